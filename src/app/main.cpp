@@ -1,0 +1,20 @@
+#include "shell/Application.h"
+#include "shell/Conventions.h"
+#include "shell/Platform.h"
+#include "shell/WindowRegistry.h"
+
+using namespace tallivo;
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    applyFormatConventions();
+    RealPlatform platform;
+    app.setPlatform(&platform);
+    // The program folder is the executable's: archives, password store and outputs live there.
+    AppContext ctx{ProgramFolder(QCoreApplication::applicationDirPath()), platform};
+    WindowRegistry windows(ctx);
+    ctx.windows = &windows;
+    windows.createAll();
+    windows.start();
+    return app.exec();
+}

@@ -1,0 +1,141 @@
+#include "archive/ArchiveError.h"
+#include "archive/Import.h"
+#include "archive/Record.h"
+#include "cli/Cli.h"
+
+#include <QFile>
+
+namespace tallivo::cli {
+namespace {
+
+QString jsonString(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
+
+std::optional<ArchiveKind> archiveArgument(const QStringList& args) {
+    if (args.isEmpty())
+        return std::nullopt;
+    return archiveByCliName(args.front());
+}
+
+int archiveFailure() {
+    err(kArchiveErrorText + QLatin1Char('\n'));
+    return kFileError;
+}
+
+int count(Context& ctx, const QStringList& args) {
+    const auto kind = archiveArgument(args);
+    if (!kind || args.size() != 1)
+        return usageError(QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti."));
+    try {
+        const qint64 n = withArchive(ctx.folder, *kind, Access::Read, [](RecordFile& f) { return f.count(); });
+        out(QString::number(n) + QLatin1Char('\n'));
+        return kOk;
+    } catch (const ArchiveError&) {
+        return archiveFailure();
+    }
+}
+
+int show(Context& ctx, const QStringList& args) {
+    const auto kind = archiveArgument(args);
+    if (!kind || args.size() != 2)
+        return usageError(QStringLiteral("Indicare un archivio e il numero della scheda."));
+    bool ok = false;
+    const qint64 number = args.at(1).toLongLong(&ok);
+    try {
+        std::optional<Record> record;
+        qint64 total = 0;
+        withArchive(ctx.folder, *kind, Access::Read, [&](RecordFile& f) {
+            total = f.count();
+            if (ok && number >= 1 && number <= total) {
+                record.emplace(archiveInfo(*kind).layout);
+                f.seek(number - 1);
+                f.read(*record);
+            }
+        });
+        if (!record)
+            return usageError(
+                QStringLiteral("Numero di scheda non valido: \"%1\" (l'archivio ne contiene %2).").arg(args.at(1)).arg(total));
+        const RecordLayout& layout = record->layout();
+        QString json = QStringLiteral("{\n");
+        for (int i = 0; i < layout.fieldCount(); ++i)
+            json += QStringLiteral("  %1: %2%3\n")
+                        .arg(jsonString(layout.fieldName(i)), jsonString(record->text(i)),
+                             i + 1 < layout.fieldCount() ? QStringLiteral(",") : QString());
+        out(json + QStringLiteral("}\n"));
+        return kOk;
+    } catch (const ArchiveError&) {
+        return archiveFailure();
+    }
+}
+
+int import(Context& ctx, const QStringList& args) {
+    const auto kind = archiveArgument(args);
+    if (!kind || args.size() != 2)
+        return usageError(QStringLiteral("Indicare un archivio e il file CSV da importare."));
+    QFile file(args.at(1));
+    if (!file.open(QIODevice::ReadOnly)) {
+        err(QStringLiteral("Attenzione: impossibile leggere il file \"%1\".\n").arg(args.at(1)));
+        return kFileError;
+    }
+    const QByteArray bytes = file.readAll();
+    const QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD")) {
+        err(QStringLiteral("Attenzione: il file \"%1\" non è un testo UTF-8.\n").arg(args.at(1)));
+        return kRefused;
+    }
+    try {
+        const ImportResult r = importCsv(ctx.folder, *kind, text);
+        switch (r.status) {
+        case ImportResult::Status::Done:
+            if (r.first == 0)
+                out(QStringLiteral("Nessuna riga da importare.\n"));
+            else
+                out(QStringLiteral("%1 %2\n").arg(r.first).arg(r.last));
+            return kOk;
+        case ImportResult::Status::Rejected:
+            err(r.message + QLatin1Char('\n'));
+            return kRefused;
+        case ImportResult::Status::BadHeader:
+        case ImportResult::Status::Unsupported:
+            err(r.message + QLatin1Char('\n'));
+            return kUsage;
+        }
+    } catch (const ArchiveError&) {
+        return archiveFailure();
+    }
+    return kFileError;
+}
+
+} // namespace
+
+std::vector<Command> archiveCommands() {
+    return {
+        {QStringLiteral("count"), QStringLiteral("ARCHIVIO"), QStringLiteral("Stampa il numero delle schede dell'archivio."),
+         count},
+        {QStringLiteral("show"), QStringLiteral("ARCHIVIO N"),
+         QStringLiteral("Stampa la scheda numero N (da 1) come oggetto JSON: i campi nell'ordine del record."), show},
+        {QStringLiteral("import"), QStringLiteral("ARCHIVIO FILE"),
+         QStringLiteral("Aggiunge all'archivio le righe di un file CSV in UTF-8 (separatore virgola, intestazione con "
+                        "i nomi dei campi). Ogni riga è controllata come il salvataggio della scheda; se una riga è "
+                        "errata non viene scritto nulla. Stampa i numeri della prima e dell'ultima scheda aggiunta."),
+         import},
+    };
+}
+
+} // namespace tallivo::cli

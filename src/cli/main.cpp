@@ -1,0 +1,58 @@
+#include "cli/Cli.h"
+
+#include <QCoreApplication>
+
+using namespace tallivo;
+using namespace tallivo::cli;
+
+namespace {
+
+QString usage() {
+    QString text = QStringLiteral(
+        "Uso: tallivo-cli [--dir CARTELLA] COMANDO [ARGOMENTI]\n"
+        "\n"
+        "Lavora sugli archivi di Tallivo dalla riga di comando. CARTELLA è la cartella del programma\n"
+        "(archivi, password, file prodotti); senza --dir è la cartella dell'eseguibile.\n"
+        "Archivi: clienti, fornitori, incassi, pagamenti.\n"
+        "\n"
+        "Comandi:\n");
+    for (const Command& c : commands())
+        text += QStringLiteral("  %1 %2\n").arg(c.name, c.synopsis);
+    text += QStringLiteral("\n\"tallivo-cli COMANDO --help\" descrive un comando.\n"
+                           "Uscita: 0 riuscito, 1 rifiutato, 2 uso errato, 3 archivio o file non accessibile.\n");
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!args.isEmpty() && args.front() == QLatin1String("--dir")) {
+        if (args.size() < 2)
+            return usageError(QStringLiteral("Manca la cartella dopo --dir."));
+        dir = args.at(1);
+        args = args.mid(2);
+    }
+    if (args.isEmpty())
+        return usageError(QStringLiteral("Manca il comando."));
+    if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
+        out(usage());
+        return kOk;
+    }
+
+    const QString name = args.takeFirst();
+    for (const Command& c : commands()) {
+        if (c.name != name)
+            continue;
+        if (args.contains(QLatin1String("--help"))) {
+            out(QStringLiteral("Uso: tallivo-cli [--dir CARTELLA] %1 %2\n\n%3\n").arg(c.name, c.synopsis, c.help));
+            return kOk;
+        }
+        Context ctx{ProgramFolder(dir)};
+        return c.run(ctx, args);
+    }
+    return usageError(QStringLiteral("Comando sconosciuto: \"%1\".").arg(name));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "archive/Layouts.h"
+#include "archive/RecordFile.h"
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace tallivo {
+
+enum class ArchiveKind { Clienti, Fornitori, Incassi, Pagamenti };
+
+struct ArchiveInfo {
+    ArchiveKind kind;
+    QString fileName;   // in the program folder
+    QString cliName;    // the name tallivo-cli uses
+    const RecordLayout& layout;
+};
+
+const ArchiveInfo& archiveInfo(ArchiveKind kind);
+std::optional<ArchiveKind> archiveByCliName(const QString& name);
+
+// The folder that holds the program and all its data; handed down from main, never global.
+class ProgramFolder {
+public:
+    static constexpr std::chrono::milliseconds kProductLockWait{10000};
+
+    explicit ProgramFolder(QString dir, std::chrono::milliseconds lockWait = kProductLockWait);
+
+    const QString& dir() const { return m_dir; }
+    // The path of a file of the program folder.
+    QString file(const QString& name) const { return m_dir + name; }
+    std::chrono::milliseconds lockWait() const { return m_lockWait; }
+
+private:
+    QString m_dir; // with a trailing separator
+    std::chrono::milliseconds m_lockWait;
+};
+
+// The access cycle every action follows: open or create the archive, lock it, do the work,
+// unlock and close on every path. Failures throw ArchiveError; no handle outlives the call.
+template <class Work>
+auto withArchive(const ProgramFolder& folder, ArchiveKind kind, Access access, Work&& work) {
+    const ArchiveInfo& info = archiveInfo(kind);
+    RecordFile file(folder.file(info.fileName), info.layout.size());
+    file.open(access, folder.lockWait());
+    if constexpr (std::is_void_v<decltype(work(file))>) {
+        std::forward<Work>(work)(file);
+        file.close();
+    } else {
+        auto result = std::forward<Work>(work)(file);
+        file.close();
+        return result;
+    }
+}
+
+// Reads one record by its 1-based number in one access cycle.
+Record readRecord(const ProgramFolder& folder, ArchiveKind kind, qint64 number);
+
+} // namespace tallivo

@@ -1,0 +1,42 @@
+#include "archive/Record.h"
+
+#include "archive/Text.h"
+#include "archive/Windows1252.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace tallivo {
+
+Record::Record(const RecordLayout& layout) : m_layout(&layout), m_bytes(layout.size(), '\0') {}
+
+int Record::fieldIndex(QStringView fieldName) const {
+    const int i = m_layout->indexOf(fieldName);
+    if (i < 0)
+        throw std::invalid_argument("unknown record field " + fieldName.toString().toStdString());
+    return i;
+}
+
+QString Record::text(int field) const {
+    const char* p = m_bytes.constData() + m_layout->offset(field);
+    const int length = std::min<int>(static_cast<unsigned char>(p[0]), m_layout->capacity(field));
+    return trimmed(cp1252::decode(p + 1, length));
+}
+
+QString Record::text(QStringView fieldName) const { return text(fieldIndex(fieldName)); }
+
+void Record::setText(int field, const QString& text) {
+    const int capacity = m_layout->capacity(field);
+    const QByteArray encoded = cp1252::encode(trimmed(text)).left(capacity);
+    char* p = m_bytes.data() + m_layout->offset(field);
+    p[0] = char(encoded.size());
+    std::memcpy(p + 1, encoded.constData(), size_t(encoded.size()));
+    std::memset(p + 1 + encoded.size(), 0, size_t(capacity - encoded.size()));
+}
+
+void Record::setText(QStringView fieldName, const QString& text) { setText(fieldIndex(fieldName), text); }
+
+void Record::clear() { m_bytes.fill('\0'); }
+
+} // namespace tallivo

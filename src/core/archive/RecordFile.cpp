@@ -1,0 +1,123 @@
+#include "archive/RecordFile.h"
+
+#include "archive/ArchiveError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tallivo {
+namespace {
+
+constexpr qint64 kBlockBytes = 1 << 20;
+
+} // namespace
+
+RecordFile::RecordFile(QString path, int recordSize) : m_path(std::move(path)), m_recordSize(recordSize) {}
+
+RecordFile::~RecordFile() {
+    if (m_fd >= 0)
+        ::close(m_fd); // an action that failed half-way still releases its handle and its lock
+}
+
+void RecordFile::fail(const char* step) const {
+    throw ArchiveError(QStringLiteral("%1 %2: %3").arg(QLatin1String(step), m_path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
+    const QByteArray native = m_path.toLocal8Bit();
+    m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        fail("open");
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail("stat");
+    if (!S_ISREG(st.st_mode)) {
+        errno = EISDIR;
+        fail("open");
+    }
+    lock(access, lockWait);
+    m_position = 0;
+    m_blockCount = 0;
+}
+
+void RecordFile::lock(Access access, std::chrono::milliseconds wait) {
+    struct flock fl {};
+    fl.l_type = access == Access::Write ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0; // the whole file, however it grows
+    // Open-file-description locks: held by this handle alone, so two actions of one process
+    // exclude each other as two processes do.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0)
+            return;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            fail("lock");
+        if (std::chrono::steady_clock::now() >= deadline)
+            fail("lock");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+qint64 RecordFile::count() {
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        fail("count");
+    return qint64(st.st_size) / m_recordSize;
+}
+
+void RecordFile::seek(qint64 index) {
+    if (m_fd < 0 || index < 0)
+        fail("seek");
+    m_position = index;
+}
+
+void RecordFile::read(Record& record) {
+    if (m_fd < 0 || record.layout().size() != m_recordSize)
+        fail("read");
+    if (m_position < m_blockFirst || m_position >= m_blockFirst + m_blockCount) {
+        const qint64 perBlock = std::max<qint64>(1, kBlockBytes / m_recordSize);
+        m_block.resize(perBlock * m_recordSize);
+        const ssize_t got = ::pread(m_fd, m_block.data(), size_t(m_block.size()), off_t(m_position * m_recordSize));
+        if (got < 0)
+            fail("read");
+        m_blockFirst = m_position;
+        m_blockCount = got / m_recordSize;
+        if (m_blockCount == 0) {
+            errno = ENODATA;
+            fail("read");
+        }
+    }
+    std::memcpy(record.bytes().data(), m_block.constData() + (m_position - m_blockFirst) * m_recordSize,
+                size_t(m_recordSize));
+    ++m_position;
+}
+
+void RecordFile::write(const Record& record) {
+    if (m_fd < 0 || record.layout().size() != m_recordSize)
+        fail("write");
+    const ssize_t done = ::pwrite(m_fd, record.bytes().constData(), size_t(m_recordSize), off_t(m_position * m_recordSize));
+    if (done != m_recordSize) {
+        if (done >= 0)
+            errno = ENOSPC;
+        fail("write");
+    }
+    m_blockCount = 0;
+    ++m_position;
+}
+
+void RecordFile::close() {
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        fail("close");
+}
+
+} // namespace tallivo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "archive/Record.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+
+namespace tallivo {
+
+enum class Access { Read, Write };
+
+// A plain file of fixed-size records with no header. Every failing step throws ArchiveError.
+// While open, the whole file is locked: shared to read, exclusive to write, so that two programs
+// appending into one folder at the same moment never get the same record number.
+class RecordFile {
+public:
+    RecordFile(QString path, int recordSize);
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Opens for reading and writing, creating the file empty when missing; never truncates.
+    void open(Access access, std::chrono::milliseconds lockWait);
+    // Number of whole records; a trailing partial record is never counted.
+    qint64 count();
+    void seek(qint64 index);
+    void read(Record& record);
+    void write(const Record& record);
+    qint64 position() const { return m_position; }
+    bool atEnd() { return m_position >= count(); }
+    void close();
+
+    bool isOpen() const { return m_fd >= 0; }
+    const QString& path() const { return m_path; }
+
+private:
+    void fail(const char* step) const;
+    void lock(Access access, std::chrono::milliseconds wait);
+
+    QString m_path;
+    int m_recordSize;
+    int m_fd = -1;
+    qint64 m_position = 0;
+    // Sequential reads go through a block of records read at once.
+    QByteArray m_block;
+    qint64 m_blockFirst = 0;
+    qint64 m_blockCount = 0;
+};
+
+} // namespace tallivo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tallivo {
+
+// Dates dd/mm/yyyy and the decimal comma whatever the system says; Windows font names mapped to
+// the fonts we install, so layouts and PDFs look the same on every machine.
+void applyFormatConventions();
+
+// Sets a widget's objectName and returns it, so that controls can be created in one line.
+template <class W> W* named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+// Loads a text resource (help topics and the like) as UTF-8.
+QString resourceText(const QString& path);
+
+} // namespace tallivo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+
+class QSvgRenderer;
+
+namespace tallivo {
+
+// A command picture: an SVG with an optional caption drawn in it and a hand cursor. Like the
+// picture buttons it stands for, it never takes the focus, so a field being edited keeps its focus
+// and text until the command has read it.
+class PictureButton : public QAbstractButton {
+public:
+    enum class Style { Picture, Command, Caption, Link };
+
+    PictureButton(const QString& name, const QString& svg, const QString& caption, Style style, QWidget* parent);
+
+    void setCaptionColor(const QColor& color);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QSvgRenderer* m_svg = nullptr;
+    Style m_style;
+    QColor m_captionColor;
+    bool m_pressed = false;
+};
+
+} // namespace tallivo

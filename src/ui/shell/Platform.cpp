@@ -1,0 +1,79 @@
+#include "shell/Platform.h"
+
+#include "shell/ShellOpen.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tallivo {
+
+Answer RealPlatform::message(QWidget* owner, MessageKind kind, const QString& text) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    QString title;
+    switch (kind) {
+    case MessageKind::Notice:
+        icon = QMessageBox::Information;
+        title = QStringLiteral("Informazione");
+        break;
+    case MessageKind::Warning:
+        icon = QMessageBox::Warning;
+        title = QStringLiteral("Avviso");
+        break;
+    case MessageKind::Error:
+        icon = QMessageBox::Critical;
+        title = QStringLiteral("Errore");
+        break;
+    case MessageKind::Question:
+        icon = QMessageBox::Question;
+        title = QStringLiteral("Conferma");
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageKind::Plain:
+        title = QStringLiteral("Tallivo");
+        buttons = QMessageBox::Ok;
+        break;
+    }
+    // The texts carry Windows line breaks (CR LF, and LF CR in the archive message); a CR alone
+    // would show as a stray mark here.
+    QString shown = text;
+    shown.remove(QLatin1Char('\r'));
+    QMessageBox box(icon, title, shown, buttons, owner);
+    if (auto* b = box.button(QMessageBox::Cancel))
+        b->setText(QStringLiteral("Annulla"));
+    if (auto* b = box.button(QMessageBox::Yes))
+        b->setText(QStringLiteral("Sì"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return kind == MessageKind::Question ? Answer::No : Answer::Ok;
+    }
+}
+
+void RealPlatform::shellOpen(const QString& text) {
+    // The shell's failures are not the program's: nothing is reported.
+    QDesktopServices::openUrl(shellOpenUrl(text));
+}
+
+int RealPlatform::runModal(QDialog& dialog) { return dialog.exec(); }
+
+QString RealPlatform::chooseFile(QWidget* owner, const QString& title, const QString& startDir) {
+    return QFileDialog::getOpenFileName(owner, title, startDir);
+}
+
+QDateTime RealPlatform::now() const { return QDateTime::currentDateTime(); }
+
+} // namespace tallivo
+
+namespace tallivo {
+void RealPlatform::quit() { QCoreApplication::quit(); }
+} // namespace tallivo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace tallivo {
+
+enum class MessageKind { Notice, Warning, Error, Question, Plain };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// Everything that would block a test or leave the process: messages, shell-open, modal windows,
+// file dialogs and the clock. The program uses RealPlatform; tests a fake that records and answers.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual Answer message(QWidget* owner, MessageKind kind, const QString& text) = 0;
+    virtual void shellOpen(const QString& text) = 0;
+    // Shows one of our own windows modally and returns its result code.
+    virtual int runModal(QDialog& dialog) = 0;
+    // The file-open dialog; an empty text when the user cancels.
+    virtual QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) = 0;
+    virtual QDateTime now() const = 0;
+    // Ends the process (the main menu closed, the login window left).
+    virtual void quit() = 0;
+    QDate today() const { return now().date(); }
+
+    void notice(QWidget* owner, const QString& text) { message(owner, MessageKind::Notice, text); }
+    void warning(QWidget* owner, const QString& text) { message(owner, MessageKind::Warning, text); }
+    void error(QWidget* owner, const QString& text) { message(owner, MessageKind::Error, text); }
+    void plain(QWidget* owner, const QString& text) { message(owner, MessageKind::Plain, text); }
+    // Yes goes on, No stops.
+    bool question(QWidget* owner, const QString& text) {
+        return message(owner, MessageKind::Question, text) == Answer::Yes;
+    }
+};
+
+class RealPlatform : public Platform {
+public:
+    Answer message(QWidget* owner, MessageKind kind, const QString& text) override;
+    void shellOpen(const QString& text) override;
+    int runModal(QDialog& dialog) override;
+    QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) override;
+    QDateTime now() const override;
+    void quit() override;
+};
+
+} // namespace tallivo

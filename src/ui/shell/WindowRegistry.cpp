@@ -1,0 +1,47 @@
+#include "shell/WindowRegistry.h"
+
+#include "shell/WorkspaceWindow.h"
+
+namespace tallivo {
+
+WindowRegistry::WindowRegistry(AppContext& ctx) : m_ctx(ctx) {}
+
+WindowRegistry::~WindowRegistry() {
+    // Destroy in reverse order of creation, as the windows were made.
+    while (!m_windows.empty())
+        m_windows.pop_back();
+}
+
+template <class T> T* WindowRegistry::add() {
+    auto window = std::make_unique<T>(m_ctx);
+    T* raw = window.get();
+    m_windows.push_back(std::move(window));
+    return raw;
+}
+
+void WindowRegistry::createAll() {
+}
+
+void WindowRegistry::start() {
+    if (m_login)
+        m_login->show();
+}
+
+void WindowRegistry::open(WorkspaceWindow* target, QWidget* from) {
+    target->prepare();
+    target->showMaximized();
+    target->raise();
+    target->activateWindow();
+    if (from && from != target)
+        from->hide();
+}
+
+void WindowRegistry::closed(WorkspaceWindow* window) {
+    if (window == m_menu || !m_menu) {
+        m_ctx.platform.quit();
+        return;
+    }
+    open(m_menu, window);
+}
+
+} // namespace tallivo

@@ -1,0 +1,225 @@
+#include "archive/Archive.h"
+#include "archive/ArchiveError.h"
+#include "archive/Record.h"
+#include "archive/Text.h"
+#include "archive/Windows1252.h"
+#include "support/TempFolder.h"
+
+#include <QtTest>
+
+using namespace tallivo;
+
+class ArchiveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutOffsets_data();
+    void layoutOffsets();
+    void fullCapacityRoundTrip_data();
+    void fullCapacityRoundTrip();
+    void storedBytes_data();
+    void storedBytes();
+    void lengthByteAboveCapacity();
+    void garbageAfterText();
+    void missingFileCreatedEmpty();
+    void partialTrailingRecordNotCounted();
+    void appendAndRewrite();
+    void folderInPlaceOfFile();
+    void lockTimesOut();
+    void decodeWholeCodePage();
+};
+
+void ArchiveTest::layoutOffsets_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("capacity");
+    const int cl = int(ArchiveKind::Clienti), fo = int(ArchiveKind::Fornitori), in = int(ArchiveKind::Incassi),
+              pa = int(ArchiveKind::Pagamenti);
+    QTest::newRow("client first") << cl << "Cliente" << 0 << 50;
+    QTest::newRow("client Estremi") << cl << "Estremi" << 300 << 250;
+    QTest::newRow("client Iban") << cl << "Iban" << 817 << 27;
+    QTest::newRow("client Ricontatta") << cl << "Ricontatta" << 1973 << 2;
+    QTest::newRow("client last") << cl << "Desc03" << 3231 << 250;
+    QTest::newRow("supplier Titolare") << fo << "Titolare" << 51 << 120;
+    QTest::newRow("supplier Pagamento") << fo << "Pagamento" << 334 << 250;
+    QTest::newRow("supplier Ordine") << fo << "Ordine" << 1381 << 250;
+    QTest::newRow("supplier last") << fo << "Desc03" << 3392 << 250;
+    QTest::newRow("receipt party") << in << "Cliente" << 32 << 50;
+    QTest::newRow("receipt Saldo") << in << "Saldo" << 597 << 15;
+    QTest::newRow("receipt File01") << in << "File01" << 867 << 250;
+    QTest::newRow("payment party") << pa << "Fornitore" << 32 << 50;
+    QTest::newRow("payment Desc01") << pa << "Desc01" << 1620 << 250;
+}
+
+void ArchiveTest::layoutOffsets() {
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(int, offset);
+    QFETCH(int, capacity);
+    const RecordLayout& layout = archiveInfo(ArchiveKind(kind)).layout;
+    const int i = layout.indexOf(field);
+    QVERIFY(i >= 0);
+    QCOMPARE(layout.offset(i), offset);
+    QCOMPARE(layout.capacity(i), capacity);
+}
+
+void ArchiveTest::fullCapacityRoundTrip_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("fields");
+    QTest::newRow("clienti") << int(ArchiveKind::Clienti) << 3482 << 36;
+    QTest::newRow("fornitori") << int(ArchiveKind::Fornitori) << 3643 << 30;
+    QTest::newRow("incassi") << int(ArchiveKind::Incassi) << 2373 << 20;
+    QTest::newRow("pagamenti") << int(ArchiveKind::Pagamenti) << 2373 << 20;
+}
+
+void ArchiveTest::fullCapacityRoundTrip() {
+    QFETCH(int, kind);
+    QFETCH(int, size);
+    QFETCH(int, fields);
+    test::TempFolder tmp;
+    const ArchiveInfo& info = archiveInfo(ArchiveKind(kind));
+    QCOMPARE(info.layout.size(), size);
+    QCOMPARE(info.layout.fieldCount(), fields);
+
+    Record full(info.layout);
+    for (int i = 0; i < fields; ++i)
+        full.setText(i, QString(info.layout.capacity(i), QChar(u'à' + (i % 20))));
+    Record other(info.layout);
+    other.setText(0, QStringLiteral("seconda"));
+    withArchive(tmp.folder(), info.kind, Access::Write, [&](RecordFile& f) {
+        f.write(full);
+        f.write(other);
+    });
+    QCOMPARE(tmp.size(info.fileName), qint64(2 * size));
+    const Record back = readRecord(tmp.folder(), info.kind, 1);
+    for (int i = 0; i < fields; ++i)
+        QCOMPARE(back.text(i), full.text(i));
+    QCOMPARE(readRecord(tmp.folder(), info.kind, 2).text(0), QStringLiteral("seconda"));
+}
+
+void ArchiveTest::storedBytes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("stored"); // length byte and text of a capacity-2 field
+    QTest::newRow("yes flag") << QStringLiteral("Sì") << QByteArray("\x02\x53\xEC", 3);
+    QTest::newRow("no flag") << QStringLiteral("No") << QByteArray("\x02\x4E\x6F", 3);
+    QTest::newRow("euro") << QStringLiteral("€") << QByteArray("\x01\x80\x00", 3);
+    QTest::newRow("outside the code page") << QStringLiteral("ł") << QByteArray("\x01?\x00", 3);
+    QTest::newRow("trimmed ends") << QStringLiteral(" \t\r\nA\x01 ") << QByteArray("\x01" "A\x00", 3);
+    QTest::newRow("blank only") << QStringLiteral("   ") << QByteArray("\x00\x00\x00", 3);
+    QTest::newRow("cut to capacity") << QStringLiteral("ABCDE") << QByteArray("\x02" "AB", 3);
+}
+
+void ArchiveTest::storedBytes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, stored);
+    Record r(layouts::client());
+    const int field = r.layout().indexOf(u"Ricontatta");
+    r.setText(field, text);
+    QCOMPARE(r.bytes().mid(r.layout().offset(field), 3), stored);
+}
+
+void ArchiveTest::lengthByteAboveCapacity() {
+    Record r(layouts::client());
+    const int field = r.layout().indexOf(u"Sesso"); // capacity 1, next field begins right after
+    r.setText(u"Recapito", QStringLiteral("0612345"));
+    r.bytes()[r.layout().offset(field)] = char(0xFF);
+    r.bytes()[r.layout().offset(field) + 1] = 'F';
+    QCOMPARE(r.text(field), QStringLiteral("F"));
+    QCOMPARE(r.text(u"Recapito"), QStringLiteral("0612345"));
+}
+
+void ArchiveTest::garbageAfterText() {
+    // Other programs may leave anything in the bytes after a field's text.
+    Record r(layouts::receipt());
+    r.bytes().fill('\xAA');
+    const int field = r.layout().indexOf(u"Codice");
+    r.bytes()[r.layout().offset(field)] = 3;
+    std::memcpy(r.bytes().data() + r.layout().offset(field) + 1, "P01", 3);
+    QCOMPARE(r.text(field), QStringLiteral("P01"));
+}
+
+void ArchiveTest::missingFileCreatedEmpty() {
+    test::TempFolder tmp;
+    const qint64 n = withArchive(tmp.folder(), ArchiveKind::Fornitori, Access::Read, [](RecordFile& f) { return f.count(); });
+    QCOMPARE(n, 0);
+    QVERIFY(QFile::exists(tmp.path(QStringLiteral("Fornitori.pro"))));
+    QCOMPARE(tmp.size(QStringLiteral("Fornitori.pro")), 0);
+}
+
+void ArchiveTest::partialTrailingRecordNotCounted() {
+    test::TempFolder tmp;
+    Record r(layouts::receipt());
+    r.setText(u"NumDoc", QStringLiteral("F-1"));
+    QByteArray bytes = r.bytes() + r.bytes() + QByteArray(100, 'x');
+    tmp.write(QStringLiteral("Operazioni_Incassi.pro"), bytes);
+    withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Read, [](RecordFile& f) {
+        QCOMPARE(f.count(), 2);
+        Record x(layouts::receipt());
+        int read = 0;
+        while (!f.atEnd()) {
+            f.read(x);
+            ++read;
+        }
+        QCOMPARE(read, 2);
+        f.seek(2);
+        QVERIFY_THROWS_EXCEPTION(ArchiveError, f.read(x));
+    });
+}
+
+void ArchiveTest::appendAndRewrite() {
+    test::TempFolder tmp;
+    Record r(layouts::client());
+    for (int i = 1; i <= 3; ++i) {
+        r.setText(u"Cliente", QStringLiteral("Cliente %1").arg(i));
+        const qint64 number = withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write, [&](RecordFile& f) {
+            f.seek(f.count());
+            f.write(r);
+            return f.position();
+        });
+        QCOMPARE(number, qint64(i));
+    }
+    r.setText(u"Cliente", QStringLiteral("Riscritto"));
+    withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write, [&](RecordFile& f) {
+        f.seek(1);
+        f.write(r);
+    });
+    QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), 3 * 3482);
+    QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Clienti, 2).text(u"Cliente"), QStringLiteral("Riscritto"));
+    QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Clienti, 3).text(u"Cliente"), QStringLiteral("Cliente 3"));
+}
+
+void ArchiveTest::folderInPlaceOfFile() {
+    test::TempFolder tmp;
+    QDir().mkpath(tmp.path(QStringLiteral("Contatti.pro")));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError,
+                             withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile&) {}));
+}
+
+void ArchiveTest::lockTimesOut() {
+    test::TempFolder tmp;
+    // A writer holding the archive keeps a second writer out until the wait runs out.
+    withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write, [&](RecordFile&) {
+        QVERIFY_THROWS_EXCEPTION(ArchiveError,
+                                 withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write, [](RecordFile&) {}));
+        QVERIFY_THROWS_EXCEPTION(ArchiveError,
+                                 withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile&) {}));
+    });
+    // Readers share.
+    withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [&](RecordFile&) {
+        withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile&) {});
+    });
+}
+
+void ArchiveTest::decodeWholeCodePage() {
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        const QString decoded = cp1252::decode(&c, 1);
+        QCOMPARE(cp1252::encode(decoded), QByteArray(1, c));
+    }
+    QCOMPARE(cp1252::decode("\xEC\x80\x9C", 3), QStringLiteral("ì€œ"));
+    QCOMPARE(upperAZ(QStringLiteral("abcàz")), QStringLiteral("ABCàZ"));
+}
+
+QTEST_GUILESS_MAIN(ArchiveTest)
+#include "ArchiveTest.moc"

@@ -1,0 +1,71 @@
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <unistd.h>
+
+namespace tallivo::test {
+
+TempFolder::TempFolder() : m_folder(m_dir.path(), std::chrono::milliseconds(300)) {}
+
+QByteArray TempFolder::read(const QString& name) const {
+    QFile f(path(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void TempFolder::write(const QString& name, const QByteArray& bytes) const {
+    QFile f(path(name));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+qint64 TempFolder::size(const QString& name) const { return QFileInfo(path(name)).size(); }
+
+bool canRunUnprivileged() {
+    if (::geteuid() != 0)
+        return true; // already unprivileged
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        return false;
+    const ProcessResult r = runProcess(QStringLiteral("true"), {}, true);
+    return r.exitCode == 0;
+}
+
+ProcessResult runProcess(const QString& program, const QStringList& args, bool unprivileged, const QByteArray& input) {
+    QProcess p;
+    if (unprivileged && ::geteuid() == 0) {
+        QStringList full = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), QStringLiteral("--"), program};
+        full += args;
+        p.start(QStringLiteral("setpriv"), full);
+    } else {
+        p.start(program, args);
+    }
+    ProcessResult r;
+    if (!p.waitForStarted(10000))
+        return r;
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void openToEveryone(const QString& dir) {
+    QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
+    QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), QFileDevice::Permissions(0x7777));
+}
+
+} // namespace tallivo::test

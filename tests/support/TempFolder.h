@@ -1,0 +1,41 @@
+#pragma once
+
+#include "archive/Archive.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tallivo::test {
+
+// A program folder of its own for one test, with a lock wait short enough for tests.
+class TempFolder {
+public:
+    TempFolder();
+    const ProgramFolder& folder() const { return m_folder; }
+    QString path(const QString& name) const { return m_folder.file(name); }
+    QString dir() const { return m_dir.path(); }
+
+    QByteArray read(const QString& name) const;
+    void write(const QString& name, const QByteArray& bytes) const;
+    qint64 size(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+    ProgramFolder m_folder;
+};
+
+// Runs a program as an unprivileged user (root ignores file permissions); returns false when the
+// machine cannot drop privileges, so that the test can report itself skipped.
+bool canRunUnprivileged();
+struct ProcessResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+ProcessResult runProcess(const QString& program, const QStringList& args, bool unprivileged = false,
+                         const QByteArray& input = {});
+// Makes a folder and its files reachable and writable by the unprivileged user.
+void openToEveryone(const QString& dir);
+
+} // namespace tallivo::test

@@ -1,0 +1,33 @@
+// Appends N client cards named "TAG n", each in an access cycle of its own, as a user saving
+// new cards one after the other would.
+#include "archive/Archive.h"
+#include "archive/ArchiveError.h"
+#include "archive/Record.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4)
+        return 2;
+    const tallivo::ProgramFolder folder(args[1]);
+    const int n = args[3].toInt();
+    tallivo::Record r(tallivo::layouts::client());
+    try {
+        for (int i = 1; i <= n; ++i) {
+            r.setText(u"Cliente", QStringLiteral("%1 %2").arg(args[2]).arg(i));
+            tallivo::withArchive(folder, tallivo::ArchiveKind::Clienti, tallivo::Access::Write,
+                                 [&](tallivo::RecordFile& f) {
+                                     f.seek(f.count());
+                                     f.write(r);
+                                 });
+        }
+    } catch (const tallivo::ArchiveError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 3;
+    }
+    return 0;
+}

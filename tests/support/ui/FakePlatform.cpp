@@ -1,0 +1,62 @@
+#include "support/ui/FakePlatform.h"
+
+#include <QtTest>
+
+namespace tallivo::test {
+
+Answer FakePlatform::message(QWidget*, MessageKind kind, const QString& text) {
+    messages.push_back({kind, text});
+    if (!m_answers.empty()) {
+        const Answer a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    }
+    return kind == MessageKind::Question ? Answer::Yes : Answer::Ok;
+}
+
+int FakePlatform::runModal(QDialog& dialog) {
+    modals.append(dialog.objectName());
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    if (!m_modal.empty()) {
+        auto handler = std::move(m_modal.front());
+        m_modal.pop_front();
+        handler(dialog);
+    }
+    if (dialog.isVisible())
+        dialog.reject();
+    return dialog.result();
+}
+
+QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&) {
+    if (m_files.empty())
+        return {};
+    const QString f = m_files.front();
+    m_files.pop_front();
+    return f;
+}
+
+const char* kindName(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Notice: return "notice";
+    case MessageKind::Warning: return "warning";
+    case MessageKind::Error: return "error";
+    case MessageKind::Question: return "question";
+    case MessageKind::Plain: return "plain";
+    }
+    return "?";
+}
+
+} // namespace tallivo::test
+
+namespace QTest {
+char* toString(const tallivo::test::Message& m) {
+    return qstrdup(QStringLiteral("{%1: %2}").arg(QLatin1String(tallivo::test::kindName(m.kind)), m.text).toUtf8().constData());
+}
+char* toString(const tallivo::test::Messages& ms) {
+    QString s = QStringLiteral("[");
+    for (const auto& m : ms)
+        s += QStringLiteral("{%1: %2} ").arg(QLatin1String(tallivo::test::kindName(m.kind)), m.text);
+    return qstrdup((s + QStringLiteral("]")).toUtf8().constData());
+}
+} // namespace QTest

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "shell/Platform.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace tallivo::test {
+
+struct Message {
+    MessageKind kind;
+    QString text;
+    bool operator==(const Message& o) const { return kind == o.kind && text == o.text; }
+};
+using Messages = std::vector<Message>;
+
+// The platform of the tests: records every message, shell-open and modal window, answers from a
+// script, and hands each modal window to the test instead of blocking.
+class FakePlatform : public Platform {
+public:
+    Answer message(QWidget* owner, MessageKind kind, const QString& text) override;
+    void shellOpen(const QString& text) override { opened.append(text); }
+    int runModal(QDialog& dialog) override;
+    QString chooseFile(QWidget*, const QString&, const QString&) override;
+    QDateTime now() const override { return clock; }
+    void quit() override { ++quits; }
+
+    // The answer to the next message (otherwise OK, or Yes for a question).
+    void answerNext(Answer a) { m_answers.push_back(a); }
+    // The next modal window opened is handed to `handler` while it is shown; it may fill it,
+    // click in it and close it. Without a handler the window is closed at once, rejected.
+    void onModal(std::function<void(QDialog&)> handler) { m_modal.push_back(std::move(handler)); }
+    void chooseNext(const QString& path) { m_files.push_back(path); }
+
+    Messages messages;
+    QStringList opened;  // texts handed to shell-open
+    QStringList modals;  // objectNames of the modal windows shown
+    int quits = 0;
+    QDateTime clock = QDateTime(QDate(2026, 3, 14), QTime(10, 30));
+
+    Messages takeMessages() {
+        Messages m;
+        m.swap(messages);
+        return m;
+    }
+
+private:
+    std::deque<Answer> m_answers;
+    std::deque<std::function<void(QDialog&)>> m_modal;
+    std::deque<QString> m_files;
+};
+
+const char* kindName(MessageKind kind);
+
+} // namespace tallivo::test
+
+// Readable failures in QCOMPARE.
+namespace QTest {
+char* toString(const tallivo::test::Message& m);
+char* toString(const tallivo::test::Messages& m);
+} // namespace QTest

@@ -1,0 +1,31 @@
+#include "support/ui/TestApp.h"
+
+#include "shell/Conventions.h"
+
+namespace tallivo::test {
+
+TestApp::TestApp() : ctx{tmp.folder(), platform}, windows(ctx) {
+    applyFormatConventions();
+    ctx.windows = &windows;
+}
+
+TestApp::~TestApp() = default;
+
+void click(QWidget* w) {
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void type(QWidget* w, const QString& text) {
+    QVERIFY(w);
+    for (QChar c : text) {
+        const char16_t u = c.toUpper().unicode();
+        const bool plainKey = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u' ';
+        const Qt::Key key = plainKey ? Qt::Key(u) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+} // namespace tallivo::test
