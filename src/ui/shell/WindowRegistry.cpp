@@ -20,6 +20,15 @@ template <class T> T* WindowRegistry::add() {
 }
 
 void WindowRegistry::createAll() {
+    // The order of creation is the product's: login, main menu, then the cards and registers.
+}
+
+WorkspaceWindow* WindowRegistry::byName(const QString& className) const {
+    for (const auto& w : m_windows)
+        if (w->objectName() == className)
+            if (auto* ws = dynamic_cast<WorkspaceWindow*>(w.get()))
+                return ws;
+    return nullptr;
 }
 
 void WindowRegistry::start() {

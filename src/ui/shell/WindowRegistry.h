@@ -36,6 +36,9 @@ public:
         return nullptr;
     }
     WorkspaceWindow* menu() const { return m_menu; }
+    // The workspace window of that class name ("TfrmClienti"), or null when it is not part of the
+    // program (yet): the menu disables the tiles of windows that do not exist.
+    WorkspaceWindow* byName(const QString& className) const;
 
 private:
     template <class T> T* add();
