@@ -7,7 +7,20 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace tallivo;
+
+namespace {
+QByteArray twoClients() {
+    Record r(layouts::client());
+    r.setText(u"Cliente", QStringLiteral("Uno"));
+    QByteArray bytes = r.bytes();
+    r.setText(u"Cliente", QStringLiteral("Due"));
+    return bytes + r.bytes();
+}
+} // namespace
 
 class ArchiveTest : public QObject {
     Q_OBJECT
@@ -26,6 +39,7 @@ private slots:
     void folderInPlaceOfFile();
     void lockTimesOut();
     void decodeWholeCodePage();
+    void failingWriteLeavesArchiveUntouched();
 };
 
 void ArchiveTest::layoutOffsets_data() {
@@ -219,6 +233,36 @@ void ArchiveTest::decodeWholeCodePage() {
     }
     QCOMPARE(cp1252::decode("\xEC\x80\x9C", 3), QStringLiteral("ì€œ"));
     QCOMPARE(upperAZ(QStringLiteral("abcàz")), QStringLiteral("ABCàZ"));
+}
+
+void ArchiveTest::failingWriteLeavesArchiveUntouched() {
+    // A file-size limit makes the write of a new record fail half-way, as a full disk would.
+    test::TempFolder tmp;
+    const QByteArray before = twoClients();
+    tmp.write(QStringLiteral("Contatti.pro"), before);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(before.size() + 100);
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    Record r(layouts::client());
+    r.setText(u"Cliente", QStringLiteral("Nuovo"));
+    bool failed = false;
+    try {
+        withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write, [&](RecordFile& f) {
+            f.seek(f.count());
+            f.write(r);
+        });
+    } catch (const ArchiveError&) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(failed);
+    // The torn tail is not a record: the archive still counts and reads its two cards.
+    QCOMPARE(withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile& f) { return f.count(); }),
+             2);
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")).left(before.size()), before);
 }
 
 QTEST_GUILESS_MAIN(ArchiveTest)

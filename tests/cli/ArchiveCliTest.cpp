@@ -1,0 +1,219 @@
+#include "archive/Archive.h"
+#include "archive/ArchiveError.h"
+#include "archive/Record.h"
+#include "support/TempFolder.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+
+using namespace tallivo;
+using test::runProcess;
+
+namespace {
+
+test::ProcessResult cli(const test::TempFolder& tmp, QStringList args, bool unprivileged = false) {
+    args.prepend(tmp.dir());
+    args.prepend(QStringLiteral("--dir"));
+    return runProcess(QStringLiteral(TALLIVO_CLI), args, unprivileged);
+}
+
+// A client file written by another program: unused bytes hold garbage.
+QByteArray foreignClients(int n) {
+    QByteArray bytes;
+    for (int i = 1; i <= n; ++i) {
+        Record r(layouts::client());
+        r.bytes().fill(char(0x5A + i));
+        for (int f = 0; f < r.layout().fieldCount(); ++f)
+            r.bytes()[r.layout().offset(f)] = 0;
+        r.setText(u"Cliente", QStringLiteral("Cliente %1").arg(i));
+        r.setText(u"ComuneRes", QStringLiteral("Forlì"));
+        r.setText(u"Ricontatta", i % 2 ? QStringLiteral("Sì") : QString());
+        bytes += r.bytes();
+    }
+    return bytes;
+}
+
+} // namespace
+
+class ArchiveCliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void countAndShowForeignFile();
+    void showOutsideRange();
+    void usageErrors_data();
+    void usageErrors();
+    void importAppends();
+    void importRejects_data();
+    void importRejects();
+    void readOnlyFileGivesArchiveError();
+    void concurrentAppendsLoseNothing();
+};
+
+void ArchiveCliTest::countAndShowForeignFile() {
+    test::TempFolder tmp;
+    tmp.write(QStringLiteral("Contatti.pro"), foreignClients(3) + QByteArray(10, 'x'));
+    auto r = cli(tmp, {QStringLiteral("count"), QStringLiteral("clienti")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("3\n"));
+
+    r = cli(tmp, {QStringLiteral("show"), QStringLiteral("clienti"), QStringLiteral("3")});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(o.size(), 36);
+    QCOMPARE(o.value(QStringLiteral("Cliente")).toString(), QStringLiteral("Cliente 3"));
+    QCOMPARE(o.value(QStringLiteral("ComuneRes")).toString(), QStringLiteral("Forlì"));
+    QCOMPARE(o.value(QStringLiteral("Ricontatta")).toString(), QStringLiteral("Sì"));
+    QCOMPARE(o.value(QStringLiteral("Note")).toString(), QString());
+    // Keys come in record order.
+    QVERIFY(r.out.indexOf(QStringLiteral("\"Cliente\"")) < r.out.indexOf(QStringLiteral("\"DataNasc\"")));
+    QVERIFY(r.out.indexOf(QStringLiteral("\"Ricontatta\"")) < r.out.indexOf(QStringLiteral("\"File01\"")));
+
+    r = cli(tmp, {QStringLiteral("count"), QStringLiteral("pagamenti")});
+    QCOMPARE(r.out, QStringLiteral("0\n"));
+    QVERIFY(QFile::exists(tmp.path(QStringLiteral("Operazioni_Pagamenti.pro"))));
+}
+
+void ArchiveCliTest::showOutsideRange() {
+    test::TempFolder tmp;
+    tmp.write(QStringLiteral("Fornitori.pro"), QByteArray(3643, '\0'));
+    for (const char* n : {"0", "2", "x"}) {
+        const auto r = cli(tmp, {QStringLiteral("show"), QStringLiteral("fornitori"), QLatin1String(n)});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+    }
+}
+
+void ArchiveCliTest::usageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("conta")};
+    QTest::newRow("unknown archive") << QStringList{QStringLiteral("count"), QStringLiteral("ordini")};
+    QTest::newRow("missing number") << QStringList{QStringLiteral("show"), QStringLiteral("clienti")};
+    QTest::newRow("unknown header")
+        << QStringList{QStringLiteral("import"), QStringLiteral("clienti"), QStringLiteral("@unknown-header")};
+}
+
+void ArchiveCliTest::usageErrors() {
+    QFETCH(QStringList, args);
+    test::TempFolder tmp;
+    if (!args.isEmpty() && args.last() == QLatin1String("@unknown-header")) {
+        tmp.write(QStringLiteral("in.csv"), "Cliente,Colore\nRossi,blu\n");
+        args.last() = tmp.path(QStringLiteral("in.csv"));
+    }
+    const auto r = cli(tmp, args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(!r.err.isEmpty());
+    QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), 0);
+}
+
+void ArchiveCliTest::importAppends() {
+    test::TempFolder tmp;
+    tmp.write(QStringLiteral("Contatti.pro"), foreignClients(7));
+    tmp.write(QStringLiteral("in.csv"), "\xEF\xBB\xBF" "Note,Cliente,Ricontatta\r\n"
+                                        "\"Prima riga\nseconda riga\",  Bianchi Luca  ,Sì\r\n"
+                                        "\"Dice \"\"ciao\"\"\",Verdi Srl,\r\n");
+    auto r = cli(tmp, {QStringLiteral("import"), QStringLiteral("clienti"), tmp.path(QStringLiteral("in.csv"))});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("8 9\n"));
+    const Record eighth = readRecord(tmp.folder(), ArchiveKind::Clienti, 8);
+    QCOMPARE(eighth.text(u"Cliente"), QStringLiteral("Bianchi Luca"));
+    QCOMPARE(eighth.text(u"Note"), QStringLiteral("Prima riga\nseconda riga"));
+    QCOMPARE(eighth.bytes().mid(1973, 3), QByteArray("\x02\x53\xEC", 3));
+    const Record ninth = readRecord(tmp.folder(), ArchiveKind::Clienti, 9);
+    QCOMPARE(ninth.text(u"Note"), QStringLiteral("Dice \"ciao\""));
+    QCOMPARE(ninth.text(u"Ricontatta"), QStringLiteral("No"));
+
+    tmp.write(QStringLiteral("f.csv"), "Ditta,Pagamento\nAcme Snc,Bonifico 30 gg\n");
+    r = cli(tmp, {QStringLiteral("import"), QStringLiteral("fornitori"), tmp.path(QStringLiteral("f.csv"))});
+    QCOMPARE(r.out, QStringLiteral("1 1\n"));
+    QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Fornitori, 1).text(u"Ricontatta"), QStringLiteral("No"));
+}
+
+void ArchiveCliTest::importRejects_data() {
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("client name empty")
+        << "clienti" << QByteArray("Cliente,Note\nRossi,a\n   ,b\n")
+        << "Riga 3, campo Cliente: Attenzione: per salvare la scheda è necessario indicare il nome del cliente.";
+    QTest::newRow("supplier name missing")
+        << "fornitori" << QByteArray("Titolare\nMario\n")
+        << "Riga 2, campo Ditta: Attenzione: per salvare la scheda è necessario indicare la denominazione della "
+           "Ditta fornitrice.";
+    QTest::newRow("too long") << "clienti" << QByteArray("Cliente,CapRes\nRossi,123456\n")
+                              << "Riga 2, campo CapRes: il testo supera la capacità del campo (5 caratteri).";
+    QTest::newRow("outside the code page") << "clienti" << QByteArray("Cliente\nŁukasz\n")
+                                           << "Riga 2, campo Cliente: il testo contiene caratteri non ammessi.";
+    QTest::newRow("bad flag") << "clienti" << QByteArray("Cliente,Ricontatta\nRossi,si\n")
+                              << "Riga 2, campo Ricontatta: il valore deve essere \"Sì\", \"No\" o vuoto.";
+    QTest::newRow("ragged row") << "clienti" << QByteArray("Cliente,Note\nRossi\n")
+                                << "Riga 2: il numero dei valori (1) non corrisponde all'intestazione (2).";
+    QTest::newRow("open quote") << "clienti" << QByteArray("Cliente\n\"Rossi\n")
+                                << "Riga 2: virgolette non chiuse.";
+}
+
+void ArchiveCliTest::importRejects() {
+    QFETCH(QString, archive);
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, message);
+    test::TempFolder tmp;
+    const QString file = archiveInfo(*archiveByCliName(archive)).fileName;
+    const QByteArray before = archive == QLatin1String("clienti") ? foreignClients(2) : QByteArray();
+    tmp.write(file, before);
+    tmp.write(QStringLiteral("in.csv"), csv);
+    const auto r = cli(tmp, {QStringLiteral("import"), archive, tmp.path(QStringLiteral("in.csv"))});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, message + QLatin1Char('\n'));
+    QCOMPARE(tmp.read(file), before);
+}
+
+void ArchiveCliTest::readOnlyFileGivesArchiveError() {
+    if (!test::canRunUnprivileged())
+        QSKIP("cannot run a process as an unprivileged user here");
+    test::TempFolder tmp;
+    const QByteArray before = foreignClients(2);
+    tmp.write(QStringLiteral("Contatti.pro"), before);
+    test::openToEveryone(tmp.dir());
+    QFile::setPermissions(tmp.path(QStringLiteral("Contatti.pro")),
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    tmp.write(QStringLiteral("in.csv"), "Cliente\nNuovo\n");
+    test::openToEveryone(tmp.path(QStringLiteral("in.csv")));
+    QFile::setPermissions(tmp.path(QStringLiteral("Contatti.pro")),
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+    for (const QStringList& args : {QStringList{QStringLiteral("count"), QStringLiteral("clienti")},
+                                    QStringList{QStringLiteral("import"), QStringLiteral("clienti"),
+                                                tmp.path(QStringLiteral("in.csv"))}}) {
+        const auto r = cli(tmp, args, true);
+        QCOMPARE(r.exitCode, 3);
+        QCOMPARE(r.err, kArchiveErrorText + QLatin1Char('\n'));
+    }
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
+}
+
+void ArchiveCliTest::concurrentAppendsLoseNothing() {
+    test::TempFolder tmp;
+    const int n = 150;
+    QProcess a, b;
+    a.start(QStringLiteral(TALLIVO_APPENDER), {tmp.dir(), QStringLiteral("A"), QString::number(n)});
+    b.start(QStringLiteral(TALLIVO_APPENDER), {tmp.dir(), QStringLiteral("B"), QString::number(n)});
+    QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+    QSet<QString> names;
+    withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [&](RecordFile& f) {
+        QCOMPARE(f.count(), qint64(2 * n));
+        Record r(layouts::client());
+        while (!f.atEnd()) {
+            f.read(r);
+            names.insert(r.text(u"Cliente"));
+        }
+    });
+    QCOMPARE(names.size(), 2 * n);
+    QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), qint64(2 * n) * 3482);
+}
+
+QTEST_GUILESS_MAIN(ArchiveCliTest)
+#include "ArchiveCliTest.moc"
