@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace tallivo {
@@ -41,15 +42,21 @@ bool StatusLine::clears(QWidget* w) const {
 }
 
 bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        auto* w = static_cast<QWidget*>(watched);
-        const auto hint = m_hints.constFind(w);
-        if (hint != m_hints.constEnd())
-            m_label->setText(*hint);
-        else if (event->type() == QEvent::MouseMove)
-            m_label->clear();
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::Enter)
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::MouseMove) {
+        // A move over a control without mouse tracking (an edit) reaches its parent: judge by the
+        // control really under the mouse.
+        if (QWidget* under = w->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            w = under;
     }
-    return QObject::eventFilter(watched, event);
+    const auto hint = m_hints.constFind(w);
+    if (hint != m_hints.constEnd())
+        m_label->setText(*hint);
+    else if (event->type() == QEvent::MouseMove && clears(w))
+        m_label->clear();
+    return false;
 }
 
 } // namespace tallivo

@@ -1,0 +1,137 @@
+#include "shell/Application.h"
+#include "shell/EnterChain.h"
+#include "shell/FocusFrame.h"
+#include "shell/Panel.h"
+#include "shell/PictureButton.h"
+#include "shell/StatusLine.h"
+#include "support/ui/FakePlatform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace tallivo;
+
+namespace {
+
+// A window with two edits, a command, a band and the status line, as the cards have.
+struct Form {
+    QWidget window;
+    QLineEdit* txtUno = new QLineEdit(&window);
+    QLineEdit* txtDue = new QLineEdit(&window);
+    QLineEdit* txtTre = new QLineEdit(&window);
+    Panel* band = new Panel(QStringLiteral("shpBand"), Qt::cyan, &window);
+    PictureButton* cmdSalva =
+        new PictureButton(QStringLiteral("cmdSalva"), QString(), QStringLiteral("Salva"), PictureButton::Style::Command, &window);
+    QLabel* panInfo = new QLabel(&window);
+    StatusLine* status = nullptr;
+
+    Form() {
+        txtUno->setObjectName(QStringLiteral("txtUno"));
+        txtDue->setObjectName(QStringLiteral("txtDue"));
+        txtTre->setObjectName(QStringLiteral("txtTre"));
+        window.resize(400, 300);
+        txtUno->setGeometry(20, 20, 100, 24);
+        txtDue->setGeometry(20, 60, 100, 24);
+        txtTre->setGeometry(20, 100, 100, 24);
+        band->setGeometry(200, 20, 150, 100);
+        cmdSalva->setGeometry(200, 150, 150, 40);
+        panInfo->setGeometry(0, 270, 400, 30);
+        status = new StatusLine(panInfo, QStringLiteral("Pronto per archiviare una nuova scheda..."));
+        status->setHint(cmdSalva, QStringLiteral("Salva la scheda in archivio."));
+        status->watch(&window);
+        for (QLineEdit* e : {txtUno, txtDue, txtTre})
+            FocusFrame::attach(e);
+        new EnterChain(&window, {txtUno, txtDue, txtTre});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+class Thrower : public QWidget {
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("Impossibile aprire la stampante."); }
+};
+
+} // namespace
+
+class ConventionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void statusLineHintsAndEmptying();
+    void focusFrameFollowsFocus();
+    void enterRing();
+    void commandPictureLeavesFocusInField();
+    void uncaughtFailureIsReported();
+};
+
+void ConventionsTest::statusLineHintsAndEmptying() {
+    Form f;
+    QCOMPARE(f.panInfo->text(), QStringLiteral("Pronto per archiviare una nuova scheda..."));
+    QTest::mouseMove(f.cmdSalva, QPoint(10, 10));
+    QCOMPARE(f.panInfo->text(), QStringLiteral("Salva la scheda in archivio."));
+    // An edit leaves the hint where it is.
+    QTest::mouseMove(f.txtUno, QPoint(5, 5));
+    QCOMPARE(f.panInfo->text(), QStringLiteral("Salva la scheda in archivio."));
+    // A band empties it, and nothing brings the starting text back.
+    QTest::mouseMove(f.band, QPoint(20, 20));
+    QCOMPARE(f.panInfo->text(), QString());
+    QTest::mouseMove(f.cmdSalva, QPoint(12, 12));
+    QTest::mouseMove(&f.window, QPoint(150, 240));
+    QCOMPARE(f.panInfo->text(), QString());
+}
+
+void ConventionsTest::focusFrameFollowsFocus() {
+    Form f;
+    auto* effUno = f.window.findChild<QWidget*>(QStringLiteral("effUno"));
+    auto* effDue = f.window.findChild<QWidget*>(QStringLiteral("effDue"));
+    QVERIFY(effUno && effDue);
+    f.txtUno->setFocus();
+    QVERIFY(effUno->isVisible() && !effDue->isVisible());
+    QCOMPARE(effUno->geometry(), f.txtUno->geometry().adjusted(-4, -4, 4, 4));
+    f.txtDue->setFocus();
+    QVERIFY(!effUno->isVisible() && effDue->isVisible());
+}
+
+void ConventionsTest::enterRing() {
+    Form f;
+    f.txtUno->setFocus();
+    QTest::keyClick(f.txtUno, Qt::Key_Return);
+    QVERIFY(f.txtDue->hasFocus());
+    QTest::keyClick(f.txtDue, Qt::Key_Enter);
+    QVERIFY(f.txtTre->hasFocus());
+    QTest::keyClick(f.txtTre, Qt::Key_Return);
+    QVERIFY(f.txtUno->hasFocus());
+}
+
+void ConventionsTest::commandPictureLeavesFocusInField() {
+    Form f;
+    f.txtDue->setFocus();
+    QTest::keyClicks(f.txtDue, QStringLiteral("Rossi"));
+    QString seen;
+    QObject::connect(f.cmdSalva, &QAbstractButton::clicked, [&] { seen = f.txtDue->text(); });
+    QTest::mouseClick(f.cmdSalva, Qt::LeftButton);
+    QCOMPARE(seen, QStringLiteral("Rossi"));
+    QVERIFY(f.txtDue->hasFocus());
+}
+
+void ConventionsTest::uncaughtFailureIsReported() {
+    test::FakePlatform platform;
+    static_cast<Application*>(qApp)->setPlatform(&platform);
+    Thrower w;
+    w.resize(50, 50);
+    w.show();
+    QTest::mouseClick(&w, Qt::LeftButton);
+    QCOMPARE(platform.messages, (test::Messages{{MessageKind::Error, QStringLiteral("Impossibile aprire la stampante.")}}));
+    QVERIFY(w.isVisible());
+    static_cast<Application*>(qApp)->setPlatform(nullptr);
+}
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    ConventionsTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "ConventionsTest.moc"
