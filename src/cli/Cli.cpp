@@ -22,7 +22,7 @@ int usageError(const QString& message) {
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
-        for (auto group : {archiveCommands})
+        for (auto group : {archiveCommands, loginCommands, checkCommands})
             for (Command& c : group())
                 list.push_back(std::move(c));
         return list;

@@ -32,5 +32,7 @@ int usageError(const QString& message);
 
 // Command groups, each in a file of its own.
 std::vector<Command> archiveCommands();
+std::vector<Command> checkCommands();
+std::vector<Command> loginCommands();
 
 } // namespace tallivo::cli

@@ -20,8 +20,15 @@ int Record::fieldIndex(QStringView fieldName) const {
 
 QString Record::text(int field) const {
     const char* p = m_bytes.constData() + m_layout->offset(field);
-    const int length = std::min<int>(static_cast<unsigned char>(p[0]), m_layout->capacity(field));
-    return trimmed(cp1252::decode(p + 1, length));
+    const char* begin = p + 1;
+    const char* end = begin + std::min<int>(static_cast<unsigned char>(p[0]), m_layout->capacity(field));
+    // Trimming the bytes before decoding trims the text (the bytes 0 to 32 are the only ones that decode to
+    // characters 0 to 32) and spares a second string: lists decode every field of every record.
+    while (begin < end && static_cast<unsigned char>(*begin) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(end[-1]) <= 32)
+        --end;
+    return cp1252::decode(begin, end - begin);
 }
 
 QString Record::text(QStringView fieldName) const { return text(fieldIndex(fieldName)); }

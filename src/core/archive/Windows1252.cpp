@@ -26,6 +26,9 @@ constexpr std::array<char16_t, 256> kTable = makeTable();
 } // namespace
 
 QString decode(const char* bytes, qsizetype length) {
+    // Writing into an empty string would allocate one, and most fields of a record are empty.
+    if (length <= 0)
+        return QStringLiteral("");
     QString out(length, Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < length; ++i)

@@ -24,6 +24,11 @@ void PictureButton::setCaptionColor(const QColor& color) {
     update();
 }
 
+void PictureButton::setPressedLook(bool pressed) {
+    m_pressed = pressed;
+    update();
+}
+
 QSize PictureButton::sizeHint() const {
     if (m_svg && text().isEmpty())
         return m_svg->defaultSize();

@@ -17,6 +17,9 @@ public:
     PictureButton(const QString& name, const QString& svg, const QString& caption, Style style, QWidget* parent);
 
     void setCaptionColor(const QColor& color);
+    // A link's picture pressed beside it turns the link orange as its own press does.
+    void setPressedLook(bool pressed);
+    bool pressedLook() const { return m_pressed; }
     QSize sizeHint() const override;
 
 protected:

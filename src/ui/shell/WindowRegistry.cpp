@@ -1,5 +1,9 @@
 #include "shell/WindowRegistry.h"
 
+#include "contacts/Clienti.h"
+#include "contacts/Fornitori.h"
+#include "shell/Avvio.h"
+#include "shell/Password.h"
 #include "shell/WorkspaceWindow.h"
 
 namespace tallivo {
@@ -21,6 +25,10 @@ template <class T> T* WindowRegistry::add() {
 
 void WindowRegistry::createAll() {
     // The order of creation is the product's: login, main menu, then the cards and registers.
+    m_login = add<TfrmPassword>();
+    m_menu = add<TfrmAvvio>();
+    add<TfrmClienti>();
+    add<TfrmFornitori>();
 }
 
 WorkspaceWindow* WindowRegistry::byName(const QString& className) const {

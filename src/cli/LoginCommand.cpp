@@ -1,0 +1,35 @@
+#include "cli/Cli.h"
+#include "shell/PasswordStore.h"
+
+namespace tallivo::cli {
+namespace {
+
+int login(Context& ctx, const QStringList& args) {
+    if (args.size() != 1)
+        return usageError(QStringLiteral("Indicare la password da verificare."));
+    switch (PasswordStore(ctx.folder).login(args.front())) {
+    case LoginResult::Accepted:
+        return kOk;
+    case LoginResult::Wrong:
+        err(kPasswordWrongText + QLatin1Char('\n'));
+        return kRefused;
+    case LoginResult::ReadError:
+        break;
+    }
+    err(kPasswordReadErrorText + QLatin1Char('\n'));
+    return kFileError;
+}
+
+} // namespace
+
+std::vector<Command> loginCommands() {
+    return {
+        {QStringLiteral("login"), QStringLiteral("TESTO"),
+         QStringLiteral("Confronta TESTO con la password di accesso come la finestra di accesso (maiuscole e "
+                        "minuscole delle lettere a-z sono uguali, gli spazi ai lati non contano). Uscita 0 se "
+                        "accettata, 1 se errata, 3 se la password non si può leggere."),
+         login},
+    };
+}
+
+} // namespace tallivo::cli

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tallivo {
+
+// An INI-format text kept line by line: reading a value leaves the text alone, setting one changes
+// or adds only that key's line (and its section header when missing), so comments, other sections,
+// key order and line endings survive exactly. Section and key names match case-insensitively and
+// the first match wins, as INI readers do. Names and values are read as Latin-1, which maps every
+// byte to one character.
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(const QByteArray& bytes);
+
+    QByteArray bytes() const;
+
+    // The value, trimmed and without one pair of surrounding double quotes; empty when the section
+    // or the key is missing.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    // Rewrites the value of the key, keeping what stands before it on the line; a missing key is
+    // added at the end of its section, a missing section at the end of the text.
+    void setValue(const QString& section, const QString& key, const QString& value);
+
+private:
+    struct Line {
+        QByteArray text;
+        QByteArray end; // "\r\n", "\n", "\r" or nothing for a last line without a break
+    };
+
+    // Index of the header of the section, or -1.
+    qsizetype findSection(const QString& section) const;
+    // One past the last line of the section whose header is at `header`.
+    qsizetype sectionEnd(qsizetype header) const;
+    // Index of the key's line within the section, or -1.
+    qsizetype findKey(qsizetype header, const QString& key) const;
+    QString lineText(qsizetype i) const;
+    void insertLine(qsizetype at, const QByteArray& text);
+    QByteArray lineBreak() const;
+
+    std::vector<Line> m_lines;
+};
+
+} // namespace tallivo

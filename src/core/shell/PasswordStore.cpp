@@ -1,0 +1,118 @@
+#include "shell/PasswordStore.h"
+
+#include "archive/Text.h"
+#include "shell/Crypt.h"
+#include "shell/IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+namespace tallivo {
+
+namespace {
+
+const QString kSection = QStringLiteral("Accesso");
+const QString kKey = QStringLiteral("Valore");
+
+// The store as text; an empty one when there is no file; nothing when it cannot be read.
+std::optional<IniFile> load(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return IniFile();
+    if (info.isDir())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return IniFile(bytes);
+}
+
+std::optional<QString> storedPassword(const IniFile& ini) {
+    const auto plain = unscramble(ini.value(kSection, kKey).value_or(QString()));
+    if (!plain)
+        return std::nullopt;
+    return trimmed(*plain);
+}
+
+bool writable(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+bool save(const QString& path, const QString& dir, const QByteArray& bytes) {
+    // Replacing the file by a rename would succeed over a store the user may not write: refuse first.
+    if (QFileInfo::exists(path) && !writable(path))
+        return false;
+    if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// The scrambling keeps only the low byte of a character: a higher one would come back different and
+// the password could never be matched again.
+bool storable(const QString& password) {
+    for (QChar c : password)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+} // namespace
+
+PasswordStore::PasswordStore(const ProgramFolder& folder)
+    : m_path(folder.file(kPasswordStoreName)), m_dir(folder.dir()) {}
+
+std::optional<QString> PasswordStore::read() const {
+    const auto ini = load(m_path);
+    if (!ini)
+        return std::nullopt;
+    return storedPassword(*ini);
+}
+
+LoginResult PasswordStore::login(const QString& typed) const {
+    const auto stored = read();
+    if (!stored)
+        return LoginResult::ReadError;
+    const QString entered = trimmed(upperAZ(typed));
+    if (entered.isEmpty() || entered != *stored)
+        return LoginResult::Wrong;
+    return LoginResult::Accepted;
+}
+
+ChangeResult PasswordStore::change(const QString& oldTyped, const QString& newTyped,
+                                   const QString& confirmation) const {
+    auto ini = load(m_path);
+    if (!ini)
+        return ChangeResult::Error;
+    const auto stored = storedPassword(*ini);
+    if (!stored)
+        return ChangeResult::Error;
+    // As at login, a blank entry never matches, not even a store that is missing.
+    const QString oldPassword = trimmed(upperAZ(oldTyped));
+    if (oldPassword.isEmpty() || oldPassword != *stored)
+        return ChangeResult::OldWrong;
+    if (trimmed(newTyped) != trimmed(confirmation))
+        return ChangeResult::NotConfirmed;
+    const QString password = trimmed(upperAZ(newTyped));
+    // A blank password could never be typed at login; the window never sends one.
+    if (password.isEmpty())
+        return ChangeResult::NotConfirmed;
+    if (!storable(password))
+        return ChangeResult::Forbidden;
+    ini->setValue(kSection, kKey, trimmed(scramble(password)));
+    return save(m_path, m_dir, ini->bytes()) ? ChangeResult::Changed : ChangeResult::Error;
+}
+
+} // namespace tallivo

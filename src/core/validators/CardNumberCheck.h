@@ -1,0 +1,11 @@
+#pragma once
+
+#include "validators/Verdict.h"
+
+namespace tallivo {
+
+// Checks a payment-card number with the Luhn check digit, on the digits among its first 20
+// characters, and names the card type from its leading digits.
+Verdict checkCardNumber(const QString& text);
+
+} // namespace tallivo

@@ -1,0 +1,47 @@
+#include "validators/CodiceFiscaleCheck.h"
+
+#include "archive/Text.h"
+
+#include <array>
+
+namespace tallivo {
+namespace {
+
+// Values of the characters in odd positions (1st, 3rd, ... 15th); digits count as the letters A to J.
+constexpr std::array<int, 26> kOddValues = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                                            20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+
+// The index of a character in the two tables (0 to 9 for digits and again for A to J), or -1.
+int tableIndex(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'Z')
+        return u - u'A';
+    return -1;
+}
+
+} // namespace
+
+Verdict checkCodiceFiscale(const QString& text) {
+    const QString code = upperAZ(text);
+    if (code.size() != 16)
+        return {Verdict::Outcome::InputWarning,
+                QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri alfanumerici.")};
+
+    const Verdict invalid{Verdict::Outcome::Invalid,
+                          QStringLiteral("Attenzione: il codice fiscale digitato è ERRATO.")};
+    int sum = 0;
+    for (int i = 0; i < 15; ++i) {
+        const int index = tableIndex(code.at(i));
+        // A blank, a dash or an accented letter has no value: such a code cannot be right.
+        if (index < 0)
+            return invalid;
+        sum += i % 2 == 0 ? kOddValues[size_t(index)] : index;
+    }
+    if (code.at(15) != QChar(u'A' + sum % 26))
+        return invalid;
+    return {Verdict::Outcome::Valid, QStringLiteral("Il codice fiscale digitato è VALIDO.")};
+}
+
+} // namespace tallivo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "validators/Verdict.h"
+
+#include <QStringView>
+
+namespace tallivo {
+
+// Checks the check digit of a partita IVA and names the VAT office that issued a valid one. The
+// text is taken as it is (not trimmed).
+Verdict checkPartitaIva(const QString& text);
+
+// The VAT office of a three-digit office code (digits 8 to 10 of the number); empty when unknown.
+QString ivaOfficeName(QStringView code);
+
+} // namespace tallivo

@@ -1,0 +1,7 @@
+#include "contacts/Clienti.h"
+
+namespace tallivo {
+
+TfrmClienti::TfrmClienti(AppContext& ctx) : ContactCard(ctx, clientProfile()) {}
+
+} // namespace tallivo

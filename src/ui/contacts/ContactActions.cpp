@@ -1,0 +1,48 @@
+#include "contacts/ContactCard.h"
+
+#include "archive/Text.h"
+#include "shell/Guida.h"
+#include "shell/OpenURL.h"
+#include "validators/Carta.h"
+#include "validators/CodFisc.h"
+#include "validators/Iban.h"
+#include "validators/PartitaIva.h"
+
+#include <QLineEdit>
+
+namespace tallivo {
+namespace {
+
+// A check window gets the code in its field and returns nothing to the card.
+template <class Window> void runCheck(AppContext& ctx, QWidget* owner, QLineEdit* Window::*field, const QString& code) {
+    Window window(ctx, owner);
+    (window.*field)->setText(code);
+    ctx.platform.runModal(window);
+}
+
+} // namespace
+
+void ContactCard::btnCodFiscClick() {
+    // A company's codice fiscale is its partita IVA: only digits.
+    const QString code = trimmed(txtCodFisc->text());
+    if (isDigitsOnly(code))
+        runCheck(m_ctx, this, &TfrmPartitaIva::txtPartitaIva, code);
+    else
+        runCheck(m_ctx, this, &TfrmCodFisc::txtCodFisc, code);
+}
+
+void ContactCard::btnPartitaIvaClick() {
+    runCheck(m_ctx, this, &TfrmPartitaIva::txtPartitaIva, trimmed(txtPartitaIva->text()));
+}
+
+void ContactCard::btnCartaClick() { runCheck(m_ctx, this, &TfrmCarta::txtNumero, trimmed(txtCarta->text())); }
+
+void ContactCard::btnIbanClick() { runCheck(m_ctx, this, &TfrmIban::txtIban, trimmed(txtIban->text())); }
+
+void ContactCard::btnEmailClick() {
+    TMisc::Open(m_ctx.platform, QStringLiteral("\"mailto:") + trimmed(txtEmail->text()) + QLatin1Char('"'));
+}
+
+void ContactCard::cmdGuidaClick() { showHelp(m_ctx, this, m_profile.helpTitle, m_profile.helpTopic); }
+
+} // namespace tallivo

@@ -1,0 +1,7 @@
+#include "contacts/Fornitori.h"
+
+namespace tallivo {
+
+TfrmFornitori::TfrmFornitori(AppContext& ctx) : ContactCard(ctx, supplierProfile()) {}
+
+} // namespace tallivo

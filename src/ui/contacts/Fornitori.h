@@ -1,0 +1,13 @@
+#pragma once
+
+#include "contacts/ContactCard.h"
+
+namespace tallivo {
+
+// The supplier card, over Fornitori.pro.
+class TfrmFornitori : public ContactCard {
+public:
+    explicit TfrmFornitori(AppContext& ctx);
+};
+
+} // namespace tallivo

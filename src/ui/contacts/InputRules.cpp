@@ -1,0 +1,122 @@
+#include "contacts/InputRules.h"
+
+#include "archive/Text.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace tallivo {
+namespace {
+
+QString transform(InputRule rule, const QString& text) {
+    switch (rule) {
+    case InputRule::Upper:
+        return upperAZ(text);
+    case InputRule::Trimmed:
+        return trimmed(text);
+    case InputRule::TrimmedUpper:
+    case InputRule::Province:
+        return upperAZ(trimmed(text));
+    case InputRule::None:
+    case InputRule::Digits:
+        break;
+    }
+    return text;
+}
+
+bool digitsKey(const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    // Enter still moves to the next field, and Tab still leaves it.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return !command && text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9';
+}
+
+class RuleFilter : public QObject {
+public:
+    RuleFilter(QWidget* control, InputRule rule, RuleTiming timing, bool resetSelection)
+        : QObject(control), m_combo(qobject_cast<QComboBox*>(control)), m_rule(rule),
+          m_timing(timing), m_resetSelection(resetSelection) {
+        m_edit = m_combo ? m_combo->lineEdit() : qobject_cast<QLineEdit*>(control);
+        control->installEventFilter(this);
+        if (m_rule != InputRule::Digits && m_timing == RuleTiming::EachCharacter)
+            connect(m_edit, &QLineEdit::textEdited, this, [this] { apply(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (m_rule == InputRule::Digits)
+                return !digitsKey(static_cast<QKeyEvent*>(event));
+            break;
+        case QEvent::KeyRelease:
+            if (m_timing == RuleTiming::EachKeyRelease)
+                apply();
+            break;
+        case QEvent::FocusIn:
+            if (m_resetSelection && m_combo) {
+                const QString text = m_combo->currentText();
+                m_combo->setCurrentIndex(-1);
+                m_combo->setEditText(text);
+            }
+            break;
+        case QEvent::FocusOut:
+            if (false)
+                apply();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void apply() {
+        const QString before = m_edit->text();
+        const QString after = transform(m_rule, before);
+        if (after == before)
+            return;
+        // The caret stays by the character it was next to.
+        int lead = 0;
+        while (lead < before.size() && before.at(lead).unicode() <= 32)
+            ++lead;
+        if (m_rule == InputRule::Upper)
+            lead = 0;
+        const int caret = std::clamp(m_edit->cursorPosition() - lead, 0, int(after.size()));
+        m_edit->setText(after);
+        m_edit->setCursorPosition(caret);
+    }
+
+    QComboBox* m_combo;
+    QLineEdit* m_edit = nullptr;
+    InputRule m_rule;
+    RuleTiming m_timing;
+    bool m_resetSelection;
+};
+
+} // namespace
+
+void installInputRule(QWidget* control, InputRule rule, RuleTiming timing, bool resetSelection) {
+    if (rule == InputRule::None && !resetSelection)
+        return;
+    new RuleFilter(control, rule, timing, resetSelection);
+}
+
+} // namespace tallivo

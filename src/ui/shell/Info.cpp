@@ -1,0 +1,88 @@
+#include "shell/Info.h"
+
+#include "shell/Conventions.h"
+#include "shell/LinkPicture.h"
+#include "shell/OpenURL.h"
+#include "shell/Panel.h"
+#include "shell/PictureButton.h"
+#include "shell/ShellOpen.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSvgWidget>
+
+namespace tallivo {
+
+namespace {
+
+QLabel* note(const QString& name, const QString& text, QWidget* parent, QRect geometry) {
+    auto* label = named(new QLabel(text, parent), name);
+    label->setGeometry(geometry);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFont(QFont(QStringLiteral("Verdana"), 9));
+    label->setStyleSheet(QStringLiteral("color: #1F3A68;"));
+    return label;
+}
+
+} // namespace
+
+TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* owner)
+    : FixedDialog(owner, QStringLiteral("TfrmInfo"), QStringLiteral(" Informazioni su Tallivo"), {473, 579}),
+      m_ctx(ctx) {
+    auto* sheet = new Panel(QStringLiteral("shpSfondo"), Qt::white, this, QColor(0xFF, 0xE4, 0xC4), 6);
+    sheet->setGeometry(6, 6, 461, 567);
+
+    auto* imgLogo = named(new QSvgWidget(QStringLiteral(":/images/logo.svg"), this), QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(56, 22, 360, 90);
+
+    lblTitolo = named(new QLabel(QStringLiteral("Tallivo — gestionale per la piccola impresa\nVersione 1.0"), this),
+                      QStringLiteral("lblTitolo"));
+    lblTitolo->setGeometry(20, 124, 433, 52);
+    lblTitolo->setAlignment(Qt::AlignCenter);
+    lblTitolo->setFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
+    lblTitolo->setStyleSheet(QStringLiteral("color: crimson;"));
+
+    auto* rule = new Panel(QStringLiteral("shpRiga"), QColor(0xFF, 0xE4, 0xC4), this);
+    rule->setGeometry(40, 188, 393, 2);
+
+    imgWarning = named(new QSvgWidget(QStringLiteral(":/images/info_avviso.svg"), this), QStringLiteral("imgWarning"));
+    imgWarning->setGeometry(30, 210, 64, 64);
+    note(QStringLiteral("lblAvviso"),
+         QStringLiteral("Archivi, password, allegati e documenti prodotti risiedono nella cartella del programma: "
+                        "copiare l'intera cartella è il modo più rapido per farne una copia di sicurezza."),
+         this, {110, 200, 335, 84});
+
+    imgUtente = named(new QSvgWidget(QStringLiteral(":/images/info_utente.svg"), this), QStringLiteral("imgUtente"));
+    imgUtente->setGeometry(30, 310, 64, 64);
+    note(QStringLiteral("lblUtente"),
+         QStringLiteral("Per assistenza, segnalazioni o informazioni sul software scrivete all'indirizzo di posta "
+                        "elettronica qui sotto: vi risponderemo al più presto."),
+         this, {110, 300, 335, 84});
+
+    imgEmail = new PictureButton(QStringLiteral("imgEmail"), QStringLiteral("email_icon.svg"), QString(),
+                                 PictureButton::Style::Picture, this);
+    imgEmail->setGeometry(110, 420, 32, 32);
+    lnkWeb = new PictureButton(QStringLiteral("lnkWeb"), QString(), kMakerEmail, PictureButton::Style::Link, this);
+    lnkWeb->setFont(QFont(QStringLiteral("Verdana"), 10));
+    lnkWeb->setGeometry(150, 420, 290, 32);
+    pairWithLink(imgEmail, lnkWeb);
+    connect(lnkWeb, &PictureButton::clicked, this, [this] { lnkWebClick(); });
+
+    btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), this), QStringLiteral("btnChiudi"));
+    btnChiudi->setGeometry(183, 512, 106, 34);
+    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString TfrmInfo::mailText() {
+    return QStringLiteral("\"mailto:") + kMakerEmail + QStringLiteral("?subject=") +
+           QStringLiteral("Software Tallivo") + QStringLiteral("&body=") +
+           QStringLiteral("Salve, desidererei avere le seguenti informazioni sul software in oggetto:") +
+           QStringLiteral("\"");
+}
+
+void TfrmInfo::lnkWebClick() {
+    TMisc::Open(m_ctx.platform, mailText());
+}
+
+} // namespace tallivo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shell/AppContext.h"
+#include "shell/FixedDialog.h"
+
+class QLabel;
+class QPushButton;
+class QSvgWidget;
+
+namespace tallivo {
+
+class PictureButton;
+
+// The information window of the main menu: what the program is, where its data live and how to
+// write to the maker.
+class TfrmInfo : public FixedDialog {
+public:
+    TfrmInfo(AppContext& ctx, QWidget* owner);
+
+    QLabel* lblTitolo;
+    QSvgWidget* imgWarning;
+    QSvgWidget* imgUtente;
+    PictureButton* lnkWeb;
+    PictureButton* imgEmail;
+    QPushButton* btnChiudi;
+
+    // The "mailto:" text handed to the shell: subject and body as they are, in double quotes.
+    static QString mailText();
+
+private:
+    void lnkWebClick();
+
+    AppContext& m_ctx;
+};
+
+} // namespace tallivo

@@ -1,0 +1,42 @@
+#include "shell/Splash.h"
+
+#include "shell/Conventions.h"
+#include "shell/LinkPicture.h"
+#include "shell/OpenURL.h"
+#include "shell/Panel.h"
+#include "shell/PictureButton.h"
+#include "shell/ShellOpen.h"
+
+#include <QPushButton>
+#include <QSvgWidget>
+
+namespace tallivo {
+
+TfrmSplash::TfrmSplash(AppContext& ctx, QWidget* owner)
+    : FixedDialog(owner, QStringLiteral("TfrmSplash"), QStringLiteral(" Tallivo - Studio Verdemare"), {661, 467}, true),
+      m_ctx(ctx) {
+    auto* band = new Panel(QStringLiteral("shpSfondo"), Qt::white, this);
+    band->setGeometry(0, 0, 661, 467);
+
+    auto* imgLogo = named(new QSvgWidget(QStringLiteral(":/images/splash.svg"), this), QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(0, 0, 661, 380);
+
+    imgWeb = new PictureButton(QStringLiteral("imgWeb"), QStringLiteral("web_icon.svg"), QString(),
+                               PictureButton::Style::Picture, this);
+    imgWeb->setGeometry(24, 408, 32, 32);
+    lnkWeb = new PictureButton(QStringLiteral("lnkWeb"), QString(), kMakerWebSite, PictureButton::Style::Link, this);
+    lnkWeb->setFont(QFont(QStringLiteral("Verdana"), 10));
+    lnkWeb->setGeometry(64, 408, 330, 32);
+    pairWithLink(imgWeb, lnkWeb);
+    connect(lnkWeb, &PictureButton::clicked, this, [this] { lnkWebClick(); });
+
+    btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), this), QStringLiteral("btnChiudi"));
+    btnChiudi->setGeometry(531, 406, 106, 34);
+    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmSplash::lnkWebClick() {
+    TMisc::Open(m_ctx.platform, kMakerWebSite);
+}
+
+} // namespace tallivo

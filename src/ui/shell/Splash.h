@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shell/AppContext.h"
+#include "shell/FixedDialog.h"
+
+class QPushButton;
+
+namespace tallivo {
+
+class PictureButton;
+
+// The maker's window: the maker's artwork and the way to the maker's web site.
+class TfrmSplash : public FixedDialog {
+public:
+    TfrmSplash(AppContext& ctx, QWidget* owner);
+
+    PictureButton* lnkWeb;
+    PictureButton* imgWeb;
+    QPushButton* btnChiudi;
+
+private:
+    void lnkWebClick();
+
+    AppContext& m_ctx;
+};
+
+} // namespace tallivo

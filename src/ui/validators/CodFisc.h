@@ -1,0 +1,15 @@
+#pragma once
+
+#include "validators/CheckWindow.h"
+
+namespace tallivo {
+
+// Checks the check character of a codice fiscale.
+class TfrmCodFisc : public CheckWindow {
+public:
+    TfrmCodFisc(AppContext& ctx, QWidget* owner);
+
+    QLineEdit* txtCodFisc;
+};
+
+} // namespace tallivo
