@@ -115,7 +115,7 @@ void ContactCard::cmdIndietroClick() {
     const auto reading = readArchive([&](qint64 count) -> std::optional<qint64> {
         if (first || count == 0)
             return std::nullopt;
-        return n == 0 ? 0 : n - 2;
+        return n == 0 ? 0 : n - 1;
     });
     if (!reading || first)
         return;

@@ -78,7 +78,7 @@ protected:
             }
             break;
         case QEvent::FocusOut:
-            if (false)
+            if (m_rule == InputRule::Trimmed || m_rule == InputRule::Province)
                 apply();
             break;
         default:

@@ -20,8 +20,12 @@ void FixedDialog::showEvent(QShowEvent* event) {
         area = parentWidget()->window()->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - rect().center());
+    if (area.isValid()) {
+        // Centre the frame, not the client area, so that a second showing lands where the first did.
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
     QDialog::showEvent(event);
 }
 
