@@ -6,5 +6,8 @@ root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/build.sh" "$root/build-release" Release
 export QT_QPA_PLATFORM=offscreen
 for b in "$root"/build-release/bench/bench_*; do
-    [ -x "$b" ] && "$b" "$@"
+    # bench_*_autogen folders sit beside the programs
+    if [ -f "$b" ] && [ -x "$b" ]; then
+        "$b" "$@"
+    fi
 done

@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +20,15 @@
 using namespace tallivo;
 
 namespace {
+
+// The path of a temporary folder; without one there is nowhere safe to write.
+QString pathOf(const QTemporaryDir& dir) {
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(dir.errorString()));
+        std::exit(1);
+    }
+    return dir.path();
+}
 
 constexpr qint64 kClients = 10'000;
 constexpr qint64 kOperations = 100'000;
@@ -27,7 +38,7 @@ constexpr ArchiveKind kRegister = ArchiveKind::Incassi;
 // temporary folder and read once so that every measure below starts from a warm cache.
 class SampleRegister {
 public:
-    SampleRegister() : m_folder(m_dir.path()) {
+    SampleRegister() : m_folder(pathOf(m_dir)) {
         gen::generateArchives(m_folder, {kClients, 0, kOperations, 0}, 1);
         m_path = m_folder.file(archiveInfo(kRegister).fileName).toStdString();
         std::vector<char> buffer(1 << 20);
@@ -77,7 +88,7 @@ void BM_ReadAndDecode(benchmark::State& state) {
     }
     countRecords(state, records);
 }
-BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly();
 
 // The same cycle without decoding: what the record file itself costs.
 void BM_ReadRecordsOnly(benchmark::State& state) {
@@ -96,7 +107,7 @@ void BM_ReadRecordsOnly(benchmark::State& state) {
     }
     countRecords(state, records);
 }
-BENCHMARK(BM_ReadRecordsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecordsOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly();
 
 // The yardstick: the same file read plainly in blocks of 1 MiB.
 void BM_SequentialRead(benchmark::State& state) {
@@ -120,14 +131,14 @@ void BM_SequentialRead(benchmark::State& state) {
     state.SetBytesProcessed(bytes);
     state.SetItemsProcessed(bytes / size);
 }
-BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly();
 
 // 10,000 clients and 100,000 operations written into an empty folder.
 void BM_GenerateArchives(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto dir = std::make_unique<QTemporaryDir>();
-        const ProgramFolder folder(dir->path());
+        const ProgramFolder folder(pathOf(*dir));
         state.ResumeTiming();
         gen::generateArchives(folder, {kClients, 0, kOperations, 0}, 1);
         state.PauseTiming();
@@ -140,36 +151,49 @@ void BM_GenerateArchives(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateArchives)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Prints as usual, and keeps the best time per iteration of each benchmark for the closing ratio.
+// Prints as usual, and keeps the CPU time per iteration of each benchmark for the closing ratios: the
+// median of the repetitions when there are several, the best run otherwise. CPU time, because a machine
+// busy with other work stretches the wall-clock time of every benchmark by a different amount.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations <= 0 || run.cpu_accumulated_time <= 0)
+            if (run.iterations <= 0 || run.cpu_accumulated_time <= 0)
                 continue;
             const double seconds = run.cpu_accumulated_time / double(run.iterations);
-            double& best = m_best[run.run_name.function_name];
-            if (best == 0 || seconds < best)
-                best = seconds;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_median[name] = seconds;
+            } else if (run.run_type == Run::RT_Iteration) {
+                double& best = m_best[name];
+                if (best == 0 || seconds < best)
+                    best = seconds;
+            }
         }
     }
 
     void printRatios() const {
-        const auto sequential = m_best.find("BM_SequentialRead");
-        if (sequential == m_best.end())
+        const double sequential = seconds("BM_SequentialRead");
+        if (sequential <= 0)
             return;
         for (const char* name : {"BM_ReadAndDecode", "BM_ReadRecordsOnly"}) {
-            const auto measured = m_best.find(name);
-            if (measured == m_best.end())
-                continue;
-            std::printf("%s / BM_SequentialRead: %.2f (%.0f vs %.0f records per second)\n", name,
-                        measured->second / sequential->second, double(kOperations) / measured->second,
-                        double(kOperations) / sequential->second);
+            const double measured = seconds(name);
+            if (measured > 0)
+                std::printf("%s / BM_SequentialRead: %.2f (%.0f vs %.0f records per second)\n", name,
+                            measured / sequential, double(kOperations) / measured, double(kOperations) / sequential);
         }
     }
 
 private:
+    double seconds(const std::string& name) const {
+        if (const auto m = m_median.find(name); m != m_median.end())
+            return m->second;
+        const auto b = m_best.find(name);
+        return b == m_best.end() ? 0 : b->second;
+    }
+
+    std::map<std::string, double> m_median;
     std::map<std::string, double> m_best;
 };
 

@@ -204,7 +204,8 @@ void fillOperation(Record& r, const OperationFields& f, Rng& rng, const std::vec
     const OperationTheme& theme = rng.pick(themes);
     // A few parties come back often, most rarely: a square pulls the pick towards the first ones.
     const quint32 n = quint32(parties.size());
-    const Party& party = parties[quint64(rng.below(n)) * rng.below(n) / n];
+    const quint64 first = rng.below(n);
+    const Party& party = parties[first * rng.below(n) / n];
     const QDate date = randomDate(rng, kFirst, kLast);
     QDate issued = date;
     if (rng.percent(85)) {

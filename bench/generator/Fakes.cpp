@@ -61,7 +61,9 @@ Person randomPerson(Rng& rng) {
 
 QString partitaIva(Rng& rng, const Town& town) {
     // Seven digits of the firm's number, three of the VAT office, one check digit.
-    const QString firstTen = QString::number(rng.below(3)) + randomDigits(rng, 6) + QLatin1String(town.vatOffice);
+    QString firstTen = QString::number(rng.below(3));
+    firstTen += randomDigits(rng, 6);
+    firstTen += QLatin1String(town.vatOffice);
     const std::string digits = firstTen.toStdString();
     return firstTen + QLatin1Char(partitaIvaCheckDigit(digits));
 }
@@ -95,15 +97,20 @@ Company randomCompany(Rng& rng, const Town& town) {
 QString landline(Rng& rng, const Town& town) {
     // Area code and number together make ten digits.
     const QString area = QLatin1String(town.areaCode);
-    return area + QLatin1Char(' ') + QString::number(2 + rng.below(8)) + randomDigits(rng, 9 - int(area.size()));
+    QString number = area + QLatin1Char(' ') + QString::number(2 + rng.below(8));
+    number += randomDigits(rng, 9 - int(area.size()));
+    return number;
 }
 
 QString mobile(Rng& rng) {
-    return pickText(rng, data::mobilePrefixes()) + QLatin1Char(' ') + randomDigits(rng, 7);
+    QString number = pickText(rng, data::mobilePrefixes()) + QLatin1Char(' ');
+    number += randomDigits(rng, 7);
+    return number;
 }
 
 QString streetAddress(Rng& rng) {
-    QString text = pickText(rng, data::streets()) + QLatin1String(", ") + QString::number(1 + rng.below(180));
+    QString text = pickText(rng, data::streets()) + QLatin1String(", ");
+    text += QString::number(1 + rng.below(180));
     if (rng.percent(8))
         text += QLatin1Char('/') + QChar(u'A' + rng.below(4));
     return text;
@@ -130,25 +137,34 @@ QString personalEmail(Rng& rng, const Person& person) {
 QString cardNumber(Rng& rng) {
     QString number;
     const quint32 kind = rng.below(20);
-    if (kind < 10)
-        number = QLatin1String("4") + randomDigits(rng, 14); // Visa, 16 digits
-    else if (kind < 17)
-        number = QLatin1String("5") + QString::number(1 + rng.below(5)) + randomDigits(rng, 13); // MasterCard
-    else
-        number = QLatin1String(rng.percent(50) ? "34" : "37") + randomDigits(rng, 12); // American Express, 15
+    if (kind < 10) {
+        number = QStringLiteral("4") + randomDigits(rng, 14); // Visa, 16 digits
+    } else if (kind < 17) {
+        number = QStringLiteral("5") + QString::number(1 + rng.below(5)); // MasterCard, 16 digits
+        number += randomDigits(rng, 13);
+    } else {
+        number = QLatin1String(rng.percent(50) ? "34" : "37"); // American Express, 15 digits
+        number += randomDigits(rng, 12);
+    }
     return number + QLatin1Char(luhnCheckDigit(number.toStdString()));
 }
 
 QString cardExpiry(Rng& rng) {
-    return QStringLiteral("%1/%2").arg(rng.between(1, 12), 2, 10, QLatin1Char('0')).arg(rng.between(2024, 2031));
+    const int month = rng.between(1, 12);
+    const int year = rng.between(2024, 2031);
+    return QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year);
 }
 
 QString iban(Rng& rng) {
     const std::string abi = rng.pick(data::bankCodes());
     const std::string cab = randomDigits(rng, 5).toStdString();
-    const std::string account = rng.percent(10)
-                                    ? "CC" + randomDigits(rng, 10).toStdString()
-                                    : (rng.percent(50) ? "0000" : "1000") + randomDigits(rng, 8).toStdString();
+    std::string account;
+    if (rng.percent(10)) {
+        account = "CC" + randomDigits(rng, 10).toStdString();
+    } else {
+        account = rng.percent(50) ? "0000" : "1000";
+        account += randomDigits(rng, 8).toStdString();
+    }
     return italianIban(abi, cab, account);
 }
 
@@ -157,17 +173,19 @@ IdentityDocument identityDocument(Rng& rng, const Town& town) {
     const QString place = utf8(town.name);
     switch (rng.below(3)) {
     case 0:
-        d.document = QStringLiteral("Carta d'identità n. ") + randomLetters(rng, 2) + randomDigits(rng, 5) +
-                     randomLetters(rng, 2);
+        d.document = QStringLiteral("Carta d'identità n. ") + randomLetters(rng, 2);
+        d.document += randomDigits(rng, 5);
+        d.document += randomLetters(rng, 2);
         d.issuer = QStringLiteral("Comune di ") + place;
         break;
     case 1:
-        d.document = QStringLiteral("Patente di guida n. ") + QLatin1String(town.province) + randomDigits(rng, 7) +
-                     randomLetters(rng, 1);
+        d.document = QStringLiteral("Patente di guida n. ") + QLatin1String(town.province) + randomDigits(rng, 7);
+        d.document += randomLetters(rng, 1);
         d.issuer = QStringLiteral("Motorizzazione Civile di ") + place;
         break;
     default:
-        d.document = QStringLiteral("Passaporto n. Y") + randomLetters(rng, 1) + randomDigits(rng, 7);
+        d.document = QStringLiteral("Passaporto n. Y") + randomLetters(rng, 1);
+        d.document += randomDigits(rng, 7);
         d.issuer = QStringLiteral("Questura di ") + place;
         break;
     }

@@ -7,7 +7,8 @@
 namespace tallivo::gen {
 
 // splitmix64: our own generator, so that a seed gives the same archives with every compiler and
-// standard library (the distributions of <random> are not specified bit for bit).
+// standard library (the distributions of <random> are not specified bit for bit). Callers draw at most
+// one value per expression: the operands of `a + b` are evaluated in an order of the compiler's choosing.
 class Rng {
 public:
     explicit Rng(quint64 seed) : m_state(seed) {}

@@ -35,14 +35,20 @@ void ContactCard::btnPartitaIvaClick() {
     runCheck(m_ctx, this, &TfrmPartitaIva::txtPartitaIva, trimmed(txtPartitaIva->text()));
 }
 
-void ContactCard::btnCartaClick() { runCheck(m_ctx, this, &TfrmCarta::txtNumero, trimmed(txtCarta->text())); }
+void ContactCard::btnCartaClick() {
+    runCheck(m_ctx, this, &TfrmCarta::txtNumero, trimmed(txtCarta->text()));
+}
 
-void ContactCard::btnIbanClick() { runCheck(m_ctx, this, &TfrmIban::txtIban, trimmed(txtIban->text())); }
+void ContactCard::btnIbanClick() {
+    runCheck(m_ctx, this, &TfrmIban::txtIban, trimmed(txtIban->text()));
+}
 
 void ContactCard::btnEmailClick() {
     TMisc::Open(m_ctx.platform, QStringLiteral("\"mailto:") + trimmed(txtEmail->text()) + QLatin1Char('"'));
 }
 
-void ContactCard::cmdGuidaClick() { showHelp(m_ctx, this, m_profile.helpTitle, m_profile.helpTopic); }
+void ContactCard::cmdGuidaClick() {
+    showHelp(m_ctx, this, m_profile.helpTitle, m_profile.helpTopic);
+}
 
 } // namespace tallivo

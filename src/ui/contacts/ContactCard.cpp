@@ -51,9 +51,13 @@ ContactCard::ContactCard(AppContext& ctx, const ContactProfile& profile)
     blankCard();
 }
 
-QLineEdit* ContactCard::edit(const QString& name) const { return qobject_cast<QLineEdit*>(control(name)); }
+QLineEdit* ContactCard::edit(const QString& name) const {
+    return qobject_cast<QLineEdit*>(control(name));
+}
 
-QComboBox* ContactCard::combo(const QString& name) const { return qobject_cast<QComboBox*>(control(name)); }
+QComboBox* ContactCard::combo(const QString& name) const {
+    return qobject_cast<QComboBox*>(control(name));
+}
 
 void ContactCard::wireFields() {
     QList<QWidget*> ring;

@@ -54,8 +54,8 @@ struct Adornment {
     const char* svg;
 };
 constexpr Adornment kAdornments[] = {
-    {"txtEmail", "btnEmail", "btn_email.svg"},        {"txtCodFisc", "btnCodFisc", "btn_verifica.svg"},
-    {"txtCarta", "btnCarta", "btn_verifica.svg"},     {"txtPartitaIva", "btnPartitaIva", "btn_verifica.svg"},
+    {"txtEmail", "btnEmail", "btn_email.svg"},    {"txtCodFisc", "btnCodFisc", "btn_verifica.svg"},
+    {"txtCarta", "btnCarta", "btn_verifica.svg"}, {"txtPartitaIva", "btnPartitaIva", "btn_verifica.svg"},
     {"txtIban", "btnIban", "btn_verifica.svg"},
 };
 
@@ -67,7 +67,9 @@ const Adornment* adornmentOf(const QString& field) {
 }
 
 // Left of the e-mail field sits the at-sign picture.
-bool hasLeadingIcon(const QString& field) { return field == QLatin1String("txtEmail"); }
+bool hasLeadingIcon(const QString& field) {
+    return field == QLatin1String("txtEmail");
+}
 
 int fieldSpan(const FieldSpec& f, int editWidth) {
     return (hasLeadingIcon(f.control) ? kSmallButton + kSmallGap : 0) + editWidth +
@@ -93,7 +95,9 @@ QLabel* picture(const QString& name, const QString& svg, QRect geometry, QWidget
     return label;
 }
 
-int bandHeight(int rows) { return kPadTop + rows * kRowPitch + kPadBottom; }
+int bandHeight(int rows) {
+    return kPadTop + rows * kRowPitch + kPadBottom;
+}
 
 int rowsOf(const SectionSpec& s) {
     int rows = 0;
@@ -225,9 +229,9 @@ void ContactCard::buildSection(int index, const SectionSpec& section, QRect band
         QFont bold = chkRicontatta->font();
         bold.setBold(true);
         chkRicontatta->setFont(bold);
-        cmdAssocia = button(QStringLiteral("cmdAssocia"), QStringLiteral("cartella.svg"),
-                            QStringLiteral("CARTELLA ASSOCIATA"),
-                            QRect(asideX, kPadTop + kRowPitch + kEditTop - 8, asideWidth, kEditHeight + 14), shp);
+        cmdAssocia =
+            button(QStringLiteral("cmdAssocia"), QStringLiteral("cartella.svg"), QStringLiteral("CARTELLA ASSOCIATA"),
+                   QRect(asideX, kPadTop + kRowPitch + kEditTop - 8, asideWidth, kEditHeight + 14), shp);
     }
 }
 

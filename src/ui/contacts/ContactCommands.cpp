@@ -14,7 +14,8 @@ namespace {
 
 const QString kEmptyArchiveText = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString kInsertedText = QStringLiteral("La scheda corrente è stata inserita in archivio.");
-const QString kSavedText = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+const QString kSavedText =
+    QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
 const QString kDuplicatedText = QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente."
                                                "\n\r\n\rAl termine premere Salva per inserire la scheda in archivio.");
 const QString kDuplicateBlankText = QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto "
@@ -22,9 +23,13 @@ const QString kDuplicateBlankText = QStringLiteral("Attenzione: la duplicazione 
 
 } // namespace
 
-qint64 ContactCard::position() const { return trimmed(lblPosizione->text()).toLongLong(); }
+qint64 ContactCard::position() const {
+    return trimmed(lblPosizione->text()).toLongLong();
+}
 
-void ContactCard::noticeEmptyArchive() { m_ctx.platform.notice(this, kEmptyArchiveText); }
+void ContactCard::noticeEmptyArchive() {
+    m_ctx.platform.notice(this, kEmptyArchiveText);
+}
 
 std::optional<ContactCard::Reading>
 ContactCard::readArchive(const std::function<std::optional<qint64>(qint64 count)>& choose) {
@@ -63,7 +68,9 @@ void ContactCard::blankCard() {
     nameEdit()->setFocus();
 }
 
-void ContactCard::cmdNuovoClick() { blankCard(); }
+void ContactCard::cmdNuovoClick() {
+    blankCard();
+}
 
 void ContactCard::cmdPrimoClick() {
     const auto reading = readArchive([](qint64 count) -> std::optional<qint64> {
@@ -115,7 +122,7 @@ void ContactCard::cmdIndietroClick() {
     const auto reading = readArchive([&](qint64 count) -> std::optional<qint64> {
         if (first || count == 0)
             return std::nullopt;
-        return n == 0 ? 0 : n - 1;
+        return n == 0 ? 0 : n - 2;
     });
     if (!reading || first)
         return;
@@ -170,6 +177,8 @@ void ContactCard::cmdDuplicaClick() {
     m_ctx.platform.notice(this, kDuplicatedText);
 }
 
-void ContactCard::cmdEsciClick() { close(); }
+void ContactCard::cmdEsciClick() {
+    close();
+}
 
 } // namespace tallivo

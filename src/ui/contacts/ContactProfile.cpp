@@ -83,8 +83,8 @@ ContactProfile makeClient() {
              {QStringLiteral("txtDocumento"), QStringLiteral("Tipo e numero documento:"), 120, R::None, 0, 280},
              {QStringLiteral("txtEnteRil"), QStringLiteral("Ente di rilascio:"), 50, R::None, 0, 0},
              {QStringLiteral("txtDataRil"), QStringLiteral("Data di rilascio:"), 50, R::None, 0, 160},
-             {QStringLiteral("txtServizi"), QStringLiteral("Prodotti o servizi abitualmente richiesti:"), 250,
-              R::None, 1, 0},
+             {QStringLiteral("txtServizi"), QStringLiteral("Prodotti o servizi abitualmente richiesti:"), 250, R::None,
+              1, 0},
              {QStringLiteral("txtTariffa"), QStringLiteral("Tariffa applicata:"), 120, R::None, 2, 0},
              {QStringLiteral("txtTessera"), QStringLiteral("Tessera n."), 30, R::None, 2, 160},
          }},
@@ -93,24 +93,24 @@ ContactProfile makeClient() {
     p.ruleTiming = RuleTiming::EachCharacter;
     p.provinceSelectionReset = true;
     p.hints = commonHints();
-    p.hints.insert(p.hints.end(),
-                   {
-                       {QStringLiteral("cmdFile"), QStringLiteral("Allega file alla scheda.")},
-                       {QStringLiteral("cmdSalva"), QStringLiteral("Salva la scheda in archivio.")},
-                       {QStringLiteral("cmdAnteprima"), QStringLiteral("Visualizza l'anteprima di stampa della scheda.")},
-                       {QStringLiteral("cmdStampa"), QStringLiteral("Stampa la scheda.")},
-                       {QStringLiteral("cmdRicontatta"),
-                        QStringLiteral("Visualizza il riepilogo delle persone da ricontattare.")},
-                       {QStringLiteral("cmdGuida"), QStringLiteral("Visualizza la guida in linea.")},
-                       {QStringLiteral("cmdEsci"), QStringLiteral("Esci dalla schermata di lavoro corrente.")},
-                       {QStringLiteral("btnCodFisc"), QStringLiteral("Verifica il codice fiscale.")},
-                       {QStringLiteral("btnPartitaIva"), QStringLiteral("Verifica il numero di partita IVA.")},
-                       {QStringLiteral("btnCarta"), QStringLiteral("Verifica il numero di carta di credito.")},
-                       {QStringLiteral("btnIban"), QStringLiteral("Verifica l'IBAN.")},
-                       {QStringLiteral("chkRicontatta"),
-                        QStringLiteral("Spunta questa casella per indicare che il cliente è da ricontattare per "
-                                       "questioni in sospeso.")},
-                   });
+    p.hints.insert(
+        p.hints.end(),
+        {
+            {QStringLiteral("cmdFile"), QStringLiteral("Allega file alla scheda.")},
+            {QStringLiteral("cmdSalva"), QStringLiteral("Salva la scheda in archivio.")},
+            {QStringLiteral("cmdAnteprima"), QStringLiteral("Visualizza l'anteprima di stampa della scheda.")},
+            {QStringLiteral("cmdStampa"), QStringLiteral("Stampa la scheda.")},
+            {QStringLiteral("cmdRicontatta"), QStringLiteral("Visualizza il riepilogo delle persone da ricontattare.")},
+            {QStringLiteral("cmdGuida"), QStringLiteral("Visualizza la guida in linea.")},
+            {QStringLiteral("cmdEsci"), QStringLiteral("Esci dalla schermata di lavoro corrente.")},
+            {QStringLiteral("btnCodFisc"), QStringLiteral("Verifica il codice fiscale.")},
+            {QStringLiteral("btnPartitaIva"), QStringLiteral("Verifica il numero di partita IVA.")},
+            {QStringLiteral("btnCarta"), QStringLiteral("Verifica il numero di carta di credito.")},
+            {QStringLiteral("btnIban"), QStringLiteral("Verifica l'IBAN.")},
+            {QStringLiteral("chkRicontatta"),
+             QStringLiteral("Spunta questa casella per indicare che il cliente è da ricontattare per "
+                            "questioni in sospeso.")},
+        });
     p.associateWarning = QStringLiteral("Attenzione: l'associazione di una cartella ad un cliente può avvenire "
                                         "soltanto dopo che la scheda è stata inserita in archivio.");
     p.helpTitle = QStringLiteral("Applicazione Anagrafica Clienti.");
@@ -158,23 +158,24 @@ ContactProfile makeSupplier() {
     p.ruleTiming = RuleTiming::EachKeyRelease;
     p.provinceSelectionReset = false;
     p.hints = commonHints();
-    p.hints.insert(p.hints.end(),
-                   {
-                       {QStringLiteral("cmdFile"), QStringLiteral("Allega file alla scheda corrente.")},
-                       {QStringLiteral("cmdSalva"), QStringLiteral("Salva la scheda corrente in archivio.")},
-                       {QStringLiteral("cmdAnteprima"), QStringLiteral("Visualizza l'anteprima di stampa.")},
-                       {QStringLiteral("cmdStampa"), QStringLiteral("Stampa la scheda corrente.")},
-                       {QStringLiteral("cmdRicontatta"), QStringLiteral("Visualizza l'elenco dei fornitori da ricontattare.")},
-                       {QStringLiteral("cmdGuida"), QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
-                       {QStringLiteral("cmdEsci"), QStringLiteral("Esci da questa schermata di lavoro.")},
-                       {QStringLiteral("btnCodFisc"), QStringLiteral("Controlla il codice fiscale.")},
-                       {QStringLiteral("btnPartitaIva"), QStringLiteral("Controlla il numero di partita IVA.")},
-                       {QStringLiteral("btnCarta"), QStringLiteral("Controlla il numero di carta di credito.")},
-                       {QStringLiteral("btnIban"), QStringLiteral("Controlla l'IBAN.")},
-                       {QStringLiteral("chkRicontatta"),
-                        QStringLiteral("Spunta questa casella per annotare che il fornitore è da ricontattare per "
-                                       "questioni in sospeso.")},
-                   });
+    p.hints.insert(
+        p.hints.end(),
+        {
+            {QStringLiteral("cmdFile"), QStringLiteral("Allega file alla scheda corrente.")},
+            {QStringLiteral("cmdSalva"), QStringLiteral("Salva la scheda corrente in archivio.")},
+            {QStringLiteral("cmdAnteprima"), QStringLiteral("Visualizza l'anteprima di stampa.")},
+            {QStringLiteral("cmdStampa"), QStringLiteral("Stampa la scheda corrente.")},
+            {QStringLiteral("cmdRicontatta"), QStringLiteral("Visualizza l'elenco dei fornitori da ricontattare.")},
+            {QStringLiteral("cmdGuida"), QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
+            {QStringLiteral("cmdEsci"), QStringLiteral("Esci da questa schermata di lavoro.")},
+            {QStringLiteral("btnCodFisc"), QStringLiteral("Controlla il codice fiscale.")},
+            {QStringLiteral("btnPartitaIva"), QStringLiteral("Controlla il numero di partita IVA.")},
+            {QStringLiteral("btnCarta"), QStringLiteral("Controlla il numero di carta di credito.")},
+            {QStringLiteral("btnIban"), QStringLiteral("Controlla l'IBAN.")},
+            {QStringLiteral("chkRicontatta"),
+             QStringLiteral("Spunta questa casella per annotare che il fornitore è da ricontattare per "
+                            "questioni in sospeso.")},
+        });
     p.associateWarning = QStringLiteral("Attenzione: l'associazione di una cartella ad un fornitore può avvenire "
                                         "soltanto dopo che la scheda è stata inserita in archivio.");
     p.helpTitle = QStringLiteral("Applicazione Anagrafica Fornitori.");
@@ -218,12 +219,15 @@ const ContactProfile& supplierProfile() {
 }
 
 const QStringList& provinceCodes() {
-    static const QStringList codes = QStringLiteral(
-        "AG AL AN AO AP AQ AR AT AV BA BG BI BL BN BO BR BS BT BZ CA CB CE CH CI CL CN CO CR CS CT CZ EE EN FC FE "
-        "FG FI FM FO FR GE GO GR IM IS KR LC LE LI LO LT LU MB MC MD ME MI MN MO MS MT NA NO NU OG OR OT PA PC PD PE "
-        "PG PI PN PO PR PT PU PV PZ RA RC RE RG RI RM RN RO SA SI SO SP SR SS SV TA TE TN TO TP TR TS TV UD VA VB VC "
-        "VE VI VR VT VV")
-                                         .split(QLatin1Char(' '));
+    static const QStringList codes =
+        QStringLiteral(
+            "AG AL AN AO AP AQ AR AT AV BA BG BI BL BN BO BR BS BT BZ CA CB CE CH CI CL CN CO CR CS CT CZ EE EN FC FE "
+            "FG FI FM FO FR GE GO GR IM IS KR LC LE LI LO LT LU MB MC MD ME MI MN MO MS MT NA NO NU OG OR OT PA PC PD "
+            "PE "
+            "PG PI PN PO PR PT PU PV PZ RA RC RE RG RI RM RN RO SA SI SO SP SR SS SV TA TE TN TO TP TR TS TV UD VA VB "
+            "VC "
+            "VE VI VR VT VV")
+            .split(QLatin1Char(' '));
     return codes;
 }
 

@@ -15,12 +15,12 @@ namespace tallivo {
 // One field of a card section. A field with the province rule is a combo edit with the province
 // list; every other field is a plain edit.
 struct FieldSpec {
-    QString control;  // "txtCliente"
-    QString label;    // shown above the field
-    int maxLength;    // 0: no maximum
+    QString control; // "txtCliente"
+    QString label;   // shown above the field
+    int maxLength;   // 0: no maximum
     InputRule rule = InputRule::None;
-    int row = 0;      // row inside the section
-    int width = 0;    // design width; 0 takes what the row leaves
+    int row = 0;   // row inside the section
+    int width = 0; // design width; 0 takes what the row leaves
 };
 
 // A pale band of the card with its icon; its fields are listed in the order of the Enter ring.

@@ -51,8 +51,8 @@ bool digitsKey(const QKeyEvent* key) {
 class RuleFilter : public QObject {
 public:
     RuleFilter(QWidget* control, InputRule rule, RuleTiming timing, bool resetSelection)
-        : QObject(control), m_combo(qobject_cast<QComboBox*>(control)), m_rule(rule),
-          m_timing(timing), m_resetSelection(resetSelection) {
+        : QObject(control), m_combo(qobject_cast<QComboBox*>(control)), m_rule(rule), m_timing(timing),
+          m_resetSelection(resetSelection) {
         m_edit = m_combo ? m_combo->lineEdit() : qobject_cast<QLineEdit*>(control);
         control->installEventFilter(this);
         if (m_rule != InputRule::Digits && m_timing == RuleTiming::EachCharacter)
