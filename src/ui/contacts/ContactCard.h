@@ -17,7 +17,6 @@ class QLineEdit;
 namespace tallivo {
 
 class PictureButton;
-class RecordFile;
 class StatusLine;
 
 // The card of a contact archive: five sections of fields, the command column, the navigation strip
