@@ -201,6 +201,13 @@ void ArchiveTest::appendAndRewrite() {
     QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), 3 * 3482);
     QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Clienti, 2).text(u"Cliente"), QStringLiteral("Riscritto"));
     QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Clienti, 3).text(u"Cliente"), QStringLiteral("Cliente 3"));
+    // A number past the append place is refused: no gap of empty records is ever written.
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write,
+                                                       [&](RecordFile& f) {
+                                                           f.seek(5);
+                                                           f.write(r);
+                                                       }));
+    QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), 3 * 3482);
 }
 
 void ArchiveTest::folderInPlaceOfFile() {

@@ -17,6 +17,8 @@ private slots:
     void saveNew();
     void saveOverStoredCard_data() { addProfiles(); }
     void saveOverStoredCard();
+    void saveOverShortenedArchive_data() { addProfiles(); }
+    void saveOverShortenedArchive();
     void saveWithoutName_data() { addProfiles(); }
     void saveWithoutName();
     void duplicate_data() { addProfiles(); }
@@ -194,6 +196,21 @@ void ContactCardTest::saveOverStoredCard() {
     QCOMPARE(after[2].text(card.nameField()), QStringLiteral("Scheda tre rinominata"));
     QCOMPARE(after[2].text(QStringLiteral("Email")), QStringLiteral("scheda 3@esempio.it"));
 }
+void ContactCardTest::saveOverShortenedArchive() {
+    // An older copy of the archive put back while card 3 is shown: saving must not write past the
+    // end, which would leave a record without a name in between.
+    QFETCH(bool, supplier);
+    Card card(supplier);
+    card.appendNames(3);
+    card.press("cmdUltimo");
+    QFile::resize(card.file, card.layout().size());
+    card.messages();
+    card.press("cmdSalva");
+    QCOMPARE(card.messages(), (Messages{{MessageKind::Error, kArchiveErrorText}}));
+    QCOMPARE(card.window->lblPosizione->text(), QStringLiteral("3"));
+    QCOMPARE(QFileInfo(card.file).size(), card.layout().size());
+}
+
 void ContactCardTest::saveWithoutName() {
     QFETCH(bool, supplier);
     Card card(supplier);

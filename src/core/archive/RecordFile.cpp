@@ -72,8 +72,13 @@ qint64 RecordFile::count() {
 }
 
 void RecordFile::seek(qint64 index) {
-    if (m_fd < 0 || index < 0)
+    // Positions run from the first record to the append place. A card still showing a number the
+    // archive no longer reaches (an older copy put back meanwhile) must not write past the end,
+    // which would leave a gap of empty records.
+    if (m_fd < 0 || index < 0 || index > count()) {
+        errno = EINVAL;
         fail("seek");
+    }
     m_position = index;
 }
 

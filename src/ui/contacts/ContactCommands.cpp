@@ -12,7 +12,6 @@
 namespace tallivo {
 namespace {
 
-const QString kEmptyArchiveText = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString kInsertedText = QStringLiteral("La scheda corrente è stata inserita in archivio.");
 const QString kSavedText =
     QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
