@@ -1,5 +1,7 @@
 #include "contacts/InputRules.h"
 
+#include "shell/DigitKeys.h"
+
 #include "archive/Text.h"
 
 #include <QComboBox>
@@ -28,26 +30,6 @@ QString transform(InputRule rule, const QString& text) {
     return text;
 }
 
-bool digitsKey(const QKeyEvent* key) {
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    // Enter still moves to the next field, and Tab still leaves it.
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
-    default:
-        break;
-    }
-    const QString text = key->text();
-    const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return !command && text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9';
-}
-
 class RuleFilter : public QObject {
 public:
     RuleFilter(QWidget* control, InputRule rule, RuleTiming timing, bool resetSelection)
@@ -64,7 +46,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
             if (m_rule == InputRule::Digits)
-                return !digitsKey(static_cast<QKeyEvent*>(event));
+                return !isDigitFieldKey(static_cast<QKeyEvent*>(event));
             break;
         case QEvent::KeyRelease:
             if (m_timing == RuleTiming::EachKeyRelease)

@@ -1,5 +1,7 @@
 #include "validators/CheckWindow.h"
 
+#include "shell/DigitKeys.h"
+
 #include "archive/Text.h"
 #include "shell/Conventions.h"
 #include "shell/EnterChain.h"
@@ -15,26 +17,6 @@
 
 namespace tallivo {
 namespace {
-
-bool isDigitKey(const QKeyEvent* key) {
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    // Enter goes on to Controlla, and Tab still moves between the controls.
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
-    default:
-        break;
-    }
-    const QString text = key->text();
-    const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return !command && text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9';
-}
 
 MessageKind messageKind(VerdictKind kind) {
     return kind == VerdictKind::Notice ? MessageKind::Notice : MessageKind::Warning;
@@ -96,7 +78,7 @@ void CheckWindow::showEvent(QShowEvent* event) {
 
 bool CheckWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_edit && event->type() == QEvent::KeyPress && m_profile.digitKeysOnly)
-        return !isDigitKey(static_cast<QKeyEvent*>(event));
+        return !isDigitFieldKey(static_cast<QKeyEvent*>(event));
     return FixedDialog::eventFilter(watched, event);
 }
 
