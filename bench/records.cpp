@@ -10,8 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
-#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -69,69 +69,121 @@ void countRecords(benchmark::State& state, qint64 records) {
 }
 
 // What every list, search and export does: one access cycle reading every record and decoding every field.
-void BM_ReadAndDecode(benchmark::State& state) {
-    const SampleRegister& reg = sample();
+qint64 readAndDecode(const ProgramFolder& folder) {
     const RecordLayout& layout = archiveInfo(kRegister).layout;
     qint64 records = 0;
-    for (auto _ : state) {
-        qint64 characters = 0;
-        withArchive(reg.folder(), kRegister, Access::Read, [&](RecordFile& file) {
-            Record record(layout);
-            while (!file.atEnd()) {
-                file.read(record);
-                for (int f = 0; f < layout.fieldCount(); ++f)
-                    characters += record.text(f).size();
-                ++records;
-            }
-        });
-        benchmark::DoNotOptimize(characters);
-    }
-    countRecords(state, records);
+    qint64 characters = 0;
+    withArchive(folder, kRegister, Access::Read, [&](RecordFile& file) {
+        Record record(layout);
+        while (!file.atEnd()) {
+            file.read(record);
+            for (int f = 0; f < layout.fieldCount(); ++f)
+                characters += record.text(f).size();
+            ++records;
+        }
+    });
+    benchmark::DoNotOptimize(characters);
+    return records;
 }
-BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly();
 
 // The same cycle without decoding: what the record file itself costs.
-void BM_ReadRecordsOnly(benchmark::State& state) {
-    const SampleRegister& reg = sample();
-    const RecordLayout& layout = archiveInfo(kRegister).layout;
+qint64 readRecordsOnly(const ProgramFolder& folder) {
     qint64 records = 0;
-    for (auto _ : state) {
-        withArchive(reg.folder(), kRegister, Access::Read, [&](RecordFile& file) {
-            Record record(layout);
-            while (!file.atEnd()) {
-                file.read(record);
-                benchmark::DoNotOptimize(record.bytes().constData());
-                ++records;
-            }
-        });
+    withArchive(folder, kRegister, Access::Read, [&](RecordFile& file) {
+        Record record(archiveInfo(kRegister).layout);
+        while (!file.atEnd()) {
+            file.read(record);
+            benchmark::DoNotOptimize(record.bytes().constData());
+            ++records;
+        }
+    });
+    return records;
+}
+
+// The yardstick: the same file read plainly in blocks of 1 MiB. Returns the records' worth of bytes read,
+// or -1 when the file cannot be opened.
+qint64 sequentialRead(const std::string& path, std::vector<char>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    qint64 bytes = 0;
+    ssize_t n;
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        benchmark::DoNotOptimize(buffer.data());
+        bytes += n;
     }
+    ::close(fd);
+    return bytes / archiveInfo(kRegister).layout.size();
+}
+
+void BM_ReadAndDecode(benchmark::State& state) {
+    const SampleRegister& reg = sample();
+    qint64 records = 0;
+    for (auto _ : state)
+        records += readAndDecode(reg.folder());
     countRecords(state, records);
 }
-BENCHMARK(BM_ReadRecordsOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond);
 
-// The yardstick: the same file read plainly in blocks of 1 MiB.
+void BM_ReadRecordsOnly(benchmark::State& state) {
+    const SampleRegister& reg = sample();
+    qint64 records = 0;
+    for (auto _ : state)
+        records += readRecordsOnly(reg.folder());
+    countRecords(state, records);
+}
+BENCHMARK(BM_ReadRecordsOnly)->Unit(benchmark::kMillisecond);
+
 void BM_SequentialRead(benchmark::State& state) {
     const SampleRegister& reg = sample();
     std::vector<char> buffer(1 << 20);
-    const int size = archiveInfo(kRegister).layout.size();
-    qint64 bytes = 0;
+    qint64 records = 0;
     for (auto _ : state) {
-        const int fd = ::open(reg.path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        const qint64 read = sequentialRead(reg.path(), buffer);
+        if (read < 0) {
             state.SkipWithError("cannot open the register");
             break;
         }
-        ssize_t n;
-        while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
-            benchmark::DoNotOptimize(buffer.data());
-            bytes += n;
-        }
-        ::close(fd);
+        records += read;
     }
-    state.SetBytesProcessed(bytes);
-    state.SetItemsProcessed(bytes / size);
+    countRecords(state, records);
 }
-BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond);
+
+double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The speed goals: reading and decoding (and reading alone) as a multiple of the plain read. The three
+// passes take turns within every iteration and are timed on this thread's CPU clock, so that a machine
+// busy with other work slows all of them alike and the ratios hold still while the times above wander.
+void BM_RatioToSequentialRead(benchmark::State& state) {
+    const SampleRegister& reg = sample();
+    std::vector<char> buffer(1 << 20);
+    double plain = 0, decoded = 0, recordsOnly = 0;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        if (sequentialRead(reg.path(), buffer) < 0) {
+            state.SkipWithError("cannot open the register");
+            break;
+        }
+        const double t1 = threadSeconds();
+        readAndDecode(reg.folder());
+        const double t2 = threadSeconds();
+        readRecordsOnly(reg.folder());
+        const double t3 = threadSeconds();
+        plain += t1 - t0;
+        decoded += t2 - t1;
+        recordsOnly += t3 - t2;
+    }
+    if (plain > 0) {
+        state.counters["decode_ratio"] = decoded / plain;
+        state.counters["records_only_ratio"] = recordsOnly / plain;
+    }
+}
+BENCHMARK(BM_RatioToSequentialRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // 10,000 clients and 100,000 operations written into an empty folder.
 void BM_GenerateArchives(benchmark::State& state) {
@@ -151,73 +203,6 @@ void BM_GenerateArchives(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateArchives)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Prints as usual, and keeps the CPU time per iteration of each benchmark for the closing ratios: the
-// median of the repetitions when there are several, the best run otherwise. CPU time, because a machine
-// busy with other work stretches the wall-clock time of every benchmark by a different amount.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations <= 0 || run.cpu_accumulated_time <= 0)
-                continue;
-            const double seconds = run.cpu_accumulated_time / double(run.iterations);
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_median[name] = seconds;
-            } else if (run.run_type == Run::RT_Iteration) {
-                double& best = m_best[name];
-                if (best == 0 || seconds < best)
-                    best = seconds;
-            }
-        }
-    }
-
-    void printRatios() const {
-        const double sequential = seconds("BM_SequentialRead");
-        if (sequential <= 0)
-            return;
-        for (const char* name : {"BM_ReadAndDecode", "BM_ReadRecordsOnly"}) {
-            const double measured = seconds(name);
-            if (measured > 0)
-                std::printf("%s / BM_SequentialRead: %.2f (%.0f vs %.0f records per second)\n", name,
-                            measured / sequential, double(kOperations) / measured, double(kOperations) / sequential);
-        }
-    }
-
-private:
-    double seconds(const std::string& name) const {
-        if (const auto m = m_median.find(name); m != m_median.end())
-            return m->second;
-        const auto b = m_best.find(name);
-        return b == m_best.end() ? 0 : b->second;
-    }
-
-    std::map<std::string, double> m_median;
-    std::map<std::string, double> m_best;
-};
-
 } // namespace
 
-int main(int argc, char** argv) {
-    // The closing ratios come with the console output; another format asked for is left as it is.
-    bool console = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.starts_with("--benchmark_format=") && arg != "--benchmark_format=console")
-            console = false;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (console) {
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        std::fflush(stdout);
-        reporter.printRatios();
-    } else {
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,6 +41,10 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
         fail("open");
     }
     lock(access, lockWait);
+    struct stat locked {};
+    if (::fstat(m_fd, &locked) != 0)
+        fail("count");
+    m_count = qint64(locked.st_size) / m_recordSize;
     m_position = 0;
     m_blockCount = 0;
 }
@@ -65,10 +70,9 @@ void RecordFile::lock(Access access, std::chrono::milliseconds wait) {
 }
 
 qint64 RecordFile::count() {
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+    if (m_fd < 0)
         fail("count");
-    return qint64(st.st_size) / m_recordSize;
+    return m_count;
 }
 
 void RecordFile::seek(qint64 index) {
@@ -114,6 +118,7 @@ void RecordFile::write(const Record& record) {
     }
     m_blockCount = 0;
     ++m_position;
+    m_count = std::max(m_count, m_position);
 }
 
 void RecordFile::close() {

@@ -43,6 +43,8 @@ private:
     int m_recordSize;
     int m_fd = -1;
     qint64 m_position = 0;
+    // Under our lock only our own writes change the length: counted once when opened.
+    qint64 m_count = 0;
     // Sequential reads go through a block of records read at once.
     QByteArray m_block;
     qint64 m_blockFirst = 0;
