@@ -1,4 +1,5 @@
 #include "shell/Application.h"
+#include "shell/Conventions.h"
 #include "shell/EnterChain.h"
 #include "shell/FocusFrame.h"
 #include "shell/Panel.h"
@@ -65,6 +66,7 @@ private slots:
     void enterRing();
     void commandPictureLeavesFocusInField();
     void uncaughtFailureIsReported();
+    void decimalComma();
 };
 
 void ConventionsTest::statusLineHintsAndEmptying() {
@@ -127,6 +129,13 @@ void ConventionsTest::uncaughtFailureIsReported() {
     QCOMPARE(platform.messages, (test::Messages{{MessageKind::Error, QStringLiteral("Impossibile aprire la stampante.")}}));
     QVERIFY(w.isVisible());
     static_cast<Application*>(qApp)->setPlatform(nullptr);
+}
+
+void ConventionsTest::decimalComma() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    applyFormatConventions();
+    QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+    QCOMPARE(QLocale().toString(1250.5, 'f', 2).remove(QLocale().groupSeparator()), QStringLiteral("1250,50"));
 }
 
 int main(int argc, char** argv) {

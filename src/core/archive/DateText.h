@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace tallivo {
+
+// Dates are always written and read as dd/mm/yyyy, whatever the system's regional settings say.
+QString dateText(QDate date);
+// The date of a dd/mm/yyyy text, or an invalid date when the text is not exactly that form or the
+// day does not exist.
+QDate parseDateText(const QString& text);
+
+} // namespace tallivo
