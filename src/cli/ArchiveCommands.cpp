@@ -12,11 +12,21 @@ QString jsonString(const QString& text) {
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
@@ -69,8 +79,9 @@ int show(Context& ctx, const QStringList& args) {
             }
         });
         if (!record)
-            return usageError(
-                QStringLiteral("Numero di scheda non valido: \"%1\" (l'archivio ne contiene %2).").arg(args.at(1)).arg(total));
+            return usageError(QStringLiteral("Numero di scheda non valido: \"%1\" (l'archivio ne contiene %2).")
+                                  .arg(args.at(1))
+                                  .arg(total));
         const RecordLayout& layout = record->layout();
         QString json = QStringLiteral("{\n");
         for (int i = 0; i < layout.fieldCount(); ++i)
@@ -126,8 +137,8 @@ int import(Context& ctx, const QStringList& args) {
 
 std::vector<Command> archiveCommands() {
     return {
-        {QStringLiteral("count"), QStringLiteral("ARCHIVIO"), QStringLiteral("Stampa il numero delle schede dell'archivio."),
-         count},
+        {QStringLiteral("count"), QStringLiteral("ARCHIVIO"),
+         QStringLiteral("Stampa il numero delle schede dell'archivio."), count},
         {QStringLiteral("show"), QStringLiteral("ARCHIVIO N"),
          QStringLiteral("Stampa la scheda numero N (da 1) come oggetto JSON: i campi nell'ordine del record."), show},
         {QStringLiteral("import"), QStringLiteral("ARCHIVIO FILE"),

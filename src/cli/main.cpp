@@ -8,14 +8,14 @@ using namespace tallivo::cli;
 namespace {
 
 QString usage() {
-    QString text = QStringLiteral(
-        "Uso: tallivo-cli [--dir CARTELLA] COMANDO [ARGOMENTI]\n"
-        "\n"
-        "Lavora sugli archivi di Tallivo dalla riga di comando. CARTELLA è la cartella del programma\n"
-        "(archivi, password, file prodotti); senza --dir è la cartella dell'eseguibile.\n"
-        "Archivi: clienti, fornitori, incassi, pagamenti.\n"
-        "\n"
-        "Comandi:\n");
+    QString text =
+        QStringLiteral("Uso: tallivo-cli [--dir CARTELLA] COMANDO [ARGOMENTI]\n"
+                       "\n"
+                       "Lavora sugli archivi di Tallivo dalla riga di comando. CARTELLA è la cartella del programma\n"
+                       "(archivi, password, file prodotti); senza --dir è la cartella dell'eseguibile.\n"
+                       "Archivi: clienti, fornitori, incassi, pagamenti.\n"
+                       "\n"
+                       "Comandi:\n");
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n").arg(c.name, c.synopsis);
     text += QStringLiteral("\n\"tallivo-cli COMANDO --help\" descrive un comando.\n"

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QtTest>
 
-
 using namespace tallivo;
 using test::runProcess;
 
@@ -91,8 +90,8 @@ void ArchiveCliTest::usageErrors_data() {
     QTest::newRow("unknown command") << QStringList{QStringLiteral("conta")};
     QTest::newRow("unknown archive") << QStringList{QStringLiteral("count"), QStringLiteral("ordini")};
     QTest::newRow("missing number") << QStringList{QStringLiteral("show"), QStringLiteral("clienti")};
-    QTest::newRow("unknown header")
-        << QStringList{QStringLiteral("import"), QStringLiteral("clienti"), QStringLiteral("@unknown-header")};
+    QTest::newRow("unknown header") << QStringList{QStringLiteral("import"), QStringLiteral("clienti"),
+                                                   QStringLiteral("@unknown-header")};
 }
 
 void ArchiveCliTest::usageErrors() {
@@ -111,7 +110,8 @@ void ArchiveCliTest::usageErrors() {
 void ArchiveCliTest::importAppends() {
     test::TempFolder tmp;
     tmp.write(QStringLiteral("Contatti.pro"), foreignClients(7));
-    tmp.write(QStringLiteral("in.csv"), "\xEF\xBB\xBF" "Note,Cliente,Ricontatta\r\n"
+    tmp.write(QStringLiteral("in.csv"), "\xEF\xBB\xBF"
+                                        "Note,Cliente,Ricontatta\r\n"
                                         "\"Prima riga\nseconda riga\",  Bianchi Luca  ,Sì\r\n"
                                         "\"Dice \"\"ciao\"\"\",Verdi Srl,\r\n");
     auto r = cli(tmp, {QStringLiteral("import"), QStringLiteral("clienti"), tmp.path(QStringLiteral("in.csv"))});
@@ -150,8 +150,7 @@ void ArchiveCliTest::importRejects_data() {
                               << "Riga 2, campo Ricontatta: il valore deve essere \"Sì\", \"No\" o vuoto.";
     QTest::newRow("ragged row") << "clienti" << QByteArray("Cliente,Note\nRossi\n")
                                 << "Riga 2: il numero dei valori (1) non corrisponde all'intestazione (2).";
-    QTest::newRow("open quote") << "clienti" << QByteArray("Cliente\n\"Rossi\n")
-                                << "Riga 2: virgolette non chiuse.";
+    QTest::newRow("open quote") << "clienti" << QByteArray("Cliente\n\"Rossi\n") << "Riga 2: virgolette non chiuse.";
 }
 
 void ArchiveCliTest::importRejects() {
@@ -183,9 +182,9 @@ void ArchiveCliTest::readOnlyFileGivesArchiveError() {
     QFile::setPermissions(tmp.path(QStringLiteral("Contatti.pro")),
                           QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
-    for (const QStringList& args : {QStringList{QStringLiteral("count"), QStringLiteral("clienti")},
-                                    QStringList{QStringLiteral("import"), QStringLiteral("clienti"),
-                                                tmp.path(QStringLiteral("in.csv"))}}) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("count"), QStringLiteral("clienti")},
+          QStringList{QStringLiteral("import"), QStringLiteral("clienti"), tmp.path(QStringLiteral("in.csv"))}}) {
         const auto r = cli(tmp, args, true);
         QCOMPARE(r.exitCode, 3);
         QCOMPARE(r.err, kArchiveErrorText + QLatin1Char('\n'));

@@ -119,9 +119,15 @@ void ArchiveTest::storedBytes_data() {
     QTest::newRow("no flag") << QStringLiteral("No") << QByteArray("\x02\x4E\x6F", 3);
     QTest::newRow("euro") << QStringLiteral("€") << QByteArray("\x01\x80\x00", 3);
     QTest::newRow("outside the code page") << QStringLiteral("ł") << QByteArray("\x01?\x00", 3);
-    QTest::newRow("trimmed ends") << QStringLiteral(" \t\r\nA\x01 ") << QByteArray("\x01" "A\x00", 3);
+    QTest::newRow("trimmed ends") << QStringLiteral(" \t\r\nA\x01 ")
+                                  << QByteArray("\x01"
+                                                "A\x00",
+                                                3);
     QTest::newRow("blank only") << QStringLiteral("   ") << QByteArray("\x00\x00\x00", 3);
-    QTest::newRow("cut to capacity") << QStringLiteral("ABCDE") << QByteArray("\x02" "AB", 3);
+    QTest::newRow("cut to capacity") << QStringLiteral("ABCDE")
+                                     << QByteArray("\x02"
+                                                   "AB",
+                                                   3);
 }
 
 void ArchiveTest::storedBytes() {
@@ -155,7 +161,8 @@ void ArchiveTest::garbageAfterText() {
 
 void ArchiveTest::missingFileCreatedEmpty() {
     test::TempFolder tmp;
-    const qint64 n = withArchive(tmp.folder(), ArchiveKind::Fornitori, Access::Read, [](RecordFile& f) { return f.count(); });
+    const qint64 n =
+        withArchive(tmp.folder(), ArchiveKind::Fornitori, Access::Read, [](RecordFile& f) { return f.count(); });
     QCOMPARE(n, 0);
     QVERIFY(QFile::exists(tmp.path(QStringLiteral("Fornitori.pro"))));
     QCOMPARE(tmp.size(QStringLiteral("Fornitori.pro")), 0);
@@ -202,11 +209,11 @@ void ArchiveTest::appendAndRewrite() {
     QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Clienti, 2).text(u"Cliente"), QStringLiteral("Riscritto"));
     QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Clienti, 3).text(u"Cliente"), QStringLiteral("Cliente 3"));
     // A number past the append place is refused: no gap of empty records is ever written.
-    QVERIFY_THROWS_EXCEPTION(ArchiveError, withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write,
-                                                       [&](RecordFile& f) {
-                                                           f.seek(5);
-                                                           f.write(r);
-                                                       }));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError,
+                             withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write, [&](RecordFile& f) {
+                                 f.seek(5);
+                                 f.write(r);
+                             }));
     QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), 3 * 3482);
 }
 
@@ -267,8 +274,7 @@ void ArchiveTest::failingWriteLeavesArchiveUntouched() {
     setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY(failed);
     // The torn tail is not a record: the archive still counts and reads its two cards.
-    QCOMPARE(withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile& f) { return f.count(); }),
-             2);
+    QCOMPARE(withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile& f) { return f.count(); }), 2);
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")).left(before.size()), before);
 }
 

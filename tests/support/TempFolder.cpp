@@ -27,7 +27,9 @@ void TempFolder::write(const QString& name, const QByteArray& bytes) const {
         f.write(bytes);
 }
 
-qint64 TempFolder::size(const QString& name) const { return QFileInfo(path(name)).size(); }
+qint64 TempFolder::size(const QString& name) const {
+    return QFileInfo(path(name)).size();
+}
 
 bool canRunUnprivileged() {
     if (::geteuid() != 0)

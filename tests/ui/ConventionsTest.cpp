@@ -1,5 +1,5 @@
-#include "shell/Application.h"
 #include "shell/Conventions.h"
+#include "shell/Application.h"
 #include "shell/EnterChain.h"
 #include "shell/FocusFrame.h"
 #include "shell/Panel.h"
@@ -24,8 +24,8 @@ struct Form {
     QLineEdit* txtDue = new QLineEdit(&window);
     QLineEdit* txtTre = new QLineEdit(&window);
     Panel* band = new Panel(QStringLiteral("shpBand"), Qt::cyan, &window);
-    PictureButton* cmdSalva =
-        new PictureButton(QStringLiteral("cmdSalva"), QString(), QStringLiteral("Salva"), PictureButton::Style::Command, &window);
+    PictureButton* cmdSalva = new PictureButton(QStringLiteral("cmdSalva"), QString(), QStringLiteral("Salva"),
+                                                PictureButton::Style::Command, &window);
     QLabel* panInfo = new QLabel(&window);
     StatusLine* status = nullptr;
 
@@ -126,7 +126,8 @@ void ConventionsTest::uncaughtFailureIsReported() {
     w.resize(50, 50);
     w.show();
     QTest::mouseClick(&w, Qt::LeftButton);
-    QCOMPARE(platform.messages, (test::Messages{{MessageKind::Error, QStringLiteral("Impossibile aprire la stampante.")}}));
+    QCOMPARE(platform.messages,
+             (test::Messages{{MessageKind::Error, QStringLiteral("Impossibile aprire la stampante.")}}));
     QVERIFY(w.isVisible());
     static_cast<Application*>(qApp)->setPlatform(nullptr);
 }

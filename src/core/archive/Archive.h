@@ -16,8 +16,8 @@ enum class ArchiveKind { Clienti, Fornitori, Incassi, Pagamenti };
 
 struct ArchiveInfo {
     ArchiveKind kind;
-    QString fileName;   // in the program folder
-    QString cliName;    // the name tallivo-cli uses
+    QString fileName; // in the program folder
+    QString cliName;  // the name tallivo-cli uses
     const RecordLayout& layout;
 };
 
@@ -43,8 +43,7 @@ private:
 
 // The access cycle every action follows: open or create the archive, lock it, do the work,
 // unlock and close on every path. Failures throw ArchiveError; no handle outlives the call.
-template <class Work>
-auto withArchive(const ProgramFolder& folder, ArchiveKind kind, Access access, Work&& work) {
+template <class Work> auto withArchive(const ProgramFolder& folder, ArchiveKind kind, Access access, Work&& work) {
     const ArchiveInfo& info = archiveInfo(kind);
     RecordFile file(folder.file(info.fileName), info.layout.size());
     file.open(access, folder.lockWait());

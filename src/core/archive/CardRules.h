@@ -28,6 +28,8 @@ struct CardRules {
 const CardRules& cardRules(ArchiveKind kind);
 
 // "Sì" for a set flag, "No" otherwise.
-inline QString flagText(bool set) { return set ? kYes : kNo; }
+inline QString flagText(bool set) {
+    return set ? kYes : kNo;
+}
 
 } // namespace tallivo

@@ -45,9 +45,9 @@ ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QStr
         const QString name = trimmed(raw);
         const int field = info.layout.indexOf(name);
         if (field < 0)
-            return refuse(ImportResult::Status::BadHeader,
-                          QStringLiteral("Intestazione: il campo \"%1\" non esiste nell'archivio %2.")
-                              .arg(name, info.cliName));
+            return refuse(
+                ImportResult::Status::BadHeader,
+                QStringLiteral("Intestazione: il campo \"%1\" non esiste nell'archivio %2.").arg(name, info.cliName));
         if (std::find(columns.begin(), columns.end(), field) != columns.end())
             return refuse(ImportResult::Status::BadHeader,
                           QStringLiteral("Intestazione: il campo \"%1\" è ripetuto.").arg(name));

@@ -9,8 +9,8 @@ namespace tallivo {
 struct ImportResult {
     enum class Status { Done, Rejected, BadHeader, Unsupported };
     Status status = Status::Done;
-    QString message;       // why the input was refused, in Italian
-    qint64 first = 0;      // numbers of the first and last record appended
+    QString message;  // why the input was refused, in Italian
+    qint64 first = 0; // numbers of the first and last record appended
     qint64 last = 0;
 };
 

@@ -23,31 +23,31 @@ template <std::size_t N> constexpr int offsetOf(const std::array<FieldDef, N>& f
 }
 
 constexpr std::array<FieldDef, 36> kClient = {{
-    {"Cliente", 50},    {"DataNasc", 30},  {"ComuneNasc", 50}, {"ProvNasc", 2},      {"Sesso", 1},
-    {"Recapito", 50},   {"IndirizzoRes", 50}, {"ProvRes", 2},  {"ComuneRes", 50},    {"CapRes", 5},
-    {"Estremi", 250},   {"TelCasa", 30},   {"TelUff", 30},     {"TelCel", 30},       {"Fax", 30},
-    {"Email", 50},      {"CodFisc", 16},   {"Carta", 30},      {"ScadeCarta", 30},   {"PartitaIva", 11},
-    {"Iban", 27},       {"Documento", 120}, {"EnteRil", 50},   {"DataRil", 50},      {"Servizi", 250},
-    {"Tariffa", 120},   {"Tessera", 30},   {"Questioni", 250}, {"Note", 250},        {"Ricontatta", 2},
-    {"File01", 250},    {"File02", 250},   {"File03", 250},    {"Desc01", 250},      {"Desc02", 250},
+    {"Cliente", 50},  {"DataNasc", 30},     {"ComuneNasc", 50}, {"ProvNasc", 2},    {"Sesso", 1},
+    {"Recapito", 50}, {"IndirizzoRes", 50}, {"ProvRes", 2},     {"ComuneRes", 50},  {"CapRes", 5},
+    {"Estremi", 250}, {"TelCasa", 30},      {"TelUff", 30},     {"TelCel", 30},     {"Fax", 30},
+    {"Email", 50},    {"CodFisc", 16},      {"Carta", 30},      {"ScadeCarta", 30}, {"PartitaIva", 11},
+    {"Iban", 27},     {"Documento", 120},   {"EnteRil", 50},    {"DataRil", 50},    {"Servizi", 250},
+    {"Tariffa", 120}, {"Tessera", 30},      {"Questioni", 250}, {"Note", 250},      {"Ricontatta", 2},
+    {"File01", 250},  {"File02", 250},      {"File03", 250},    {"Desc01", 250},    {"Desc02", 250},
     {"Desc03", 250},
 }};
 
 constexpr std::array<FieldDef, 30> kSupplier = {{
-    {"Ditta", 50},      {"Titolare", 120}, {"Recapito", 50},   {"IndirizzoRes", 50}, {"ProvRes", 2},
-    {"ComuneRes", 50},  {"CapRes", 5},     {"Pagamento", 250}, {"TelCasa", 30},      {"TelUff", 30},
-    {"TelCel", 30},     {"Fax", 30},       {"Email", 50},      {"CodFisc", 16},      {"Carta", 30},
-    {"ScadeCarta", 30}, {"PartitaIva", 11}, {"Iban", 27},      {"Articoli", 250},    {"Offerte", 250},
-    {"Ordine", 250},    {"Questioni", 250}, {"Note", 250},     {"Ricontatta", 2},    {"File01", 250},
-    {"File02", 250},    {"File03", 250},   {"Desc01", 250},    {"Desc02", 250},      {"Desc03", 250},
+    {"Ditta", 50},      {"Titolare", 120},  {"Recapito", 50},   {"IndirizzoRes", 50}, {"ProvRes", 2},
+    {"ComuneRes", 50},  {"CapRes", 5},      {"Pagamento", 250}, {"TelCasa", 30},      {"TelUff", 30},
+    {"TelCel", 30},     {"Fax", 30},        {"Email", 50},      {"CodFisc", 16},      {"Carta", 30},
+    {"ScadeCarta", 30}, {"PartitaIva", 11}, {"Iban", 27},       {"Articoli", 250},    {"Offerte", 250},
+    {"Ordine", 250},    {"Questioni", 250}, {"Note", 250},      {"Ricontatta", 2},    {"File01", 250},
+    {"File02", 250},    {"File03", 250},    {"Desc01", 250},    {"Desc02", 250},      {"Desc03", 250},
 }};
 
 template <std::string_view const& Party> constexpr std::array<FieldDef, 20> operationFields() {
     return {{
-        {"NumDoc", 20},   {"DataDoc", 10},  {Party, 50},      {"CodFisc", 16},  {"Data", 10},
-        {"Codice", 30},   {"Tipologia", 50}, {"Servizi", 120}, {"Dettagli", 250}, {"Dovuto", 15},
-        {"Acconto", 15},  {"Saldo", 15},    {"Note", 250},    {"DaSaldare", 2}, {"File01", 250},
-        {"File02", 250},  {"File03", 250},  {"Desc01", 250},  {"Desc02", 250},  {"Desc03", 250},
+        {"NumDoc", 20},  {"DataDoc", 10},   {Party, 50},      {"CodFisc", 16},   {"Data", 10},
+        {"Codice", 30},  {"Tipologia", 50}, {"Servizi", 120}, {"Dettagli", 250}, {"Dovuto", 15},
+        {"Acconto", 15}, {"Saldo", 15},     {"Note", 250},    {"DaSaldare", 2},  {"File01", 250},
+        {"File02", 250}, {"File03", 250},   {"Desc01", 250},  {"Desc02", 250},   {"Desc03", 250},
     }};
 }
 constexpr std::string_view kClientParty = "Cliente";

@@ -31,7 +31,9 @@ QString Record::text(int field) const {
     return cp1252::decode(begin, end - begin);
 }
 
-QString Record::text(QStringView fieldName) const { return text(fieldIndex(fieldName)); }
+QString Record::text(QStringView fieldName) const {
+    return text(fieldIndex(fieldName));
+}
 
 void Record::setText(int field, const QString& text) {
     const int capacity = m_layout->capacity(field);
@@ -42,8 +44,12 @@ void Record::setText(int field, const QString& text) {
     std::memset(p + 1 + encoded.size(), 0, size_t(capacity - encoded.size()));
 }
 
-void Record::setText(QStringView fieldName, const QString& text) { setText(fieldIndex(fieldName), text); }
+void Record::setText(QStringView fieldName, const QString& text) {
+    setText(fieldIndex(fieldName), text);
+}
 
-void Record::clear() { m_bytes.fill('\0'); }
+void Record::clear() {
+    m_bytes.fill('\0');
+}
 
 } // namespace tallivo

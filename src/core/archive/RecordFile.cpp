@@ -25,7 +25,8 @@ RecordFile::~RecordFile() {
 }
 
 void RecordFile::fail(const char* step) const {
-    throw ArchiveError(QStringLiteral("%1 %2: %3").arg(QLatin1String(step), m_path, QString::fromLocal8Bit(std::strerror(errno))));
+    throw ArchiveError(
+        QStringLiteral("%1 %2: %3").arg(QLatin1String(step), m_path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
@@ -110,7 +111,8 @@ void RecordFile::read(Record& record) {
 void RecordFile::write(const Record& record) {
     if (m_fd < 0 || record.layout().size() != m_recordSize)
         fail("write");
-    const ssize_t done = ::pwrite(m_fd, record.bytes().constData(), size_t(m_recordSize), off_t(m_position * m_recordSize));
+    const ssize_t done =
+        ::pwrite(m_fd, record.bytes().constData(), size_t(m_recordSize), off_t(m_position * m_recordSize));
     if (done != m_recordSize) {
         if (done >= 0)
             errno = ENOSPC;

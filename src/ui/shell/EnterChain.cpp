@@ -30,6 +30,8 @@ bool EnterChain::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void enterMovesTo(QWidget* from, QWidget* to) { new EnterChain(from, {from, to}, false); }
+void enterMovesTo(QWidget* from, QWidget* to) {
+    new EnterChain(from, {from, to}, false);
+}
 
 } // namespace tallivo

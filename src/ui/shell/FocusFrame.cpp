@@ -6,7 +6,9 @@
 
 namespace tallivo {
 
-FocusFrame* FocusFrame::attach(QWidget* edit) { return new FocusFrame(edit); }
+FocusFrame* FocusFrame::attach(QWidget* edit) {
+    return new FocusFrame(edit);
+}
 
 FocusFrame::FocusFrame(QWidget* edit) : QFrame(edit->parentWidget()), m_edit(edit) {
     QString name = edit->objectName();
@@ -20,7 +22,9 @@ FocusFrame::FocusFrame(QWidget* edit) : QFrame(edit->parentWidget()), m_edit(edi
     edit->installEventFilter(this);
 }
 
-void FocusFrame::follow() { setGeometry(m_edit->geometry().adjusted(-4, -4, 4, 4)); }
+void FocusFrame::follow() {
+    setGeometry(m_edit->geometry().adjusted(-4, -4, 4, 4));
+}
 
 bool FocusFrame::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {

@@ -64,16 +64,22 @@ void RealPlatform::shellOpen(const QString& text) {
     QDesktopServices::openUrl(shellOpenUrl(text));
 }
 
-int RealPlatform::runModal(QDialog& dialog) { return dialog.exec(); }
+int RealPlatform::runModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
 QString RealPlatform::chooseFile(QWidget* owner, const QString& title, const QString& startDir) {
     return QFileDialog::getOpenFileName(owner, title, startDir);
 }
 
-QDateTime RealPlatform::now() const { return QDateTime::currentDateTime(); }
+QDateTime RealPlatform::now() const {
+    return QDateTime::currentDateTime();
+}
 
 } // namespace tallivo
 
 namespace tallivo {
-void RealPlatform::quit() { QCoreApplication::quit(); }
+void RealPlatform::quit() {
+    QCoreApplication::quit();
+}
 } // namespace tallivo

@@ -38,11 +38,16 @@ QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&) {
 
 const char* kindName(MessageKind kind) {
     switch (kind) {
-    case MessageKind::Notice: return "notice";
-    case MessageKind::Warning: return "warning";
-    case MessageKind::Error: return "error";
-    case MessageKind::Question: return "question";
-    case MessageKind::Plain: return "plain";
+    case MessageKind::Notice:
+        return "notice";
+    case MessageKind::Warning:
+        return "warning";
+    case MessageKind::Error:
+        return "error";
+    case MessageKind::Question:
+        return "question";
+    case MessageKind::Plain:
+        return "plain";
     }
     return "?";
 }
@@ -51,7 +56,8 @@ const char* kindName(MessageKind kind) {
 
 namespace QTest {
 char* toString(const tallivo::test::Message& m) {
-    return qstrdup(QStringLiteral("{%1: %2}").arg(QLatin1String(tallivo::test::kindName(m.kind)), m.text).toUtf8().constData());
+    return qstrdup(
+        QStringLiteral("{%1: %2}").arg(QLatin1String(tallivo::test::kindName(m.kind)), m.text).toUtf8().constData());
 }
 char* toString(const tallivo::test::Messages& ms) {
     QString s = QStringLiteral("[");

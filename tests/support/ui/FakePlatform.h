@@ -37,8 +37,8 @@ public:
     void chooseNext(const QString& path) { m_files.push_back(path); }
 
     Messages messages;
-    QStringList opened;  // texts handed to shell-open
-    QStringList modals;  // objectNames of the modal windows shown
+    QStringList opened; // texts handed to shell-open
+    QStringList modals; // objectNames of the modal windows shown
     int quits = 0;
     QDateTime clock = QDateTime(QDate(2026, 3, 14), QTime(10, 30));
 

@@ -26,6 +26,8 @@ void type(QWidget* w, const QString& text) {
     }
 }
 
-void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+void pressEnter(QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Return);
+}
 
 } // namespace tallivo::test
