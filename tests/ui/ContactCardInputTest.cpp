@@ -1,5 +1,7 @@
 #include "ContactCardFixture.h"
 
+#include <QAbstractItemView>
+
 using namespace tallivo;
 using namespace tallivo::test;
 
@@ -114,6 +116,22 @@ void ContactCardInputTest::provinceLeftAndEntered() {
     QCOMPARE(prov->currentIndex(), supplier ? provinceCodes().indexOf(QStringLiteral("AO")) : -1);
     QCOMPARE(prov->currentText(), QStringLiteral("AO"));
     QCOMPARE(prov->count(), 112);
+
+    // Picking from the list, or coming back to the window, is not taking the focus: the pick stays.
+    prov->showPopup();
+    prov->view()->setCurrentIndex(prov->model()->index(10, 0));
+    QTest::keyClick(prov->view(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), prov);
+    QCOMPARE(prov->currentIndex(), 10);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(card.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(card.window.get()));
+    QCOMPARE(QApplication::focusWidget(), prov);
+    QCOMPARE(prov->currentIndex(), 10);
+    QCOMPARE(prov->currentText(), provinceCodes().at(10));
 }
 void ContactCardInputTest::statusLine() {
     QFETCH(bool, supplier);

@@ -30,6 +30,10 @@ QString transform(InputRule rule, const QString& text) {
     return text;
 }
 
+bool isReturningFocus(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 class RuleFilter : public QObject {
 public:
     RuleFilter(QWidget* control, InputRule rule, RuleTiming timing, bool resetSelection)
@@ -53,7 +57,9 @@ protected:
                 apply();
             break;
         case QEvent::FocusIn:
-            if (m_resetSelection && m_combo) {
+            // Only when the field takes the focus from another control: not when the window comes back
+            // to the front or the combo's own list closes (which would forget the item just picked).
+            if (m_resetSelection && m_combo && !isReturningFocus(static_cast<QFocusEvent*>(event)->reason())) {
                 const QString text = m_combo->currentText();
                 m_combo->setCurrentIndex(-1);
                 m_combo->setEditText(text);
