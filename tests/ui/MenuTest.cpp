@@ -186,6 +186,17 @@ void MenuTest::dialogLinks() {
             QVERIFY(!link->pressedLook());
         }
         QCOMPARE(m.app.platform.opened, QStringList({opened, opened}));
+        // The colour follows the mouse button, not the pointer: dragged off and released elsewhere,
+        // the link stays orange until the release and nothing is opened.
+        for (PictureButton* pressed : {link, pic}) {
+            const QPoint outside = pressed->rect().bottomRight() + QPoint(40, 40);
+            QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
+            QTest::mouseMove(pressed, outside);
+            QVERIFY(link->pressedLook());
+            QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, outside);
+            QVERIFY(!link->pressedLook());
+        }
+        QCOMPARE(m.app.platform.opened.size(), 2);
         QVERIFY(d.isVisible());
         click(control(&d, "btnChiudi"));
         QVERIFY(!d.isVisible());

@@ -79,24 +79,24 @@ TfrmAvvio::TfrmAvvio(AppContext& ctx)
     auto* sheet = new Panel(QStringLiteral("shpFoglio"), Qt::white, pan, QColor(), 8);
     sheet->setGeometry(5, 5, kDesignSize.width() - 10, kDesignSize.height() - 10);
 
-    auto* icoTitolo = named(new QSvgWidget(QStringLiteral(":/images/titolo.svg"), pan), QStringLiteral("icoTitolo"));
+    icoTitolo = named(new QSvgWidget(QStringLiteral(":/images/titolo.svg"), pan), QStringLiteral("icoTitolo"));
     icoTitolo->setGeometry(82, 18, 832, 66);
-    auto* icoSottotitolo =
+    icoSottotitolo =
         named(new QSvgWidget(QStringLiteral(":/images/sottotitolo.svg"), pan), QStringLiteral("icoSottotitolo"));
     icoSottotitolo->setGeometry(17, 94, 961, 22);
 
-    addTile(QStringLiteral("Clienti"), QStringLiteral("tile_clienti.svg"), QStringLiteral("ANAGRAFICA CLIENTI"),
-            QStringLiteral("TfrmClienti"), {76, 134}, {26, 326});
-    addTile(QStringLiteral("RegIncassi"), QStringLiteral("tile_incassi.svg"), QStringLiteral("REGISTRO INCASSI"),
-            QStringLiteral("TfrmRegistro"), {396, 134}, {346, 326});
-    addTile(QStringLiteral("RiepIncassi"), QStringLiteral("tile_entrate.svg"), QStringLiteral("RIEPILOGO ENTRATE"),
-            QStringLiteral("TfrmMenuRiepCosti"), {716, 134}, {666, 326});
-    addTile(QStringLiteral("Fornitori"), QStringLiteral("tile_fornitori.svg"), QStringLiteral("ANAGRAFICA FORNITORI"),
-            QStringLiteral("TfrmFornitori"), {76, 380}, {26, 572});
-    addTile(QStringLiteral("RegPagamenti"), QStringLiteral("tile_pagamenti.svg"), QStringLiteral("REGISTRO PAGAMENTI"),
-            QStringLiteral("TfrmRegPagamenti"), {396, 380}, {346, 572});
-    addTile(QStringLiteral("RiepPagamenti"), QStringLiteral("tile_uscite.svg"), QStringLiteral("RIEPILOGO USCITE"),
-            QStringLiteral("TfrmMenuRiepPagamenti"), {716, 380}, {666, 572});
+    addTile(imgClienti, btnClienti, QStringLiteral("Clienti"), QStringLiteral("tile_clienti.svg"),
+            QStringLiteral("ANAGRAFICA CLIENTI"), QStringLiteral("TfrmClienti"), {76, 134}, {26, 326});
+    addTile(imgRegIncassi, btnRegIncassi, QStringLiteral("RegIncassi"), QStringLiteral("tile_incassi.svg"),
+            QStringLiteral("REGISTRO INCASSI"), QStringLiteral("TfrmRegistro"), {396, 134}, {346, 326});
+    addTile(imgRiepIncassi, btnRiepIncassi, QStringLiteral("RiepIncassi"), QStringLiteral("tile_entrate.svg"),
+            QStringLiteral("RIEPILOGO ENTRATE"), QStringLiteral("TfrmMenuRiepCosti"), {716, 134}, {666, 326});
+    addTile(imgFornitori, btnFornitori, QStringLiteral("Fornitori"), QStringLiteral("tile_fornitori.svg"),
+            QStringLiteral("ANAGRAFICA FORNITORI"), QStringLiteral("TfrmFornitori"), {76, 380}, {26, 572});
+    addTile(imgRegPagamenti, btnRegPagamenti, QStringLiteral("RegPagamenti"), QStringLiteral("tile_pagamenti.svg"),
+            QStringLiteral("REGISTRO PAGAMENTI"), QStringLiteral("TfrmRegPagamenti"), {396, 380}, {346, 572});
+    addTile(imgRiepPagamenti, btnRiepPagamenti, QStringLiteral("RiepPagamenti"), QStringLiteral("tile_uscite.svg"),
+            QStringLiteral("RIEPILOGO USCITE"), QStringLiteral("TfrmMenuRiepPagamenti"), {716, 380}, {666, 572});
 
     icoSito = new WebStrip(pan);
     icoSito->setGeometry(17, 628, 961, 22);
@@ -112,8 +112,8 @@ TfrmAvvio::TfrmAvvio(AppContext& ctx)
     connect(imgEsci, &PictureButton::clicked, this, [this] { imgEsciClick(); });
 }
 
-void TfrmAvvio::addTile(const QString& name, const QString& svg, const QString& caption, const QString& target,
-                        QPoint picture, QPoint button) {
+void TfrmAvvio::addTile(PictureButton*& img, PictureButton*& btn, const QString& name, const QString& svg,
+                        const QString& caption, const QString& target, QPoint picture, QPoint button) {
     Tile tile{
         new PictureButton(QStringLiteral("img") + name, svg, QString(), PictureButton::Style::Picture, panContainer()),
         new PictureButton(QStringLiteral("btn") + name, QString(), caption, PictureButton::Style::Caption,
@@ -124,6 +124,8 @@ void TfrmAvvio::addTile(const QString& name, const QString& svg, const QString& 
     for (PictureButton* b : {tile.picture, tile.caption})
         connect(b, &PictureButton::clicked, this, [this, target] { tileClick(target); });
     m_tiles.append(tile);
+    img = tile.picture;
+    btn = tile.caption;
 }
 
 void TfrmAvvio::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 #include <QList>
 
 class QAbstractButton;
+class QSvgWidget;
 
 namespace tallivo {
 
@@ -16,6 +17,20 @@ class TfrmAvvio : public WorkspaceWindow {
 public:
     explicit TfrmAvvio(AppContext& ctx);
 
+    QSvgWidget* icoTitolo;
+    QSvgWidget* icoSottotitolo;
+    PictureButton* imgClienti;
+    PictureButton* btnClienti;
+    PictureButton* imgRegIncassi;
+    PictureButton* btnRegIncassi;
+    PictureButton* imgRiepIncassi;
+    PictureButton* btnRiepIncassi;
+    PictureButton* imgFornitori;
+    PictureButton* btnFornitori;
+    PictureButton* imgRegPagamenti;
+    PictureButton* btnRegPagamenti;
+    PictureButton* imgRiepPagamenti;
+    PictureButton* btnRiepPagamenti;
     PictureButton* imgInfo;
     PictureButton* imgGuida;
     PictureButton* imgAutore;
@@ -32,8 +47,9 @@ private:
         QString target; // class name of the workspace window it opens
     };
 
-    void addTile(const QString& name, const QString& svg, const QString& caption, const QString& target, QPoint picture,
-                 QPoint button);
+    // Makes the picture (`img`) and the caption button (`btn`) of a tile.
+    void addTile(PictureButton*& img, PictureButton*& btn, const QString& name, const QString& svg,
+                 const QString& caption, const QString& target, QPoint picture, QPoint button);
     // Tiles of windows that are not part of the program are disabled; windows join the registry
     // after the menu, so this is judged each time the menu shows.
     void refreshTiles();

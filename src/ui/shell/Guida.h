@@ -6,6 +6,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSvgWidget;
 
 namespace tallivo {
 
@@ -16,6 +17,7 @@ class TfrmGuida : public FixedDialog {
 public:
     TfrmGuida(AppContext& ctx, QWidget* owner);
 
+    QSvgWidget* imgLogo;
     QLabel* lblTitolo;
     QPlainTextEdit* txtGuida;
     PictureButton* lnkWeb;

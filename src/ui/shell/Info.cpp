@@ -33,7 +33,7 @@ TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* owner)
     auto* sheet = new Panel(QStringLiteral("shpSfondo"), Qt::white, this, QColor(0xFF, 0xE4, 0xC4), 6);
     sheet->setGeometry(6, 6, 461, 567);
 
-    auto* imgLogo = named(new QSvgWidget(QStringLiteral(":/images/logo.svg"), this), QStringLiteral("imgLogo"));
+    imgLogo = named(new QSvgWidget(QStringLiteral(":/images/logo.svg"), this), QStringLiteral("imgLogo"));
     imgLogo->setGeometry(56, 22, 360, 90);
 
     lblTitolo = named(new QLabel(QStringLiteral("Tallivo — gestionale per la piccola impresa\nVersione 1.0"), this),

@@ -17,6 +17,7 @@ class TfrmInfo : public FixedDialog {
 public:
     TfrmInfo(AppContext& ctx, QWidget* owner);
 
+    QSvgWidget* imgLogo;
     QLabel* lblTitolo;
     QSvgWidget* imgWarning;
     QSvgWidget* imgUtente;

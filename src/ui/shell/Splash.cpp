@@ -18,7 +18,7 @@ TfrmSplash::TfrmSplash(AppContext& ctx, QWidget* owner)
     auto* band = new Panel(QStringLiteral("shpSfondo"), Qt::white, this);
     band->setGeometry(0, 0, 661, 467);
 
-    auto* imgLogo = named(new QSvgWidget(QStringLiteral(":/images/splash.svg"), this), QStringLiteral("imgLogo"));
+    imgLogo = named(new QSvgWidget(QStringLiteral(":/images/splash.svg"), this), QStringLiteral("imgLogo"));
     imgLogo->setGeometry(0, 0, 661, 380);
 
     imgWeb = new PictureButton(QStringLiteral("imgWeb"), QStringLiteral("web_icon.svg"), QString(),

@@ -4,6 +4,7 @@
 #include "shell/FixedDialog.h"
 
 class QPushButton;
+class QSvgWidget;
 
 namespace tallivo {
 
@@ -14,6 +15,7 @@ class TfrmSplash : public FixedDialog {
 public:
     TfrmSplash(AppContext& ctx, QWidget* owner);
 
+    QSvgWidget* imgLogo;
     PictureButton* lnkWeb;
     PictureButton* imgWeb;
     QPushButton* btnChiudi;
