@@ -2,7 +2,7 @@
 # Builds in release mode and runs the benchmarks of bench/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" libbenchmark-dev
 "$root/scripts/build.sh" "$root/build-release" Release
 export QT_QPA_PLATFORM=offscreen
 for b in "$root"/build-release/bench/bench_*; do

@@ -1,7 +1,7 @@
 // How fast a whole register is read and decoded, against the speed of reading the same file plainly;
 // and how fast the generator fills a program folder.
-#include "archive/Archive.h"
-#include "archive/Record.h"
+#include "core/archive/Archive.h"
+#include "core/archive/Record.h"
 #include "generator/ArchiveGenerator.h"
 
 #include <benchmark/benchmark.h>

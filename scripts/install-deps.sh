@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests and the program need and is missing.
+# Installs, from Debian's packages, whatever the build, the tests and the program need and is missing,
+# and any further package named on the command line.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-    libgtest-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     poppler-utils util-linux
-    xvfb openbox xdotool imagemagick
+    "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 // Builds Guida.pdf, the user guide of the program folder: a title page with the contents, then one
 // section per help topic, from the same texts the help window shows.
 
-#include "shell/HelpTopics.h"
+#include "core/shell/HelpTopics.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>

@@ -2,8 +2,8 @@
 
 #include "Fakes.h"
 
-#include "archive/CardRules.h"
-#include "archive/Record.h"
+#include "core/archive/CardRules.h"
+#include "core/archive/Record.h"
 
 #include <stdexcept>
 #include <vector>

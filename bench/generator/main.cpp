@@ -1,7 +1,7 @@
 // tallivo-gen: fills a program folder with large realistic archives, to try the program on them.
 #include "generator/ArchiveGenerator.h"
 
-#include "archive/ArchiveError.h"
+#include "core/archive/ArchiveError.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "shell/Application.h"
-#include "shell/Conventions.h"
-#include "shell/Platform.h"
-#include "shell/WindowRegistry.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/Platform.h"
+#include "ui/shell/WindowRegistry.h"
+#include "ui/widgets/Conventions.h"
 
 using namespace tallivo;
 

@@ -1,7 +1,7 @@
-#include "archive/ArchiveError.h"
-#include "archive/Import.h"
-#include "archive/Record.h"
 #include "cli/Cli.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/Import.h"
+#include "core/archive/Record.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/Archive.h"
+#include "core/archive/Archive.h"
 
 #include <QString>
 #include <QStringList>

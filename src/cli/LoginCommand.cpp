@@ -1,5 +1,5 @@
 #include "cli/Cli.h"
-#include "shell/PasswordStore.h"
+#include "core/shell/PasswordStore.h"
 
 namespace tallivo::cli {
 namespace {

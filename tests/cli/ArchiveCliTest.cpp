@@ -1,6 +1,6 @@
-#include "archive/Archive.h"
-#include "archive/ArchiveError.h"
-#include "archive/Record.h"
+#include "core/archive/Archive.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/Record.h"
 #include "support/TempFolder.h"
 
 #include <QJsonDocument>

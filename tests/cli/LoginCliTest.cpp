@@ -1,4 +1,4 @@
-#include "shell/PasswordStore.h"
+#include "core/shell/PasswordStore.h"
 #include "support/TempFolder.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "archive/Archive.h"
-#include "archive/ArchiveError.h"
-#include "archive/Record.h"
-#include "archive/Text.h"
-#include "archive/Windows1252.h"
+#include "core/archive/Archive.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/Record.h"
+#include "core/archive/Text.h"
+#include "core/archive/Windows1252.h"
 #include "support/TempFolder.h"
 
 #include <QtTest>

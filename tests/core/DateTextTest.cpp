@@ -1,4 +1,4 @@
-#include "archive/DateText.h"
+#include "core/archive/DateText.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "shell/Crypt.h"
-#include "shell/IniFile.h"
-#include "shell/PasswordStore.h"
+#include "core/shell/Crypt.h"
+#include "core/shell/IniFile.h"
+#include "core/shell/PasswordStore.h"
 #include "support/TempFolder.h"
 
 #include <QDir>

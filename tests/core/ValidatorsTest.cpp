@@ -1,7 +1,7 @@
-#include "validators/CardNumberCheck.h"
-#include "validators/CodiceFiscaleCheck.h"
-#include "validators/IbanCheck.h"
-#include "validators/PartitaIvaCheck.h"
+#include "core/validators/CardNumberCheck.h"
+#include "core/validators/CodiceFiscaleCheck.h"
+#include "core/validators/IbanCheck.h"
+#include "core/validators/PartitaIvaCheck.h"
 
 #include <QtTest>
 

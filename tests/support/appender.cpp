@@ -1,8 +1,8 @@
 // Appends N client cards named "TAG n", each in an access cycle of its own, as a user saving
 // new cards one after the other would.
-#include "archive/Archive.h"
-#include "archive/ArchiveError.h"
-#include "archive/Record.h"
+#include "core/archive/Archive.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/Record.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "archive/ArchiveError.h"
-#include "archive/CardRules.h"
-#include "contacts/Clienti.h"
-#include "contacts/Fornitori.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/CardRules.h"
 #include "support/ui/TestApp.h"
+#include "ui/contacts/Clienti.h"
+#include "ui/contacts/Fornitori.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "ContactCardFixture.h"
-#include "shell/PictureButton.h"
+#include "ui/widgets/PictureButton.h"
 
 using namespace tallivo;
 using namespace tallivo::test;

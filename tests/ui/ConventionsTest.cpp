@@ -1,11 +1,11 @@
-#include "shell/Conventions.h"
-#include "shell/Application.h"
-#include "shell/EnterChain.h"
-#include "shell/FocusFrame.h"
-#include "shell/Panel.h"
-#include "shell/PictureButton.h"
-#include "shell/StatusLine.h"
+#include "ui/widgets/Conventions.h"
 #include "support/ui/FakePlatform.h"
+#include "ui/shell/Application.h"
+#include "ui/widgets/EnterChain.h"
+#include "ui/widgets/FocusFrame.h"
+#include "ui/widgets/Panel.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/widgets/StatusLine.h"
 
 #include <QLabel>
 #include <QLineEdit>

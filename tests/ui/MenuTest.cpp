@@ -1,8 +1,8 @@
-#include "shell/Avvio.h"
-#include "shell/Guida.h"
-#include "shell/PictureButton.h"
-#include "shell/ShellOpen.h"
+#include "core/shell/ShellOpen.h"
 #include "support/ui/TestApp.h"
+#include "ui/shell/Avvio.h"
+#include "ui/shell/Guida.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,10 +1,10 @@
-#include "shell/CambiaPassword.h"
-#include "shell/Crypt.h"
-#include "shell/Password.h"
-#include "shell/PasswordStore.h"
-#include "shell/PictureButton.h"
-#include "shell/WorkspaceWindow.h"
+#include "core/shell/Crypt.h"
+#include "core/shell/PasswordStore.h"
 #include "support/ui/TestApp.h"
+#include "ui/shell/CambiaPassword.h"
+#include "ui/shell/Password.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QDir>
 #include <QLineEdit>

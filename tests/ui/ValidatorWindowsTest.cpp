@@ -1,8 +1,8 @@
 #include "support/ui/TestApp.h"
-#include "validators/Carta.h"
-#include "validators/CodFisc.h"
-#include "validators/Iban.h"
-#include "validators/PartitaIva.h"
+#include "ui/validators/Carta.h"
+#include "ui/validators/CodFisc.h"
+#include "ui/validators/Iban.h"
+#include "ui/validators/PartitaIva.h"
 
 #include <QLabel>
 #include <QLineEdit>

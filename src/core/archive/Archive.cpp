@@ -1,4 +1,4 @@
-#include "archive/Archive.h"
+#include "core/archive/Archive.h"
 
 #include <QDir>
 

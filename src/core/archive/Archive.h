@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/Layouts.h"
-#include "archive/RecordFile.h"
+#include "core/archive/Layouts.h"
+#include "core/archive/RecordFile.h"
 
 #include <QString>
 

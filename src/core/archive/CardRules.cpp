@@ -1,4 +1,4 @@
-#include "archive/CardRules.h"
+#include "core/archive/CardRules.h"
 
 #include <array>
 

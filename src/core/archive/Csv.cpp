@@ -1,4 +1,4 @@
-#include "archive/Csv.h"
+#include "core/archive/Csv.h"
 
 namespace tallivo {
 

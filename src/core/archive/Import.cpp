@@ -1,10 +1,10 @@
-#include "archive/Import.h"
+#include "core/archive/Import.h"
 
-#include "archive/CardRules.h"
-#include "archive/Csv.h"
-#include "archive/Record.h"
-#include "archive/Text.h"
-#include "archive/Windows1252.h"
+#include "core/archive/CardRules.h"
+#include "core/archive/Csv.h"
+#include "core/archive/Record.h"
+#include "core/archive/Text.h"
+#include "core/archive/Windows1252.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "archive/Layouts.h"
+#include "core/archive/Layouts.h"
 
 #include <array>
 

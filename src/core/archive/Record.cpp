@@ -1,7 +1,7 @@
-#include "archive/Record.h"
+#include "core/archive/Record.h"
 
-#include "archive/Text.h"
-#include "archive/Windows1252.h"
+#include "core/archive/Text.h"
+#include "core/archive/Windows1252.h"
 
 #include <algorithm>
 #include <cstring>

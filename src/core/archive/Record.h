@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/Layouts.h"
+#include "core/archive/Layouts.h"
 
 #include <QByteArray>
 #include <QString>

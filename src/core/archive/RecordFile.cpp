@@ -1,6 +1,6 @@
-#include "archive/RecordFile.h"
+#include "core/archive/RecordFile.h"
 
-#include "archive/ArchiveError.h"
+#include "core/archive/ArchiveError.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/Record.h"
+#include "core/archive/Record.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "archive/Text.h"
+#include "core/archive/Text.h"
 
 namespace tallivo {
 

@@ -1,4 +1,4 @@
-#include "archive/Windows1252.h"
+#include "core/archive/Windows1252.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "shell/Crypt.h"
+#include "core/shell/Crypt.h"
 
 namespace tallivo {
 

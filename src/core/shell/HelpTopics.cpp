@@ -1,4 +1,4 @@
-#include "shell/HelpTopics.h"
+#include "core/shell/HelpTopics.h"
 
 #include <QFile>
 #include <QRegularExpression>

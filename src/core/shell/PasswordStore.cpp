@@ -1,8 +1,8 @@
-#include "shell/PasswordStore.h"
+#include "core/shell/PasswordStore.h"
 
-#include "archive/Text.h"
-#include "shell/Crypt.h"
-#include "shell/IniFile.h"
+#include "core/archive/Text.h"
+#include "core/shell/Crypt.h"
+#include "core/shell/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>

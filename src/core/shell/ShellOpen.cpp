@@ -1,4 +1,4 @@
-#include "shell/ShellOpen.h"
+#include "core/shell/ShellOpen.h"
 
 #include <QUrlQuery>
 

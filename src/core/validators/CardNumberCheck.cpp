@@ -1,6 +1,6 @@
-#include "validators/CardNumberCheck.h"
+#include "core/validators/CardNumberCheck.h"
 
-#include "archive/Text.h"
+#include "core/archive/Text.h"
 
 #include <optional>
 

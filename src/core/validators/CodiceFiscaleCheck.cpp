@@ -1,6 +1,6 @@
-#include "validators/CodiceFiscaleCheck.h"
+#include "core/validators/CodiceFiscaleCheck.h"
 
-#include "archive/Text.h"
+#include "core/archive/Text.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "validators/IbanCheck.h"
+#include "core/validators/IbanCheck.h"
 
-#include "archive/Text.h"
+#include "core/archive/Text.h"
 
 namespace tallivo {
 namespace {

@@ -1,6 +1,6 @@
-#include "validators/PartitaIvaCheck.h"
+#include "core/validators/PartitaIvaCheck.h"
 
-#include "archive/Text.h"
+#include "core/archive/Text.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "validators/Verdict.h"
+#include "core/validators/Verdict.h"
 
 #include <QStringView>
 

@@ -1,4 +1,4 @@
-#include "contacts/Clienti.h"
+#include "ui/contacts/Clienti.h"
 
 namespace tallivo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/ContactCard.h"
+#include "ui/contacts/ContactCard.h"
 
 namespace tallivo {
 

@@ -1,12 +1,12 @@
-#include "contacts/ContactCard.h"
+#include "ui/contacts/ContactCard.h"
 
-#include "archive/Text.h"
-#include "shell/Guida.h"
-#include "shell/OpenURL.h"
-#include "validators/Carta.h"
-#include "validators/CodFisc.h"
-#include "validators/Iban.h"
-#include "validators/PartitaIva.h"
+#include "core/archive/Text.h"
+#include "ui/shell/Guida.h"
+#include "ui/shell/OpenURL.h"
+#include "ui/validators/Carta.h"
+#include "ui/validators/CodFisc.h"
+#include "ui/validators/Iban.h"
+#include "ui/validators/PartitaIva.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,10 @@
-#include "contacts/ContactCard.h"
+#include "ui/contacts/ContactCard.h"
 
-#include "archive/CardRules.h"
-#include "shell/Conventions.h"
-#include "shell/EnterChain.h"
-#include "shell/PictureButton.h"
-#include "shell/StatusLine.h"
+#include "core/archive/CardRules.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/EnterChain.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/widgets/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archive/Record.h"
-#include "contacts/ContactProfile.h"
-#include "shell/WorkspaceWindow.h"
+#include "core/archive/Record.h"
+#include "ui/contacts/ContactProfile.h"
+#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
-#include "contacts/ContactCard.h"
+#include "ui/contacts/ContactCard.h"
 
-#include "shell/FocusFrame.h"
-#include "shell/Panel.h"
-#include "shell/PictureButton.h"
-#include "shell/StatusLine.h"
+#include "ui/widgets/FocusFrame.h"
+#include "ui/widgets/Panel.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/widgets/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>

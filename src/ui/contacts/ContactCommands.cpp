@@ -1,8 +1,8 @@
-#include "contacts/ContactCard.h"
+#include "ui/contacts/ContactCard.h"
 
-#include "archive/ArchiveError.h"
-#include "archive/CardRules.h"
-#include "archive/Text.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/CardRules.h"
+#include "core/archive/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

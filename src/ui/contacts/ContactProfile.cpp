@@ -1,4 +1,4 @@
-#include "contacts/ContactProfile.h"
+#include "ui/contacts/ContactProfile.h"
 
 namespace tallivo {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/Archive.h"
-#include "contacts/InputRules.h"
+#include "core/archive/Archive.h"
+#include "ui/widgets/InputRules.h"
 
 #include <QColor>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "contacts/Fornitori.h"
+#include "ui/contacts/Fornitori.h"
 
 namespace tallivo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/Archive.h"
-#include "shell/Platform.h"
+#include "core/archive/Archive.h"
+#include "ui/shell/Platform.h"
 
 namespace tallivo {
 

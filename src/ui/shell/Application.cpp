@@ -1,6 +1,6 @@
-#include "shell/Application.h"
+#include "ui/shell/Application.h"
 
-#include "shell/Platform.h"
+#include "ui/shell/Platform.h"
 
 #include <exception>
 

@@ -1,14 +1,14 @@
-#include "shell/Avvio.h"
+#include "ui/shell/Avvio.h"
 
-#include "shell/Conventions.h"
-#include "shell/Guida.h"
-#include "shell/Info.h"
-#include "shell/OpenURL.h"
-#include "shell/Panel.h"
-#include "shell/PictureButton.h"
-#include "shell/ShellOpen.h"
-#include "shell/Splash.h"
-#include "shell/WindowRegistry.h"
+#include "core/shell/ShellOpen.h"
+#include "ui/shell/Guida.h"
+#include "ui/shell/Info.h"
+#include "ui/shell/OpenURL.h"
+#include "ui/shell/Splash.h"
+#include "ui/shell/WindowRegistry.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/Panel.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QAbstractButton>
 #include <QPainter>

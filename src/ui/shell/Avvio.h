@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/WorkspaceWindow.h"
+#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QList>
 

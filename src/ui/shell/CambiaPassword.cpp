@@ -1,10 +1,10 @@
-#include "shell/CambiaPassword.h"
+#include "ui/shell/CambiaPassword.h"
 
-#include "archive/Text.h"
-#include "shell/Conventions.h"
-#include "shell/EnterChain.h"
-#include "shell/PasswordLook.h"
-#include "shell/PasswordStore.h"
+#include "core/archive/Text.h"
+#include "core/shell/PasswordStore.h"
+#include "ui/shell/PasswordLook.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/EnterChain.h"
 
 #include <QKeyEvent>
 #include <QLabel>

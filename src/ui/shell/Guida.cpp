@@ -1,11 +1,11 @@
-#include "shell/Guida.h"
+#include "ui/shell/Guida.h"
 
-#include "shell/Conventions.h"
-#include "shell/HelpTopics.h"
-#include "shell/LinkPicture.h"
-#include "shell/OpenURL.h"
-#include "shell/Panel.h"
-#include "shell/PictureButton.h"
+#include "core/shell/HelpTopics.h"
+#include "ui/shell/OpenURL.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/LinkPicture.h"
+#include "ui/widgets/Panel.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,11 +1,11 @@
-#include "shell/Info.h"
+#include "ui/shell/Info.h"
 
-#include "shell/Conventions.h"
-#include "shell/LinkPicture.h"
-#include "shell/OpenURL.h"
-#include "shell/Panel.h"
-#include "shell/PictureButton.h"
-#include "shell/ShellOpen.h"
+#include "core/shell/ShellOpen.h"
+#include "ui/shell/OpenURL.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/LinkPicture.h"
+#include "ui/widgets/Panel.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "shell/OpenURL.h"
+#include "ui/shell/OpenURL.h"
 
-#include "shell/Platform.h"
+#include "ui/shell/Platform.h"
 
 namespace tallivo {
 

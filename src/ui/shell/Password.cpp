@@ -1,13 +1,13 @@
-#include "shell/Password.h"
+#include "ui/shell/Password.h"
 
-#include "archive/Text.h"
-#include "shell/CambiaPassword.h"
-#include "shell/Conventions.h"
-#include "shell/PasswordLook.h"
-#include "shell/PasswordStore.h"
-#include "shell/PictureButton.h"
-#include "shell/WindowRegistry.h"
-#include "shell/WorkspaceWindow.h"
+#include "core/archive/Text.h"
+#include "core/shell/PasswordStore.h"
+#include "ui/shell/CambiaPassword.h"
+#include "ui/shell/PasswordLook.h"
+#include "ui/shell/WindowRegistry.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>

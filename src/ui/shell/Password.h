@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/AppContext.h"
-#include "shell/FixedDialog.h"
+#include "ui/shell/AppContext.h"
+#include "ui/widgets/FixedDialog.h"
 
 class QLabel;
 class QLineEdit;

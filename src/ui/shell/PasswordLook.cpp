@@ -1,7 +1,7 @@
-#include "shell/PasswordLook.h"
+#include "ui/shell/PasswordLook.h"
 
-#include "shell/Conventions.h"
-#include "shell/FocusFrame.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/FocusFrame.h"
 
 #include <QLineEdit>
 #include <QPainter>

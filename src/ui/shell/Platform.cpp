@@ -1,6 +1,6 @@
-#include "shell/Platform.h"
+#include "ui/shell/Platform.h"
 
-#include "shell/ShellOpen.h"
+#include "core/shell/ShellOpen.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,10 +1,10 @@
-#include "shell/WindowRegistry.h"
+#include "ui/shell/WindowRegistry.h"
 
-#include "contacts/Clienti.h"
-#include "contacts/Fornitori.h"
-#include "shell/Avvio.h"
-#include "shell/Password.h"
-#include "shell/WorkspaceWindow.h"
+#include "ui/contacts/Clienti.h"
+#include "ui/contacts/Fornitori.h"
+#include "ui/shell/Avvio.h"
+#include "ui/shell/Password.h"
+#include "ui/widgets/WorkspaceWindow.h"
 
 namespace tallivo {
 

@@ -1,6 +1,6 @@
-#include "validators/Carta.h"
+#include "ui/validators/Carta.h"
 
-#include "validators/CardNumberCheck.h"
+#include "core/validators/CardNumberCheck.h"
 
 namespace tallivo {
 namespace {

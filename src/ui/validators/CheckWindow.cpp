@@ -1,11 +1,11 @@
-#include "validators/CheckWindow.h"
+#include "ui/validators/CheckWindow.h"
 
-#include "shell/DigitKeys.h"
+#include "ui/widgets/DigitKeys.h"
 
-#include "archive/Text.h"
-#include "shell/Conventions.h"
-#include "shell/EnterChain.h"
-#include "shell/Panel.h"
+#include "core/archive/Text.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/EnterChain.h"
+#include "ui/widgets/Panel.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/AppContext.h"
-#include "shell/FixedDialog.h"
-#include "validators/Verdict.h"
+#include "core/validators/Verdict.h"
+#include "ui/shell/AppContext.h"
+#include "ui/widgets/FixedDialog.h"
 
 #include <QFont>
 

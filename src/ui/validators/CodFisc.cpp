@@ -1,6 +1,6 @@
-#include "validators/CodFisc.h"
+#include "ui/validators/CodFisc.h"
 
-#include "validators/CodiceFiscaleCheck.h"
+#include "core/validators/CodiceFiscaleCheck.h"
 
 namespace tallivo {
 namespace {

@@ -1,6 +1,6 @@
-#include "validators/Iban.h"
+#include "ui/validators/Iban.h"
 
-#include "validators/IbanCheck.h"
+#include "core/validators/IbanCheck.h"
 
 namespace tallivo {
 namespace {

@@ -1,6 +1,6 @@
-#include "validators/PartitaIva.h"
+#include "ui/validators/PartitaIva.h"
 
-#include "validators/PartitaIvaCheck.h"
+#include "core/validators/PartitaIvaCheck.h"
 
 namespace tallivo {
 namespace {

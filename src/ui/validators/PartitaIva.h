@@ -1,6 +1,6 @@
 #pragma once
 
-#include "validators/CheckWindow.h"
+#include "ui/validators/CheckWindow.h"
 
 namespace tallivo {
 

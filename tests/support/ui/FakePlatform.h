@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Platform.h"
+#include "ui/shell/Platform.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "support/ui/TestApp.h"
 
-#include "shell/Conventions.h"
+#include "ui/widgets/Conventions.h"
 
 namespace tallivo::test {
 

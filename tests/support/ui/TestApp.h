@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/AppContext.h"
-#include "shell/WindowRegistry.h"
 #include "support/TempFolder.h"
 #include "support/ui/FakePlatform.h"
+#include "ui/shell/AppContext.h"
+#include "ui/shell/WindowRegistry.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AppContext.h"
+#include "ui/shell/AppContext.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "contacts/InputRules.h"
+#include "ui/widgets/InputRules.h"
 
-#include "shell/DigitKeys.h"
+#include "ui/widgets/DigitKeys.h"
 
-#include "archive/Text.h"
+#include "core/archive/Text.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "shell/Panel.h"
+#include "ui/widgets/Panel.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "shell/EnterChain.h"
+#include "ui/widgets/EnterChain.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "shell/PictureButton.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

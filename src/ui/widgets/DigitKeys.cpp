@@ -1,4 +1,4 @@
-#include "shell/DigitKeys.h"
+#include "ui/widgets/DigitKeys.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "shell/FocusFrame.h"
+#include "ui/widgets/FocusFrame.h"
 
 #include <QEvent>
 #include <QLinearGradient>

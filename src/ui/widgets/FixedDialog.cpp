@@ -1,4 +1,4 @@
-#include "shell/FixedDialog.h"
+#include "ui/widgets/FixedDialog.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

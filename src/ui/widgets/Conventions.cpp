@@ -1,4 +1,4 @@
-#include "shell/Conventions.h"
+#include "ui/widgets/Conventions.h"
 
 #include <QFile>
 #include <QFont>

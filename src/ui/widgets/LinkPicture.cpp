@@ -1,6 +1,6 @@
-#include "shell/LinkPicture.h"
+#include "ui/widgets/LinkPicture.h"
 
-#include "shell/PictureButton.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "shell/WorkspaceWindow.h"
+#include "ui/widgets/WorkspaceWindow.h"
 
-#include "shell/WindowRegistry.h"
+#include "ui/shell/WindowRegistry.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "shell/StatusLine.h"
+#include "ui/widgets/StatusLine.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
