@@ -2,8 +2,8 @@
 
 #include "Fakes.h"
 
-#include "core/archive/CardRules.h"
 #include "core/archive/Record.h"
+#include "core/archive/SaveRules.h"
 
 #include <stdexcept>
 #include <vector>

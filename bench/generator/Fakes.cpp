@@ -2,6 +2,9 @@
 
 #include "ItalianCodes.h"
 
+#include "core/validators/CardNumberCheck.h"
+#include "core/validators/PartitaIvaCheck.h"
+
 #include <cstdio>
 
 namespace tallivo::gen {
@@ -64,8 +67,7 @@ QString partitaIva(Rng& rng, const Town& town) {
     QString firstTen = QString::number(rng.below(3));
     firstTen += randomDigits(rng, 6);
     firstTen += QLatin1String(town.vatOffice);
-    const std::string digits = firstTen.toStdString();
-    return firstTen + QLatin1Char(partitaIvaCheckDigit(digits));
+    return firstTen + QChar(u'0' + partitaIvaCheckDigit(firstTen));
 }
 
 Company randomCompany(Rng& rng, const Town& town) {
@@ -146,7 +148,7 @@ QString cardNumber(Rng& rng) {
         number = QLatin1String(rng.percent(50) ? "34" : "37"); // American Express, 15 digits
         number += randomDigits(rng, 12);
     }
-    return number + QLatin1Char(luhnCheckDigit(number.toStdString()));
+    return number + QChar(u'0' + luhnCheckDigit(number));
 }
 
 QString cardExpiry(Rng& rng) {

@@ -1,8 +1,10 @@
 #include "support/TempFolder.h"
+#include "support/ValidatorTexts.h"
 
 #include <QtTest>
 
 using namespace tallivo;
+using namespace tallivo::test;
 
 class CheckCliTest : public QObject {
     Q_OBJECT
@@ -17,23 +19,17 @@ void CheckCliTest::verdicts_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
-    QTest::newRow("cf valid") << QStringList{"cf", "RSSMRA85T10A562S"} << 0 << "Il codice fiscale digitato è VALIDO.\n";
-    QTest::newRow("piva valid, CR LF kept")
-        << QStringList{"piva", "12345671205"} << 0
-        << "Il numero di partita IVA digitato risulta VALIDO.\r\n\r\nE' stato rilasciato dall'Ufficio IVA del "
-           "Comune di Bologna 2.\n";
+    QTest::newRow("cf valid") << QStringList{"cf", "RSSMRA85T10A562S"} << 0 << kCfValid + "\n";
+    QTest::newRow("piva valid, CR LF kept") << QStringList{"piva", "12345671205"} << 0 << kPivaValid + "Bologna 2.\n";
     QTest::newRow("carta with blanks, as written")
         << QStringList{"carta", "4111 1111 1111 1111"} << 0
         << "Il numero di carta di credito 4111 1111 1111 1111 risulta valido.\r\n\r\nLa carta di credito è del tipo "
            "Visa.\n";
-    QTest::newRow("carta wrong") << QStringList{"carta", "4111111111111112"} << 1
-                                 << "Attenzione: il numero digitato risulta ERRATO!\r\n\r\nNon è quindi possibile "
-                                    "fornire informazioni relative al tipo di carta di credito.\n";
+    QTest::newRow("carta wrong") << QStringList{"carta", "4111111111111112"} << 1 << kCardWrong + "\n";
     // No typing rules: the blanks of a grouped Italian IBAN count towards its length.
     QTest::newRow("iban in groups") << QStringList{"iban", "IT60 X054 2811 1010 0000 0123 456"} << 2
-                                    << "Attenzione: l'IBAN deve essere composto da 27 caratteri alfanumerici.\n";
-    QTest::newRow("cf empty") << QStringList{"cf", ""} << 2
-                              << "Attenzione: il codice fiscale deve essere composto da 16 caratteri alfanumerici.\n";
+                                    << kIbanLength + "\n";
+    QTest::newRow("cf empty") << QStringList{"cf", ""} << 2 << kCfLength + "\n";
 }
 
 void CheckCliTest::verdicts() {

@@ -1,6 +1,10 @@
 #include "core/archive/Archive.h"
-#include "core/archive/CardRules.h"
 #include "core/archive/Record.h"
+#include "core/archive/SaveRules.h"
+#include "core/validators/CardNumberCheck.h"
+#include "core/validators/CodiceFiscaleCheck.h"
+#include "core/validators/IbanCheck.h"
+#include "core/validators/PartitaIvaCheck.h"
 #include "generator/ArchiveGenerator.h"
 #include "generator/ItalianCodes.h"
 #include "support/TempFolder.h"
@@ -30,54 +34,9 @@ QByteArray fileOf(const TempFolder& t, ArchiveKind kind) {
     return t.read(archiveInfo(kind).fileName);
 }
 
-// The checks below are written again here, from the published rules, rather than borrowed from the generator.
-int alnumValue(QChar c) {
-    return c.isDigit() ? c.digitValue() : c.unicode() - 'A';
-}
-
-bool codiceFiscaleValid(const QString& code) {
-    static const int odd[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
-                                20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
-    if (code.size() != 16)
-        return false;
-    int sum = 0;
-    for (int i = 0; i < 15; ++i)
-        sum += i % 2 == 0 ? odd[alnumValue(code[i])] : alnumValue(code[i]);
-    return code[15] == QChar(u'A' + sum % 26);
-}
-
-bool partitaIvaValid(const QString& number) {
-    static const QRegularExpression elevenDigits(QStringLiteral("^\\d{11}$"));
-    if (!elevenDigits.match(number).hasMatch())
-        return false;
-    int sum = 0;
-    for (int i = 0; i < 10; ++i) {
-        const int d = number[i].digitValue();
-        sum += i % 2 == 0 ? d : (2 * d) / 10 + (2 * d) % 10;
-    }
-    return number[10].digitValue() == (10 - sum % 10) % 10;
-}
-
-bool ibanValid(const QString& iban) {
-    if (iban.size() != 27 || !iban.startsWith(QLatin1String("IT")))
-        return false;
-    int remainder = 0;
-    for (QChar c : iban.mid(4) + iban.left(4)) {
-        const int v = c.isDigit() ? c.digitValue() : c.unicode() - 'A' + 10;
-        remainder = (remainder * (v > 9 ? 100 : 10) + v) % 97;
-    }
-    return remainder == 1;
-}
-
-bool luhnValid(const QString& digits) {
-    int sum = 0;
-    for (qsizetype i = digits.size() - 1, k = 0; i >= 0; --i, ++k) {
-        int d = digits[i].digitValue();
-        if (k % 2 == 1 && (d *= 2) > 9)
-            d -= 9;
-        sum += d;
-    }
-    return !digits.isEmpty() && sum % 10 == 0;
+// Generated codes pass the checks the program itself applies.
+bool valid(Verdict verdict) {
+    return verdict.outcome == Verdict::Outcome::Valid;
 }
 
 qint64 cents(const QString& amount) {
@@ -184,7 +143,7 @@ void GeneratorTest::contactCodesPassTheirChecks() {
             const QString name = r.text(k == ArchiveKind::Clienti ? u"Cliente" : u"Ditta");
             QVERIFY(!name.isEmpty());
             if (cf.size() == 16) {
-                QVERIFY2(codiceFiscaleValid(cf), qPrintable(cf));
+                QVERIFY2(valid(checkCodiceFiscale(cf)), qPrintable(cf));
                 ++personal;
             } else {
                 // A company's codice fiscale is its partita IVA.
@@ -192,15 +151,15 @@ void GeneratorTest::contactCodesPassTheirChecks() {
                 ++companies;
             }
             if (const QString p = r.text(u"PartitaIva"); !p.isEmpty()) {
-                QVERIFY2(partitaIvaValid(p), qPrintable(p));
+                QVERIFY2(valid(checkPartitaIva(p)), qPrintable(p));
                 ++vat;
             }
             if (const QString iban = r.text(u"Iban"); !iban.isEmpty()) {
-                QVERIFY2(ibanValid(iban), qPrintable(iban));
+                QVERIFY2(valid(checkIban(iban)), qPrintable(iban));
                 ++ibans;
             }
             if (const QString card = r.text(u"Carta"); !card.isEmpty()) {
-                QVERIFY2(luhnValid(card), qPrintable(card));
+                QVERIFY2(valid(checkCardNumber(card)), qPrintable(card));
                 ++cards;
             }
             const QString flag = r.text(u"Ricontatta");

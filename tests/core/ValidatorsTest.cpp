@@ -3,32 +3,18 @@
 #include "core/validators/IbanCheck.h"
 #include "core/validators/PartitaIvaCheck.h"
 
+#include "support/ValidatorTexts.h"
+
 #include <QtTest>
 
 using namespace tallivo;
+using namespace tallivo::test;
 using Outcome = Verdict::Outcome;
 
 Q_DECLARE_METATYPE(tallivo::Verdict::Outcome)
 
 namespace {
 
-const QString kCfValid = QStringLiteral("Il codice fiscale digitato è VALIDO.");
-const QString kCfWrong = QStringLiteral("Attenzione: il codice fiscale digitato è ERRATO.");
-const QString kCfLength =
-    QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri alfanumerici.");
-
-const QString kPivaValid = QStringLiteral(
-    "Il numero di partita IVA digitato risulta VALIDO.\r\n\r\nE' stato rilasciato dall'Ufficio IVA del Comune di ");
-const QString kPivaWrong =
-    QStringLiteral("Attenzione: il numero di partita IVA digitato risulta ERRATO!\r\n\r\nNon è quindi possibile "
-                   "fornire informazioni relative all'Ufficio IVA che lo ha rilasciato.");
-const QString kPivaLength = QStringLiteral("Attenzione: la partita IVA deve essere composta da 11 caratteri numerici.");
-
-const QString kCardWrong =
-    QStringLiteral("Attenzione: il numero digitato risulta ERRATO!\r\n\r\nNon è quindi possibile "
-                   "fornire informazioni relative al tipo di carta di credito.");
-const QString kCardEmpty =
-    QStringLiteral("Attenzione: immettere il numero di carta di credito prima di premere il pulsante di controllo.");
 QString cardValid(const QString& shown, const QString& type) {
     return QStringLiteral("Il numero di carta di credito ") + shown +
            QStringLiteral(" risulta valido.\r\n\r\nLa carta di credito è del tipo ") + type + QLatin1Char('.');
@@ -37,10 +23,6 @@ QString cardNoType(const QString& shown) {
     return QStringLiteral("Il numero di carta di credito ") + shown +
            QStringLiteral(" risulta valido.\r\n\r\nNon è possibile determinare il tipo della carta di credito.");
 }
-
-const QString kIbanValid = QStringLiteral("L'IBAN digitato è VALIDO.");
-const QString kIbanWrong = QStringLiteral("Attenzione: l'IBAN digitato è ERRATO!");
-const QString kIbanLength = QStringLiteral("Attenzione: l'IBAN deve essere composto da 27 caratteri alfanumerici.");
 
 void addColumns() {
     QTest::addColumn<QString>("text");

@@ -1,3 +1,4 @@
+#include "support/ValidatorTexts.h"
 #include "support/ui/TestApp.h"
 #include "ui/validators/Carta.h"
 #include "ui/validators/CodFisc.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 using namespace tallivo;
+using namespace tallivo::test;
 using test::Message;
 using test::Messages;
 
@@ -39,16 +41,6 @@ Opened create(const QString& name, AppContext& ctx) {
     auto* w = new TfrmIban(ctx, nullptr);
     return {std::unique_ptr<CheckWindow>(w), w->txtIban};
 }
-
-const QString kPivaValid = QStringLiteral(
-    "Il numero di partita IVA digitato risulta VALIDO.\r\n\r\nE' stato rilasciato dall'Ufficio IVA del Comune di ");
-const QString kPivaWrong =
-    QStringLiteral("Attenzione: il numero di partita IVA digitato risulta ERRATO!\r\n\r\nNon è quindi possibile "
-                   "fornire informazioni relative all'Ufficio IVA che lo ha rilasciato.");
-const QString kPivaLength = QStringLiteral("Attenzione: la partita IVA deve essere composta da 11 caratteri numerici.");
-const QString kCfLength =
-    QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri alfanumerici.");
-const QString kIbanLength = QStringLiteral("Attenzione: l'IBAN deve essere composto da 27 caratteri alfanumerici.");
 
 } // namespace
 

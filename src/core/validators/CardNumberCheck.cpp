@@ -19,20 +19,7 @@ QString digitString(const QString& text) {
 bool passesLuhn(const QString& digits) {
     if (digits.isEmpty())
         return false;
-    const qsizetype last = digits.size() - 1;
-    int sum = 0;
-    bool doubled = true; // the digit just left of the last one is always doubled
-    for (qsizetype i = last - 1; i >= 0; --i, doubled = !doubled) {
-        int value = digits.at(i).unicode() - u'0';
-        if (doubled) {
-            value *= 2;
-            if (value > 9)
-                value -= 9;
-        }
-        sum += value;
-    }
-    const int expected = sum % 10 == 0 ? 0 : 10 - sum % 10;
-    return digits.at(last).unicode() - u'0' == expected;
+    return digits.back().unicode() - u'0' == luhnCheckDigit(QStringView(digits).chopped(1));
 }
 
 // The type by the first digit of the number and, for 3, the first two characters of the text.
@@ -59,6 +46,21 @@ std::optional<QString> cardType(QChar firstDigit, QStringView prefix) {
 }
 
 } // namespace
+
+int luhnCheckDigit(QStringView digits) {
+    int sum = 0;
+    bool doubled = true; // the digit just left of the check digit is always doubled
+    for (qsizetype i = digits.size() - 1; i >= 0; --i, doubled = !doubled) {
+        int value = digits.at(i).unicode() - u'0';
+        if (doubled) {
+            value *= 2;
+            if (value > 9)
+                value -= 9;
+        }
+        sum += value;
+    }
+    return sum % 10 == 0 ? 0 : 10 - sum % 10;
+}
 
 Verdict checkCardNumber(const QString& text) {
     const QString written = trimmed(text);

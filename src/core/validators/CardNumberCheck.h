@@ -8,4 +8,7 @@ namespace tallivo {
 // characters, and names the card type from its leading digits.
 Verdict checkCardNumber(const QString& text);
 
+// The Luhn digit (0 to 9) that completes a number made of the digits 0 to 9.
+int luhnCheckDigit(QStringView digits);
+
 } // namespace tallivo

@@ -23,6 +23,17 @@ int tableIndex(QChar c) {
 
 } // namespace
 
+QChar oddEvenCheckLetter(QStringView text) {
+    int sum = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int index = tableIndex(text.at(i));
+        if (index < 0)
+            return {};
+        sum += i % 2 == 0 ? kOddValues[size_t(index)] : index;
+    }
+    return QChar(u'A' + sum % 26);
+}
+
 Verdict checkCodiceFiscale(const QString& text) {
     const QString code = upperAZ(text);
     if (code.size() != 16)
@@ -31,15 +42,9 @@ Verdict checkCodiceFiscale(const QString& text) {
 
     const Verdict invalid{Verdict::Outcome::Invalid,
                           QStringLiteral("Attenzione: il codice fiscale digitato è ERRATO.")};
-    int sum = 0;
-    for (int i = 0; i < 15; ++i) {
-        const int index = tableIndex(code.at(i));
-        // A blank, a dash or an accented letter has no value: such a code cannot be right.
-        if (index < 0)
-            return invalid;
-        sum += i % 2 == 0 ? kOddValues[size_t(index)] : index;
-    }
-    if (code.at(15) != QChar(u'A' + sum % 26))
+    // A blank, a dash or an accented letter has no value: such a code cannot be right.
+    const QChar check = oddEvenCheckLetter(QStringView(code).left(15));
+    if (check.isNull() || code.at(15) != check)
         return invalid;
     return {Verdict::Outcome::Valid, QStringLiteral("Il codice fiscale digitato è VALIDO.")};
 }

@@ -42,13 +42,17 @@ int mod97(const QString& digits) {
 
 } // namespace
 
+int ibanRemainder(const QString& iban) {
+    const QString digits = decimalDigits(iban);
+    return digits.isEmpty() ? -1 : mod97(digits);
+}
+
 Verdict checkIban(const QString& text) {
     const QString code = trimmed(text);
     if (code.size() != 27)
         return {Verdict::Outcome::InputWarning,
                 QStringLiteral("Attenzione: l'IBAN deve essere composto da 27 caratteri alfanumerici.")};
-    const QString digits = decimalDigits(code);
-    if (digits.isEmpty() || mod97(digits) != 1)
+    if (ibanRemainder(code) != 1)
         return {Verdict::Outcome::Invalid, QStringLiteral("Attenzione: l'IBAN digitato è ERRATO!")};
     return {Verdict::Outcome::Valid, QStringLiteral("L'IBAN digitato è VALIDO.")};
 }

@@ -120,10 +120,12 @@ constexpr std::array<IvaOffice, 104> kIvaOffices = {{
     {"121", "Napoli 2"},
 }};
 
-bool checkDigitMatches(const QString& number) {
+} // namespace
+
+int partitaIvaCheckDigit(QStringView firstTen) {
     int sum = 0;
-    for (int i = 0; i < 10; ++i) {
-        const int digit = number.at(i).unicode() - u'0';
+    for (qsizetype i = 0; i < firstTen.size(); ++i) {
+        const int digit = firstTen.at(i).unicode() - u'0';
         if (i % 2 == 0) {
             sum += digit;
         } else {
@@ -131,11 +133,8 @@ bool checkDigitMatches(const QString& number) {
             sum += doubled / 10 + doubled % 10;
         }
     }
-    const int expected = sum % 10 == 0 ? 0 : 10 - sum % 10;
-    return number.at(10).unicode() - u'0' == expected;
+    return sum % 10 == 0 ? 0 : 10 - sum % 10;
 }
-
-} // namespace
 
 QString ivaOfficeName(QStringView code) {
     for (const IvaOffice& office : kIvaOffices)
@@ -149,7 +148,7 @@ Verdict checkPartitaIva(const QString& text) {
     if (number.size() != 11)
         return {Verdict::Outcome::InputWarning,
                 QStringLiteral("Attenzione: la partita IVA deve essere composta da 11 caratteri numerici.")};
-    if (!isDigitsOnly(number) || !checkDigitMatches(number))
+    if (!isDigitsOnly(number) || number.at(10).unicode() - u'0' != partitaIvaCheckDigit(QStringView(number).left(10)))
         return {Verdict::Outcome::Invalid,
                 QStringLiteral("Attenzione: il numero di partita IVA digitato risulta ERRATO!\r\n\r\nNon è quindi "
                                "possibile fornire informazioni relative all'Ufficio IVA che lo ha rilasciato.")};
