@@ -29,6 +29,10 @@ void RecordFile::fail(const char* step) const {
         QStringLiteral("%1 %2: %3").arg(QLatin1String(step), m_path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+void RecordFile::failBusy() const {
+    throw ArchiveError(QStringLiteral("lock %1: in uso da un'altra copia").arg(m_path), ArchiveError::Cause::Busy);
+}
+
 void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
     const QByteArray native = m_path.toLocal8Bit();
     m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -58,15 +62,20 @@ void RecordFile::lock(Access access, std::chrono::milliseconds wait) {
     fl.l_len = 0; // the whole file, however it grows
     // Open-file-description locks: held by this handle alone, so two actions of one process
     // exclude each other as two processes do.
+    // A holder usually lets go within milliseconds (one save); one that does not is waited for with a
+    // growing pause, so a long wait does not spin.
     const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::chrono::milliseconds pause{2};
     for (;;) {
         if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0)
             return;
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
             fail("lock");
-        if (std::chrono::steady_clock::now() >= deadline)
-            fail("lock");
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            failBusy();
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(200));
     }
 }
 
@@ -121,6 +130,18 @@ void RecordFile::write(const Record& record) {
     m_blockCount = 0;
     ++m_position;
     m_count = std::max(m_count, m_position);
+}
+
+void RecordFile::truncate(qint64 count) {
+    if (m_fd < 0 || count < 0 || count > m_count) {
+        errno = EINVAL;
+        fail("truncate");
+    }
+    if (::ftruncate(m_fd, off_t(count * m_recordSize)) != 0)
+        fail("truncate");
+    m_count = count;
+    m_position = std::min(m_position, count);
+    m_blockCount = 0;
 }
 
 void RecordFile::close() {

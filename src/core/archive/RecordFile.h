@@ -21,7 +21,8 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Opens for reading and writing, creating the file empty when missing; never truncates.
+    // Opens for reading and writing, creating the file empty when missing; never truncates. A lock that
+    // another holder keeps past `lockWait` throws ArchiveError with the Busy cause.
     void open(Access access, std::chrono::milliseconds lockWait);
     // Number of whole records; a trailing partial record is never counted.
     qint64 count();
@@ -30,13 +31,14 @@ public:
     void write(const Record& record);
     qint64 position() const { return m_position; }
     bool atEnd() { return m_position >= count(); }
+    // Cuts the file back to its first `count` records, dropping any torn tail after them: how an
+    // action that appended several records undoes them when one write fails.
+    void truncate(qint64 count);
     void close();
 
-    bool isOpen() const { return m_fd >= 0; }
-    const QString& path() const { return m_path; }
-
 private:
-    void fail(const char* step) const;
+    [[noreturn]] void fail(const char* step) const;
+    [[noreturn]] void failBusy() const;
     void lock(Access access, std::chrono::milliseconds wait);
 
     QString m_path;
