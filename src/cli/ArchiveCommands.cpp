@@ -1,9 +1,9 @@
 #include "cli/Cli.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Import.h"
+#include "core/archive/InputFile.h"
 #include "core/archive/Record.h"
-
-#include <QFile>
+#include "core/archive/RecordActions.h"
 
 namespace tallivo::cli {
 namespace {
@@ -43,8 +43,8 @@ std::optional<ArchiveKind> archiveArgument(const QStringList& args) {
     return archiveByCliName(args.front());
 }
 
-int archiveFailure() {
-    err(kArchiveErrorText + QLatin1Char('\n'));
+int archiveFailure(const ArchiveError& e) {
+    err(e.userText() + QLatin1Char('\n'));
     return kFileError;
 }
 
@@ -56,8 +56,8 @@ int count(Context& ctx, const QStringList& args) {
         const qint64 n = withArchive(ctx.folder, *kind, Access::Read, [](RecordFile& f) { return f.count(); });
         out(QString::number(n) + QLatin1Char('\n'));
         return kOk;
-    } catch (const ArchiveError&) {
-        return archiveFailure();
+    } catch (const ArchiveError& e) {
+        return archiveFailure(e);
     }
 }
 
@@ -68,30 +68,26 @@ int show(Context& ctx, const QStringList& args) {
     bool ok = false;
     const qint64 number = args.at(1).toLongLong(&ok);
     try {
-        std::optional<Record> record;
-        qint64 total = 0;
-        withArchive(ctx.folder, *kind, Access::Read, [&](RecordFile& f) {
-            total = f.count();
-            if (ok && number >= 1 && number <= total) {
-                record.emplace(archiveInfo(*kind).layout);
-                f.seek(number - 1);
-                f.read(*record);
-            }
+        const Reading reading = readChosen(ctx.folder, *kind, [&](qint64 count) -> std::optional<qint64> {
+            if (ok && number >= 1 && number <= count)
+                return number - 1;
+            return std::nullopt;
         });
-        if (!record)
+        if (!reading.record)
             return usageError(QStringLiteral("Numero di scheda non valido: \"%1\" (l'archivio ne contiene %2).")
-                                  .arg(args.at(1))
-                                  .arg(total));
-        const RecordLayout& layout = record->layout();
+                                  .arg(echoed(args.at(1)))
+                                  .arg(reading.count));
+        const Record& record = *reading.record;
+        const RecordLayout& layout = record.layout();
         QString json = QStringLiteral("{\n");
         for (int i = 0; i < layout.fieldCount(); ++i)
             json += QStringLiteral("  %1: %2%3\n")
-                        .arg(jsonString(layout.fieldName(i)), jsonString(record->text(i)),
+                        .arg(jsonString(layout.fieldName(i)), jsonString(record.text(i)),
                              i + 1 < layout.fieldCount() ? QStringLiteral(",") : QString());
         out(json + QStringLiteral("}\n"));
         return kOk;
-    } catch (const ArchiveError&) {
-        return archiveFailure();
+    } catch (const ArchiveError& e) {
+        return archiveFailure(e);
     }
 }
 
@@ -99,19 +95,8 @@ int import(Context& ctx, const QStringList& args) {
     const auto kind = archiveArgument(args);
     if (!kind || args.size() != 2)
         return usageError(QStringLiteral("Indicare un archivio e il file CSV da importare."));
-    QFile file(args.at(1));
-    if (!file.open(QIODevice::ReadOnly)) {
-        err(QStringLiteral("Attenzione: impossibile leggere il file \"%1\".\n").arg(args.at(1)));
-        return kFileError;
-    }
-    const QByteArray bytes = file.readAll();
-    const QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD")) {
-        err(QStringLiteral("Attenzione: il file \"%1\" non è un testo UTF-8.\n").arg(args.at(1)));
-        return kRefused;
-    }
     try {
-        const ImportResult r = importCsv(ctx.folder, *kind, text);
+        const ImportResult r = importCsv(ctx.folder, *kind, args.at(1));
         switch (r.status) {
         case ImportResult::Status::Done:
             if (r.first == 0)
@@ -126,9 +111,12 @@ int import(Context& ctx, const QStringList& args) {
         case ImportResult::Status::Unsupported:
             err(r.message + QLatin1Char('\n'));
             return kUsage;
+        case ImportResult::Status::Unreadable:
+            err(r.message + QLatin1Char('\n'));
+            return kFileError;
         }
-    } catch (const ArchiveError&) {
-        return archiveFailure();
+    } catch (const ArchiveError& e) {
+        return archiveFailure(e);
     }
     return kFileError;
 }

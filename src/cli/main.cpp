@@ -1,6 +1,9 @@
 #include "cli/Cli.h"
+#include "core/archive/InputFile.h"
 
 #include <QCoreApplication>
+
+#include <csignal>
 
 using namespace tallivo;
 using namespace tallivo::cli;
@@ -26,12 +29,16 @@ QString usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails and the action is undone, rather than the process being killed
+    // half-way through it.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
 
     QString dir = QCoreApplication::applicationDirPath();
     if (!args.isEmpty() && args.front() == QLatin1String("--dir")) {
-        if (args.size() < 2)
+        // An empty folder would be the filesystem's root.
+        if (args.size() < 2 || args.at(1).trimmed().isEmpty())
             return usageError(QStringLiteral("Manca la cartella dopo --dir."));
         dir = args.at(1);
         args = args.mid(2);
@@ -54,5 +61,5 @@ int main(int argc, char** argv) {
         Context ctx{ProgramFolder(dir)};
         return c.run(ctx, args);
     }
-    return usageError(QStringLiteral("Comando sconosciuto: \"%1\".").arg(name));
+    return usageError(QStringLiteral("Comando sconosciuto: \"%1\".").arg(echoed(name)));
 }

@@ -1,11 +1,14 @@
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Record.h"
+#include "core/archive/RecordActions.h"
 #include "support/TempFolder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace tallivo;
 using test::runProcess;
@@ -46,6 +49,9 @@ private slots:
     void importAppends();
     void importRejects_data();
     void importRejects();
+    void hostileInput_data();
+    void hostileInput();
+    void failedImportLeavesArchiveAsItWas();
     void readOnlyFileGivesArchiveError();
     void concurrentAppendsLoseNothing();
 };
@@ -166,6 +172,66 @@ void ArchiveCliTest::importRejects() {
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, message + QLatin1Char('\n'));
     QCOMPARE(tmp.read(file), before);
+}
+
+void ArchiveCliTest::hostileInput_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("CSV is a FIFO") << "fifo" << 3;
+    QTest::newRow("CSV is /dev/zero") << "zero" << 3;
+    QTest::newRow("CSV is a folder") << "folder" << 3;
+    QTest::newRow("empty folder argument") << "nodir" << 2;
+    QTest::newRow("header name of 50 MB") << "header" << 2;
+    QTest::newRow("one line of 20 MB") << "line" << 1;
+}
+
+// Bad input is refused at once, with a readable message, and nothing is written.
+void ArchiveCliTest::hostileInput() {
+    QFETCH(QString, kind);
+    QFETCH(int, exitCode);
+    test::TempFolder tmp;
+    const QByteArray before = foreignClients(2);
+    tmp.write(QStringLiteral("Contatti.pro"), before);
+    QString csv = tmp.path(QStringLiteral("in.csv"));
+    QStringList args = {QStringLiteral("--dir"), tmp.dir(), QStringLiteral("import"), QStringLiteral("clienti"), csv};
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(csv).constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        args.last() = QStringLiteral("/dev/zero");
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(csv));
+    else if (kind == QLatin1String("nodir"))
+        args = {QStringLiteral("--dir"), QString(), QStringLiteral("count"), QStringLiteral("clienti")};
+    else if (kind == QLatin1String("header"))
+        tmp.write(QStringLiteral("in.csv"), QByteArray(50 << 20, 'K') + "\nRossi\n");
+    else if (kind == QLatin1String("line"))
+        tmp.write(QStringLiteral("in.csv"), "Cliente,Note\nRossi," + QByteArray(20 << 20, 'n') + "\n");
+    const auto r = runProcess(QStringLiteral(TALLIVO_CLI), args);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY(!r.err.isEmpty());
+    QVERIFY2(r.err.size() < 300, qPrintable(r.err.left(300)));
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
+}
+
+void ArchiveCliTest::failedImportLeavesArchiveAsItWas() {
+    if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+        QSKIP("prlimit is not installed here");
+    test::TempFolder tmp;
+    const QByteArray before = foreignClients(2);
+    tmp.write(QStringLiteral("Contatti.pro"), before);
+    tmp.write(QStringLiteral("in.csv"), "Cliente\nUno\nDue\nTre\n");
+    const QStringList import = {QStringLiteral("--dir"), tmp.dir(), QStringLiteral("import"), QStringLiteral("clienti"),
+                                tmp.path(QStringLiteral("in.csv"))};
+    // A file-size limit lets the first new record land and tears the second, as a full disk would.
+    const QString limit = QStringLiteral("--fsize=%1").arg(before.size() + 3482 + 1000);
+    auto r = runProcess(QStringLiteral("prlimit"), QStringList{limit, QStringLiteral(TALLIVO_CLI)} + import);
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.err, kArchiveErrorText + QLatin1Char('\n'));
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
+    // A retry appends each row once.
+    r = runProcess(QStringLiteral(TALLIVO_CLI), import);
+    QCOMPARE(r.out, QStringLiteral("3 5\n"));
+    QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), 5 * 3482);
 }
 
 void ArchiveCliTest::readOnlyFileGivesArchiveError() {

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tallivo;
 
 class LoginCliTest : public QObject {
@@ -10,6 +12,8 @@ class LoginCliTest : public QObject {
 private slots:
     void login_data();
     void login();
+    void storeNotARegularFile_data();
+    void storeNotARegularFile();
 };
 
 void LoginCliTest::login_data() {
@@ -38,6 +42,30 @@ void LoginCliTest::login() {
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(r.err, err);
     QCOMPARE(r.out, QString());
+}
+
+void LoginCliTest::storeNotARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("far too large") << "large";
+}
+
+// Neither hangs nor eats memory: the read-error message, exit 3.
+void LoginCliTest::storeNotARegularFile() {
+    QFETCH(QString, kind);
+    test::TempFolder tmp;
+    const QString store = tmp.path(kPasswordStoreName);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), store));
+    else
+        tmp.write(kPasswordStoreName,
+                  "[Accesso]\r\nValore=42FDAA310B9A47AEFE7ABC39CFDF\r\n" + QByteArray(1 << 20, ';'));
+    const auto r = test::runProcess(QStringLiteral(TALLIVO_CLI), {"--dir", tmp.dir(), "login", "primaccessouno"});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.err, kPasswordReadErrorText + QLatin1Char('\n'));
 }
 
 QTEST_GUILESS_MAIN(LoginCliTest)

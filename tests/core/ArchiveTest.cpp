@@ -1,6 +1,8 @@
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveError.h"
+#include "core/archive/InputFile.h"
 #include "core/archive/Record.h"
+#include "core/archive/RecordActions.h"
 #include "core/archive/Text.h"
 #include "core/archive/Windows1252.h"
 #include "support/TempFolder.h"
@@ -9,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace tallivo;
 
@@ -40,6 +43,10 @@ private slots:
     void lockTimesOut();
     void decodeWholeCodePage();
     void failingWriteLeavesArchiveUntouched();
+    void outsideFiles_data();
+    void outsideFiles();
+    void appendIsAllOrNothing_data();
+    void appendIsAllOrNothing();
 };
 
 void ArchiveTest::layoutOffsets_data() {
@@ -228,10 +235,16 @@ void ArchiveTest::lockTimesOut() {
     test::TempFolder tmp;
     // A writer holding the archive keeps a second writer out until the wait runs out.
     withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write, [&](RecordFile&) {
-        QVERIFY_THROWS_EXCEPTION(ArchiveError,
-                                 withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write, [](RecordFile&) {}));
-        QVERIFY_THROWS_EXCEPTION(ArchiveError,
-                                 withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile&) {}));
+        for (Access access : {Access::Write, Access::Read}) {
+            try {
+                withArchive(tmp.folder(), ArchiveKind::Clienti, access, [](RecordFile&) {});
+                QFAIL("the lock was taken twice");
+            } catch (const ArchiveError& e) {
+                // Busy, not a matter of rights: the message says so.
+                QCOMPARE(e.cause(), ArchiveError::Cause::Busy);
+                QCOMPARE(e.userText(), kArchiveBusyText);
+            }
+        }
     });
     // Readers share.
     withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [&](RecordFile&) {
@@ -276,6 +289,78 @@ void ArchiveTest::failingWriteLeavesArchiveUntouched() {
     // The torn tail is not a record: the archive still counts and reads its two cards.
     QCOMPARE(withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile& f) { return f.count(); }), 2);
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")).left(before.size()), before);
+}
+
+void ArchiveTest::outsideFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::newRow("regular") << "regular" << int(InputStatus::Ok);
+    QTest::newRow("missing") << "missing" << int(InputStatus::Missing);
+    QTest::newRow("FIFO without a writer") << "fifo" << int(InputStatus::NotRegular);
+    QTest::newRow("link to /dev/zero") << "zero" << int(InputStatus::NotRegular);
+    QTest::newRow("folder") << "folder" << int(InputStatus::NotRegular);
+    QTest::newRow("larger than the cap") << "large" << int(InputStatus::TooLarge);
+}
+
+void ArchiveTest::outsideFiles() {
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    test::TempFolder tmp;
+    const QString path = tmp.path(QStringLiteral("input"));
+    if (kind == QLatin1String("regular"))
+        tmp.write(QStringLiteral("input"), "[Accesso]\n");
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QLatin1String("large"))
+        tmp.write(QStringLiteral("input"), QByteArray(1025, 'x'));
+    const WholeInput input = readWholeInput(path, 1024);
+    QCOMPARE(int(input.status), status);
+    QCOMPARE(input.bytes, kind == QLatin1String("regular") ? QByteArray("[Accesso]\n") : QByteArray());
+}
+
+void ArchiveTest::appendIsAllOrNothing_data() {
+    QTest::addColumn<bool>("fullDisk"); // otherwise the source of the records fails half-way
+    QTest::newRow("a write fails") << true;
+    QTest::newRow("the source fails") << false;
+}
+
+void ArchiveTest::appendIsAllOrNothing() {
+    QFETCH(bool, fullDisk);
+    test::TempFolder tmp;
+    const QByteArray before = twoClients();
+    tmp.write(QStringLiteral("Contatti.pro"), before);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    if (fullDisk) {
+        // Room for one and a half more records: the first lands, the second tears.
+        rlimit small = old;
+        small.rlim_cur = rlim_t(before.size() + 3482 + 1741);
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    int yielded = 0;
+    bool failed = false;
+    try {
+        appendRecords(tmp.folder(), ArchiveKind::Clienti, [&](Record& r) {
+            if (++yielded > 3)
+                return false;
+            if (!fullDisk && yielded == 3)
+                throw std::runtime_error("riga errata");
+            r.setText(u"Cliente", QStringLiteral("Nuovo %1").arg(yielded));
+            return true;
+        });
+    } catch (const ArchiveError&) {
+        failed = fullDisk;
+    } catch (const std::runtime_error&) {
+        failed = !fullDisk;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(failed);
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
 }
 
 QTEST_GUILESS_MAIN(ArchiveTest)

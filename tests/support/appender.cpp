@@ -3,6 +3,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Record.h"
+#include "core/archive/RecordActions.h"
 
 #include <QCoreApplication>
 
@@ -19,11 +20,7 @@ int main(int argc, char** argv) {
     try {
         for (int i = 1; i <= n; ++i) {
             r.setText(u"Cliente", QStringLiteral("%1 %2").arg(args[2]).arg(i));
-            tallivo::withArchive(folder, tallivo::ArchiveKind::Clienti, tallivo::Access::Write,
-                                 [&](tallivo::RecordFile& f) {
-                                     f.seek(f.count());
-                                     f.write(r);
-                                 });
+            tallivo::storeRecord(folder, tallivo::ArchiveKind::Clienti, r, 0);
         }
     } catch (const tallivo::ArchiveError& e) {
         std::fprintf(stderr, "%s\n", e.what());

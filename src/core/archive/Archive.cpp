@@ -31,13 +31,4 @@ ProgramFolder::ProgramFolder(QString dir, std::chrono::milliseconds lockWait) : 
     m_dir = dir;
 }
 
-Record readRecord(const ProgramFolder& folder, ArchiveKind kind, qint64 number) {
-    return withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
-        Record record(archiveInfo(kind).layout);
-        file.seek(number - 1);
-        file.read(record);
-        return record;
-    });
-}
-
 } // namespace tallivo

@@ -57,7 +57,4 @@ template <class Work> auto withArchive(const ProgramFolder& folder, ArchiveKind 
     }
 }
 
-// Reads one record by its 1-based number in one access cycle.
-Record readRecord(const ProgramFolder& folder, ArchiveKind kind, qint64 number);
-
 } // namespace tallivo

@@ -1,74 +1,121 @@
 #include "core/archive/Csv.h"
 
+#include <QIODevice>
+
 namespace tallivo {
+namespace {
 
-CsvDocument parseCsv(const QString& input) {
-    CsvDocument doc;
-    QString text = input;
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+constexpr qint64 kChunk = 64 * 1024;
 
-    int line = 1;
-    int rowLine = 1;
-    QStringList cells;
-    QString cell;
+} // namespace
+
+CsvReader::CsvReader(QIODevice& input) : m_input(input) {}
+
+bool CsvReader::fill() {
+    if (m_eof)
+        return false;
+    const QByteArray bytes = m_input.read(kChunk);
+    if (bytes.isEmpty()) {
+        m_eof = true;
+        return false;
+    }
+    m_buffer = m_decoder.decode(bytes);
+    if (m_decoder.hasError())
+        m_notUtf8 = true;
+    m_pos = 0;
+    if (!m_started) {
+        m_started = true;
+        if (m_buffer.startsWith(QChar(0xFEFF)))
+            m_pos = 1;
+    }
+    return !m_notUtf8;
+}
+
+void CsvReader::addChar(CsvRow&, QChar c) {
+    if (m_cell.size() < kMaxCellChars)
+        m_cell += c;
+    else
+        m_cellOverlong = true;
+}
+
+void CsvReader::endCell(CsvRow& row) {
+    ++row.cellCount;
+    if (row.cells.size() < kMaxCells) {
+        row.cells.append(m_cell);
+        row.overlong.append(m_cellOverlong);
+    }
+    m_cell.clear();
+    m_cellOverlong = false;
+}
+
+bool CsvReader::next(CsvRow& row) {
+    row = CsvRow();
+    row.line = m_line;
     bool quoted = false;
-    bool cellStarted = false;
+    bool cellStarted = false; // something of the row has been read: a blank line is no row
     int quoteLine = 0;
-
-    auto endRow = [&] {
-        cells.append(cell);
-        const bool blank = cells.size() == 1 && cells.front().isEmpty() && !cellStarted;
-        if (!blank)
-            doc.rows.push_back({rowLine, cells});
-        cells.clear();
-        cell.clear();
-        cellStarted = false;
+    auto finishRow = [&] {
+        endCell(row);
+        return true;
     };
-
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    for (;;) {
+        if (m_notUtf8)
+            return false;
+        if (m_pos >= m_buffer.size() && !fill()) {
+            if (m_notUtf8)
+                return false;
+            if (quoted) {
+                m_unterminatedQuoteLine = quoteLine;
+                return false;
+            }
+            if (cellStarted || !m_cell.isEmpty() || row.cellCount > 0)
+                return finishRow();
+            return false;
+        }
+        const QChar c = m_buffer.at(m_pos++);
         if (quoted) {
             if (c == u'"') {
-                if (i + 1 < text.size() && text.at(i + 1) == u'"') {
-                    cell += u'"';
-                    ++i;
+                // A quote followed by a quote is one quote; the pair may straddle two chunks.
+                if (m_pos >= m_buffer.size())
+                    fill();
+                if (m_pos < m_buffer.size() && m_buffer.at(m_pos) == u'"') {
+                    addChar(row, c);
+                    ++m_pos;
                 } else {
                     quoted = false;
                 }
             } else {
                 if (c == u'\n')
-                    ++line;
-                cell += c;
+                    ++m_line;
+                addChar(row, c);
             }
             continue;
         }
         if (c == u'"') {
             quoted = true;
             cellStarted = true;
-            quoteLine = line;
+            quoteLine = m_line;
         } else if (c == u',') {
-            cells.append(cell);
-            cell.clear();
+            endCell(row);
             cellStarted = true;
-        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            continue;
+        } else if (c == u'\r') {
+            // CR before LF belongs to the line end; a lone CR is kept as text.
+            if (m_pos >= m_buffer.size())
+                fill();
+            if (m_pos < m_buffer.size() && m_buffer.at(m_pos) == u'\n')
+                continue;
+            addChar(row, c);
+            cellStarted = true;
         } else if (c == u'\n') {
-            endRow();
-            ++line;
-            rowLine = line;
+            ++m_line;
+            if (cellStarted || !m_cell.isEmpty() || row.cellCount > 0)
+                return finishRow();
+            row.line = m_line; // an empty line: the row begins on the next one
         } else {
-            cell += c;
+            addChar(row, c);
             cellStarted = true;
         }
     }
-    if (quoted) {
-        doc.unterminatedQuoteLine = quoteLine;
-        return doc;
-    }
-    if (cellStarted || !cell.isEmpty() || !cells.isEmpty())
-        endRow();
-    return doc;
 }
 
 } // namespace tallivo

@@ -1,25 +1,55 @@
 #pragma once
 
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
-#include <optional>
-#include <vector>
+class QIODevice;
 
 namespace tallivo {
 
 struct CsvRow {
-    int line; // the line of the file where the row begins, from 1
+    int line = 0; // the line of the file where the row begins, from 1
     QStringList cells;
+    // Cells beyond what a row keeps are counted, not held; cells longer than what a cell keeps are
+    // marked and cut. No sound row comes near either limit.
+    int cellCount = 0;
+    QList<bool> overlong;
 };
 
-struct CsvDocument {
-    std::vector<CsvRow> rows;
-    std::optional<int> unterminatedQuoteLine; // a quoted cell that never closes
-};
+// Reads a CSV file row by row, holding one row at a time however large the file: comma separated,
+// double-quote quoting ("" inside quotes is one quote), CR LF or LF line ends, line breaks allowed
+// inside quotes, a leading UTF-8 byte-order mark ignored, empty lines skipped.
+class CsvReader {
+public:
+    static constexpr int kMaxCellChars = 4096;
+    static constexpr int kMaxCells = 512;
 
-// Comma separated, double-quote quoting ("" inside quotes is one quote), CR LF or LF line ends,
-// line breaks allowed inside quotes, a leading UTF-8 byte-order mark ignored. Empty lines are skipped.
-CsvDocument parseCsv(const QString& text);
+    explicit CsvReader(QIODevice& input);
+
+    // The next row, or false at the end of the file or on an error.
+    bool next(CsvRow& row);
+
+    bool notUtf8() const { return m_notUtf8; }
+    // The line where a quoted cell opened that never closed, or 0.
+    int unterminatedQuoteLine() const { return m_unterminatedQuoteLine; }
+
+private:
+    bool fill();
+    void addChar(CsvRow& row, QChar c);
+    void endCell(CsvRow& row);
+
+    QIODevice& m_input;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QString m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    bool m_notUtf8 = false;
+    bool m_started = false;
+    int m_line = 1;
+    int m_unterminatedQuoteLine = 0;
+    QString m_cell;
+    bool m_cellOverlong = false;
+};
 
 } // namespace tallivo

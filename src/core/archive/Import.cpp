@@ -1,10 +1,14 @@
 #include "core/archive/Import.h"
 
-#include "core/archive/CardRules.h"
 #include "core/archive/Csv.h"
+#include "core/archive/InputFile.h"
 #include "core/archive/Record.h"
+#include "core/archive/RecordActions.h"
+#include "core/archive/SaveRules.h"
 #include "core/archive/Text.h"
 #include "core/archive/Windows1252.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <vector>
@@ -23,89 +27,164 @@ QString at(int line, const QString& field, const QString& what) {
     return QStringLiteral("Riga %1, campo %2: %3").arg(line).arg(field, what);
 }
 
-} // namespace
+// One pass over the file: the header, then each row as the record it stores.
+class RowSource {
+public:
+    RowSource(const QString& path, ArchiveKind kind) : m_path(path), m_kind(kind) {}
 
-ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QString& csvText) {
-    const ArchiveInfo& info = archiveInfo(kind);
-    const CardRules& rules = cardRules(kind);
-    if (kind == ArchiveKind::Incassi || kind == ArchiveKind::Pagamenti)
-        return refuse(ImportResult::Status::Unsupported,
-                      QStringLiteral("Attenzione: l'importazione nei registri delle operazioni non è disponibile."));
-
-    const CsvDocument doc = parseCsv(csvText);
-    if (doc.unterminatedQuoteLine)
-        return refuse(ImportResult::Status::Rejected,
-                      QStringLiteral("Riga %1: virgolette non chiuse.").arg(*doc.unterminatedQuoteLine));
-    if (doc.rows.empty())
-        return refuse(ImportResult::Status::BadHeader, QStringLiteral("Il file non contiene l'intestazione."));
-
-    const CsvRow& header = doc.rows.front();
-    std::vector<int> columns;
-    for (const QString& raw : header.cells) {
-        const QString name = trimmed(raw);
-        const int field = info.layout.indexOf(name);
-        if (field < 0)
-            return refuse(
-                ImportResult::Status::BadHeader,
-                QStringLiteral("Intestazione: il campo \"%1\" non esiste nell'archivio %2.").arg(name, info.cliName));
-        if (std::find(columns.begin(), columns.end(), field) != columns.end())
+    // Opens the file and reads the header; a refusal when either fails.
+    std::optional<ImportResult> open() {
+        OpenedInput opened = openInput(m_path);
+        if (opened.status != InputStatus::Ok)
+            return refuse(ImportResult::Status::Unreadable,
+                          QStringLiteral("Attenzione: impossibile leggere il file \"%1\"%2.")
+                              .arg(echoed(m_path), opened.status == InputStatus::NotRegular
+                                                       ? QStringLiteral(": non è un file normale")
+                                                       : QString()));
+        m_file = std::move(opened.file);
+        m_reader.emplace(*m_file);
+        CsvRow header;
+        if (!m_reader->next(header))
+            return endRefusal(QStringLiteral("Il file non contiene l'intestazione."), ImportResult::Status::BadHeader);
+        const RecordLayout& layout = archiveInfo(m_kind).layout;
+        if (header.cellCount > layout.fieldCount())
             return refuse(ImportResult::Status::BadHeader,
-                          QStringLiteral("Intestazione: il campo \"%1\" è ripetuto.").arg(name));
-        columns.push_back(field);
+                          QStringLiteral("Intestazione: i campi sono più di quelli dell'archivio %1 (%2).")
+                              .arg(archiveInfo(m_kind).cliName)
+                              .arg(layout.fieldCount()));
+        for (int c = 0; c < header.cells.size(); ++c) {
+            const QString name = trimmed(header.cells[c]);
+            const int field = layout.indexOf(name);
+            if (field < 0)
+                return refuse(ImportResult::Status::BadHeader,
+                              QStringLiteral("Intestazione: il campo \"%1\" non esiste nell'archivio %2.")
+                                  .arg(echoed(name), archiveInfo(m_kind).cliName));
+            if (std::find(m_columns.begin(), m_columns.end(), field) != m_columns.end())
+                return refuse(ImportResult::Status::BadHeader,
+                              QStringLiteral("Intestazione: il campo \"%1\" è ripetuto.").arg(echoed(name)));
+            m_columns.push_back(field);
+        }
+        return std::nullopt;
     }
 
-    std::vector<Record> records;
-    records.reserve(doc.rows.size() - 1);
-    for (std::size_t r = 1; r < doc.rows.size(); ++r) {
-        const CsvRow& row = doc.rows[r];
-        if (row.cells.size() != qsizetype(columns.size()))
+    // The record of the next row into `record`; false at the end. A refusal is left in `refusal`.
+    bool next(Record& record) {
+        CsvRow row;
+        if (!m_reader->next(row)) {
+            if (m_reader->notUtf8() || m_reader->unterminatedQuoteLine() || m_file->error() != QFileDevice::NoError)
+                refusal = endRefusal(QString(), ImportResult::Status::Rejected);
+            return false;
+        }
+        refusal = toRecord(row, record);
+        return !refusal;
+    }
+
+    std::optional<ImportResult> refusal;
+
+private:
+    // Why the file ended early, or `fallback` when it simply ended.
+    ImportResult endRefusal(const QString& fallback, ImportResult::Status status) const {
+        if (m_reader->notUtf8())
+            return refuse(ImportResult::Status::Rejected,
+                          QStringLiteral("Attenzione: il file \"%1\" non è un testo UTF-8.").arg(echoed(m_path)));
+        if (m_reader->unterminatedQuoteLine())
+            return refuse(ImportResult::Status::Rejected,
+                          QStringLiteral("Riga %1: virgolette non chiuse.").arg(m_reader->unterminatedQuoteLine()));
+        if (m_file->error() != QFileDevice::NoError)
+            return refuse(ImportResult::Status::Unreadable,
+                          QStringLiteral("Attenzione: impossibile leggere il file \"%1\".").arg(echoed(m_path)));
+        return refuse(status, fallback);
+    }
+
+    std::optional<ImportResult> toRecord(const CsvRow& row, Record& record) const {
+        const ArchiveInfo& info = archiveInfo(m_kind);
+        const CardRules& rules = cardRules(m_kind);
+        if (row.cellCount != qsizetype(m_columns.size()))
             return refuse(ImportResult::Status::Rejected,
                           QStringLiteral("Riga %1: il numero dei valori (%2) non corrisponde all'intestazione (%3).")
                               .arg(row.line)
-                              .arg(row.cells.size())
-                              .arg(columns.size()));
-        Record record(info.layout);
-        for (const QString& flag : rules.flagFields)
-            record.setText(flag, kNo);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const int field = columns[c];
+                              .arg(row.cellCount)
+                              .arg(m_columns.size()));
+        record.clear();
+        for (std::size_t c = 0; c < m_columns.size(); ++c) {
+            const int field = m_columns[c];
             const QString& name = info.layout.fieldName(field);
             const QString value = trimmed(row.cells[qsizetype(c)]);
             if (!cp1252::canEncode(value))
                 return refuse(ImportResult::Status::Rejected,
                               at(row.line, name, QStringLiteral("il testo contiene caratteri non ammessi.")));
-            if (value.size() > info.layout.capacity(field))
+            if (row.overlong[qsizetype(c)] || value.size() > info.layout.capacity(field))
                 return refuse(ImportResult::Status::Rejected,
                               at(row.line, name,
                                  QStringLiteral("il testo supera la capacità del campo (%1 caratteri).")
                                      .arg(info.layout.capacity(field))));
-            if (rules.flagFields.contains(name)) {
-                if (!value.isEmpty() && value != kYes && value != kNo)
-                    return refuse(ImportResult::Status::Rejected,
-                                  at(row.line, name, QStringLiteral("il valore deve essere \"Sì\", \"No\" o vuoto.")));
-                record.setText(field, value.isEmpty() ? kNo : value);
-            } else {
-                record.setText(field, value);
-            }
+            if (rules.flagFields.contains(name) && !value.isEmpty() && value != kYes && value != kNo)
+                return refuse(ImportResult::Status::Rejected,
+                              at(row.line, name, QStringLiteral("il valore deve essere \"Sì\", \"No\" o vuoto.")));
+            record.setText(field, value);
         }
-        for (const RequiredField& req : rules.required)
-            if (record.text(req.field).isEmpty())
-                return refuse(ImportResult::Status::Rejected, at(row.line, req.field, req.warning));
-        records.push_back(std::move(record));
+        SaveCheck check = checkForStore(m_kind, record);
+        if (check.violation)
+            return refuse(ImportResult::Status::Rejected,
+                          at(row.line, check.violation->field, check.violation->warning));
+        record = std::move(check.record);
+        return std::nullopt;
     }
 
-    ImportResult result;
-    if (records.empty())
+    QString m_path;
+    ArchiveKind m_kind;
+    std::unique_ptr<QFile> m_file;
+    std::optional<CsvReader> m_reader;
+    std::vector<int> m_columns;
+};
+
+// Thrown out of the appending pass to undo it when the file no longer reads as it did when checked.
+struct ChangedInput {
+    ImportResult refusal;
+};
+
+} // namespace
+
+ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QString& csvPath) {
+    if (kind == ArchiveKind::Incassi || kind == ArchiveKind::Pagamenti)
+        return refuse(ImportResult::Status::Unsupported,
+                      QStringLiteral("Attenzione: l'importazione nei registri delle operazioni non è disponibile."));
+
+    // First pass: every row checked, nothing held, the archive not touched.
+    {
+        RowSource source(csvPath, kind);
+        if (auto refusal = source.open())
+            return *refusal;
+        Record record(archiveInfo(kind).layout);
+        qint64 rows = 0;
+        while (source.next(record))
+            ++rows;
+        if (source.refusal)
+            return *source.refusal;
+        if (rows == 0)
+            return {};
+    }
+
+    // Second pass: the same rows appended under one lock. Should the file have changed in between and
+    // a row now fail, the appended records are cut away again.
+    RowSource source(csvPath, kind);
+    if (auto refusal = source.open())
+        return *refusal;
+    try {
+        const AppendedRange range = appendRecords(folder, kind, [&](Record& record) {
+            if (source.next(record))
+                return true;
+            if (source.refusal)
+                throw ChangedInput{*source.refusal};
+            return false;
+        });
+        ImportResult result;
+        result.first = range.first;
+        result.last = range.last;
         return result;
-    withArchive(folder, kind, Access::Write, [&](RecordFile& file) {
-        const qint64 count = file.count();
-        file.seek(count);
-        for (const Record& record : records)
-            file.write(record);
-        result.first = count + 1;
-        result.last = file.position();
-    });
-    return result;
+    } catch (const ChangedInput& changed) {
+        return changed.refusal;
+    }
 }
 
 } // namespace tallivo

@@ -7,16 +7,23 @@
 namespace tallivo {
 
 struct ImportResult {
-    enum class Status { Done, Rejected, BadHeader, Unsupported };
+    enum class Status {
+        Done,
+        Rejected,  // a row breaks a rule: nothing written
+        BadHeader, // the header names no field of the archive, or one twice
+        Unsupported,
+        Unreadable, // the file is missing, not a regular file or cannot be read
+    };
     Status status = Status::Done;
     QString message;  // why the input was refused, in Italian
-    qint64 first = 0; // numbers of the first and last record appended
+    qint64 first = 0; // numbers of the first and last record appended; 0 when none
     qint64 last = 0;
 };
 
-// Checks every row of a CSV text (header of record field names) by the rules of the archive's card,
-// then appends all rows in one access cycle; nothing is written unless every row is sound.
-// Throws ArchiveError when the archive cannot be written.
-ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QString& csvText);
+// Appends the rows of a UTF-8 CSV file (header of record field names) to the archive, each stored by
+// the save rules of the archive's card. The file is streamed twice: every row is checked first, then
+// all are appended under one lock, all or nothing. Throws ArchiveError when the archive cannot be
+// written; the archive is then as it was.
+ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QString& csvPath);
 
 } // namespace tallivo

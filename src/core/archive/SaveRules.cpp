@@ -1,4 +1,4 @@
-#include "core/archive/CardRules.h"
+#include "core/archive/SaveRules.h"
 
 #include <array>
 
@@ -18,6 +18,18 @@ const CardRules& cardRules(ArchiveKind kind) {
         {ArchiveKind::Pagamenti, {}, {QStringLiteral("DaSaldare")}},
     }};
     return rules[static_cast<std::size_t>(kind)];
+}
+
+SaveCheck checkForStore(ArchiveKind kind, Record record) {
+    const CardRules& rules = cardRules(kind);
+    // A flag is stored as "Sì" or "No"; one that is not ticked is "No".
+    for (const QString& flag : rules.flagFields)
+        if (record.text(flag) != kYes)
+            record.setText(flag, kNo);
+    for (const RequiredField& required : rules.required)
+        if (record.text(required.field).isEmpty())
+            return {std::move(record), SaveViolation{required.field, required.warning}};
+    return {std::move(record), std::nullopt};
 }
 
 } // namespace tallivo

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/Record.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace tallivo {
@@ -18,14 +20,32 @@ struct RequiredField {
     QString warning;
 };
 
-// What saving a card of an archive checks and normalises, shared by the card windows and the imports.
+// What saving a card of an archive checks and normalises.
 struct CardRules {
     ArchiveKind kind;
-    std::vector<RequiredField> required;
-    QStringList flagFields; // "Sì" or "No"
+    std::vector<RequiredField> required; // checked in this order
+    QStringList flagFields;              // "Sì" or "No"
 };
 
 const CardRules& cardRules(ArchiveKind kind);
+
+// The first rule a card breaks: the warning its window shows and the record field whose control
+// takes the focus.
+struct SaveViolation {
+    QString field;
+    QString warning;
+};
+
+struct SaveCheck {
+    // The record as it will be stored: flags written. When a rule is broken it holds whatever the
+    // rules before it already settled, so a window can show it.
+    Record record;
+    std::optional<SaveViolation> violation;
+};
+
+// The save rules of a card, shared by its window's Salva and the imports: takes the record the card
+// would write and returns it ready to store, or the first violation.
+SaveCheck checkForStore(ArchiveKind kind, Record record);
 
 // "Sì" for a set flag, "No" otherwise.
 inline QString flagText(bool set) {

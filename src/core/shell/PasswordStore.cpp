@@ -1,5 +1,6 @@
 #include "core/shell/PasswordStore.h"
 
+#include "core/archive/InputFile.h"
 #include "core/archive/Text.h"
 #include "core/shell/Crypt.h"
 #include "core/shell/IniFile.h"
@@ -17,20 +18,18 @@ namespace {
 const QString kSection = QStringLiteral("Accesso");
 const QString kKey = QStringLiteral("Valore");
 
-// The store as text; an empty one when there is no file; nothing when it cannot be read.
+// A store holds one short section: anything larger is not ours.
+constexpr qint64 kMaxStoreBytes = 64 * 1024;
+
+// The store as text; an empty one when there is no file; nothing when it cannot be read or is not a
+// regular file of a sane size.
 std::optional<IniFile> load(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const WholeInput input = readWholeInput(path, kMaxStoreBytes);
+    if (input.status == InputStatus::Missing)
         return IniFile();
-    if (info.isDir())
+    if (input.status != InputStatus::Ok)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return IniFile(bytes);
+    return IniFile(input.bytes);
 }
 
 std::optional<QString> storedPassword(const IniFile& ini) {

@@ -36,8 +36,6 @@ class PasswordStore {
 public:
     explicit PasswordStore(const ProgramFolder& folder);
 
-    QString path() const { return m_path; }
-
     // The stored password, unscrambled and trimmed; nothing when the store cannot be read or its
     // value holds a pair that is not hexadecimal.
     std::optional<QString> read() const;

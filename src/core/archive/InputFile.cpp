@@ -1,0 +1,62 @@
+#include "core/archive/InputFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tallivo {
+
+OpenedInput openInput(const QString& path) {
+    OpenedInput opened;
+    // Non-blocking, so that opening a FIFO with no writer returns at once; the mode is checked on
+    // what was opened, not on the name, which could be swapped in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        opened.status = errno == ENOENT ? InputStatus::Missing : InputStatus::Unreadable;
+        return opened;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        opened.status = InputStatus::NotRegular;
+        ::close(fd);
+        return opened;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return opened;
+    }
+    opened.status = InputStatus::Ok;
+    opened.file = std::move(file);
+    return opened;
+}
+
+WholeInput readWholeInput(const QString& path, qint64 maxBytes) {
+    WholeInput whole;
+    OpenedInput opened = openInput(path);
+    whole.status = opened.status;
+    if (opened.status != InputStatus::Ok)
+        return whole;
+    // Read one byte past the cap: a file that grew after its size was looked at is caught too.
+    whole.bytes = opened.file->read(maxBytes + 1);
+    if (opened.file->error() != QFileDevice::NoError) {
+        whole.status = InputStatus::Unreadable;
+        whole.bytes.clear();
+    } else if (whole.bytes.size() > maxBytes) {
+        whole.status = InputStatus::TooLarge;
+        whole.bytes.clear();
+    }
+    return whole;
+}
+
+QString echoed(const QString& text, int maxChars) {
+    if (text.size() <= maxChars)
+        return text;
+    return text.left(maxChars) + QStringLiteral("…");
+}
+
+} // namespace tallivo
