@@ -3,9 +3,13 @@
 #include "ui/shell/WindowRegistry.h"
 #include "ui/widgets/Conventions.h"
 
+#include <csignal>
+
 using namespace tallivo;
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails and is reported, rather than the process being killed.
+    std::signal(SIGXFSZ, SIG_IGN);
     Application app(argc, argv);
     applyFormatConventions();
     RealPlatform platform;

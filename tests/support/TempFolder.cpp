@@ -12,7 +12,7 @@
 
 namespace tallivo::test {
 
-TempFolder::TempFolder() : m_folder(m_dir.path(), std::chrono::milliseconds(300)) {}
+TempFolder::TempFolder(std::chrono::milliseconds lockWait) : m_folder(m_dir.path(), lockWait) {}
 
 QByteArray TempFolder::read(const QString& name) const {
     QFile f(path(name));

@@ -6,12 +6,17 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 namespace tallivo::test {
 
 // A program folder of its own for one test, with a lock wait short enough for tests.
 class TempFolder {
 public:
-    TempFolder();
+    // Long enough for the concurrency tests; a test of lock failures passes a few milliseconds.
+    static constexpr std::chrono::milliseconds kLockWait{300};
+
+    explicit TempFolder(std::chrono::milliseconds lockWait = kLockWait);
     const ProgramFolder& folder() const { return m_folder; }
     QString path(const QString& name) const { return m_folder.file(name); }
     QString dir() const { return m_dir.path(); }

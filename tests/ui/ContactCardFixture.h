@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/CardRules.h"
+#include "core/archive/RecordActions.h"
+#include "core/archive/SaveRules.h"
 #include "support/ui/TestApp.h"
 #include "ui/contacts/Clienti.h"
 #include "ui/contacts/Fornitori.h"
@@ -30,7 +31,7 @@ struct Card {
     ArchiveKind kind;
     QString file;
 
-    explicit Card(bool supplier) {
+    explicit Card(bool supplier, std::chrono::milliseconds lockWait = TempFolder::kLockWait) : app(lockWait) {
         if (supplier)
             window = std::make_unique<TfrmFornitori>(app.ctx);
         else
@@ -46,8 +47,8 @@ struct Card {
     const RecordLayout& layout() const { return archiveInfo(kind).layout; }
     QString nameField() const { return cardRules(kind).required.front().field; }
     QLineEdit* name() const { return window->nameEdit(); }
-    QWidget* get(const char* control) const { return window->control(QLatin1String(control)); }
-    void press(const char* control) { click(get(control)); }
+    QWidget* get(const QString& name) const { return control(window.get(), name); }
+    void press(const QString& name) { click(get(name)); }
 
     Record record(const QString& name) const {
         Record r(layout());
@@ -56,13 +57,7 @@ struct Card {
         r.setText(QStringLiteral("Ricontatta"), kNo);
         return r;
     }
-    void append(const std::vector<Record>& records) const {
-        withArchive(app.tmp.folder(), kind, Access::Write, [&](RecordFile& f) {
-            f.seek(f.count());
-            for (const Record& r : records)
-                f.write(r);
-        });
-    }
+    void append(const std::vector<Record>& records) const { appendRecords(app.tmp.folder(), kind, records); }
     void appendNames(int n) const {
         std::vector<Record> records;
         for (int i = 1; i <= n; ++i)

@@ -65,7 +65,7 @@ void ContactCardInputTest::typingRules() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     Card card(supplier);
-    QWidget* w = card.window->control(control);
+    QWidget* w = card.get(control);
     QVERIFY(w);
     w->setFocus();
     type(w, typed);
@@ -185,7 +185,7 @@ void ContactCardInputTest::enterRingAndTabOrder() {
     QCOMPARE(tabbed, (QStringList{"chkRicontatta", "txtNote", ring.first()}));
     // Every field shows its yellow frame while it has the focus.
     for (const QString& name : ring) {
-        card.window->control(name)->setFocus();
+        card.get(name)->setFocus();
         auto* frame = card.window->findChild<QWidget*>(QStringLiteral("eff") + name.mid(3));
         QVERIFY2(frame && frame->isVisible(), qPrintable(name));
     }
@@ -255,7 +255,7 @@ void ContactCardInputTest::checkButtons() {
             seen = e->text();
         owner = d.parentWidget();
     });
-    click(card.window->control(button));
+    click(card.get(button));
     QCOMPARE(card.app.platform.modals, QStringList{window});
     QCOMPARE(seen, handed);
     QCOMPARE(owner, card.window.get());

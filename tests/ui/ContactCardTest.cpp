@@ -11,6 +11,8 @@ private slots:
     void navigation();
     void showAndFillAreOneMapping_data() { addProfiles(); }
     void showAndFillAreOneMapping();
+    void profileNamesRealControls_data() { addProfiles(); }
+    void profileNamesRealControls();
     void blankCard_data() { addProfiles(); }
     void blankCard();
     void saveNew_data();
@@ -88,7 +90,7 @@ void ContactCardTest::navigation() {
     card.name()->setText(QStringLiteral("prima"));
     card.window->lblPosizione->setText(start);
 
-    click(card.window->control(command));
+    click(card.get(command));
     QCOMPARE(card.messages(), emptyNotice ? notice(kEmpty) : Messages{});
     QCOMPARE(card.window->lblPosizione->text(), position);
     QCOMPARE(card.name()->text(), shown);
@@ -114,6 +116,21 @@ void ContactCardTest::showAndFillAreOneMapping() {
     QCOMPARE(card.window->lblDesc03->text(), full.text(QStringLiteral("Desc03")));
     QCOMPARE(card.window->txtProvRes->currentIndex(), -1);
     QCOMPARE(card.window->fillRecord().bytes(), full.bytes());
+    // Texts wider than their fields show from their beginning.
+    for (const FieldBinding& b : card.window->profile().bindings)
+        if (auto* edit = card.window->edit(b.control))
+            QVERIFY2(edit->cursorPosition() == 0, qPrintable(b.control));
+    QCOMPARE(card.window->txtProvRes->lineEdit()->cursorPosition(), 0);
+}
+void ContactCardTest::profileNamesRealControls() {
+    QFETCH(bool, supplier);
+    Card card(supplier);
+    QCOMPARE(card.window->missingControls(), QStringList());
+    // A typo in a binding or a hint is caught, not silently dropped on save.
+    ContactProfile typo = card.window->profile();
+    typo.bindings[2].control = QStringLiteral("txtCmuneNasc");
+    typo.hints.push_back({QStringLiteral("cmdSalv"), QStringLiteral("Salva.")});
+    QCOMPARE(card.window->missingControls(typo), (QStringList{"txtCmuneNasc", "cmdSalv"}));
 }
 void ContactCardTest::blankCard() {
     QFETCH(bool, supplier);
@@ -287,33 +304,47 @@ void ContactCardTest::archiveFailure_data() {
     QTest::addColumn<bool>("supplier");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("position");
+    QTest::addColumn<bool>("busy");
     for (bool supplier : {false, true}) {
         const char* p = supplier ? "fornitori" : "clienti";
-        for (const char* command : {"cmdPrimo", "cmdUltimo", "cmdAvanti", "cmdIndietro", "cmdSalva"})
-            QTest::addRow("%s: %s", p, command) << supplier << command << "2";
-        // Duplicating empties the number before it opens the archive.
-        QTest::addRow("%s: cmdDuplica", p) << supplier << "cmdDuplica"
-                                           << "";
+        for (bool busy : {true, false}) {
+            const char* fault = busy ? "in use" : "folder in its place";
+            for (const char* command : {"cmdPrimo", "cmdUltimo", "cmdAvanti", "cmdIndietro", "cmdSalva"})
+                QTest::addRow("%s, %s: %s", p, fault, command) << supplier << command << "2" << busy;
+            // Duplicating empties the number before it opens the archive.
+            QTest::addRow("%s, %s: cmdDuplica", p, fault) << supplier << "cmdDuplica"
+                                                          << "" << busy;
+        }
     }
 }
 void ContactCardTest::archiveFailure() {
     QFETCH(bool, supplier);
     QFETCH(QString, command);
     QFETCH(QString, position);
-    Card card(supplier);
+    QFETCH(bool, busy);
+    Card card(supplier, std::chrono::milliseconds(20));
     card.appendNames(3);
     card.press("cmdUltimo");
     card.press("cmdIndietro");
     card.name()->setText(QStringLiteral("Scheda 2 modificata"));
-    const QByteArray before = card.app.tmp.read(archiveInfo(card.kind).fileName);
+    const QString file = archiveInfo(card.kind).fileName;
+    const QByteArray before = card.app.tmp.read(file);
 
-    // Another program holds the archive for writing longer than the card waits for it.
-    withArchive(card.app.tmp.folder(), card.kind, Access::Write,
-                [&](RecordFile&) { click(card.window->control(command)); });
-    QCOMPARE(card.messages(), (Messages{{MessageKind::Error, kArchiveErrorText}}));
+    if (busy) {
+        // Another program holds the archive for writing longer than the card waits for it: the file is
+        // busy, which is not a matter of rights.
+        withArchive(card.app.tmp.folder(), card.kind, Access::Write, [&](RecordFile&) { click(card.get(command)); });
+        QCOMPARE(card.messages(), (Messages{{MessageKind::Error, kArchiveBusyText}}));
+        QCOMPARE(card.app.tmp.read(file), before);
+    } else {
+        QVERIFY(QFile::remove(card.app.path(file)));
+        QVERIFY(QDir().mkdir(card.app.path(file)));
+        click(card.get(command));
+        QCOMPARE(card.messages(), (Messages{{MessageKind::Error, kArchiveErrorText}}));
+        QVERIFY(QFileInfo(card.app.path(file)).isDir());
+    }
     QCOMPARE(card.window->lblPosizione->text(), position);
     QCOMPARE(card.name()->text(), QStringLiteral("Scheda 2 modificata"));
-    QCOMPARE(card.app.tmp.read(archiveInfo(card.kind).fileName), before);
 }
 void ContactCardTest::openedAndClosedThroughRegistry() {
     QFETCH(bool, supplier);

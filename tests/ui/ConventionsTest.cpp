@@ -1,6 +1,7 @@
 #include "ui/widgets/Conventions.h"
 #include "support/ui/FakePlatform.h"
 #include "ui/shell/Application.h"
+#include "ui/shell/ErrorReport.h"
 #include "ui/widgets/EnterChain.h"
 #include "ui/widgets/FocusFrame.h"
 #include "ui/widgets/Panel.h"
@@ -9,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <stdexcept>
@@ -49,11 +51,6 @@ struct Form {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-};
-
-class Thrower : public QWidget {
-protected:
-    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("Impossibile aprire la stampante."); }
 };
 
 } // namespace
@@ -121,15 +118,16 @@ void ConventionsTest::commandPictureLeavesFocusInField() {
 
 void ConventionsTest::uncaughtFailureIsReported() {
     test::FakePlatform platform;
-    static_cast<Application*>(qApp)->setPlatform(&platform);
-    Thrower w;
-    w.resize(50, 50);
+    // A command whose work fails in a way it does not handle itself.
+    QWidget w;
+    auto* cmdStampa = new QPushButton(QStringLiteral("Stampa"), &w);
+    onClick(cmdStampa, &w, platform, [] { throw std::runtime_error("Impossibile aprire la stampante."); });
+    w.resize(100, 50);
     w.show();
-    QTest::mouseClick(&w, Qt::LeftButton);
+    QTest::mouseClick(cmdStampa, Qt::LeftButton);
     QCOMPARE(platform.messages,
              (test::Messages{{MessageKind::Error, QStringLiteral("Impossibile aprire la stampante.")}}));
     QVERIFY(w.isVisible());
-    static_cast<Application*>(qApp)->setPlatform(nullptr);
 }
 
 void ConventionsTest::decimalComma() {

@@ -1,8 +1,6 @@
 #include "ui/contacts/ContactCard.h"
 
 #include "core/archive/Text.h"
-#include "ui/shell/Guida.h"
-#include "ui/shell/OpenURL.h"
 #include "ui/validators/Carta.h"
 #include "ui/validators/CodFisc.h"
 #include "ui/validators/Iban.h"
@@ -44,11 +42,7 @@ void ContactCard::btnIbanClick() {
 }
 
 void ContactCard::btnEmailClick() {
-    TMisc::Open(m_ctx.platform, QStringLiteral("\"mailto:") + trimmed(txtEmail->text()) + QLatin1Char('"'));
-}
-
-void ContactCard::cmdGuidaClick() {
-    showHelp(m_ctx, this, m_profile.helpTitle, m_profile.helpTopic);
+    m_ctx.platform.shellOpen(QStringLiteral("\"mailto:") + trimmed(txtEmail->text()) + QLatin1Char('"'));
 }
 
 } // namespace tallivo

@@ -1,9 +1,13 @@
 #include "ui/contacts/ContactProfile.h"
 
+#include "ui/widgets/Palette.h"
+
 namespace tallivo {
 namespace {
 
 using R = InputRule;
+
+const QString kCheckSvg = QStringLiteral("btn_verifica.svg");
 
 // Sections 2, 3 and 5 are the same on both cards.
 SectionSpec contactsSection() {
@@ -13,27 +17,41 @@ SectionSpec contactsSection() {
                 {QStringLiteral("txtTelUff"), QStringLiteral("Tel. ufficio:"), 30, R::None, 0, 100},
                 {QStringLiteral("txtTelCel"), QStringLiteral("Tel. cellulare:"), 30, R::None, 0, 100},
                 {QStringLiteral("txtFax"), QStringLiteral("Fax:"), 30, R::None, 0, 100},
-                {QStringLiteral("txtEmail"), QStringLiteral("E-mail:"), 50, R::Trimmed, 0, 0},
+                {QStringLiteral("txtEmail"), QStringLiteral("E-mail:"), 50, R::Trimmed, 0, 0, Qt::AlignLeft,
+                 QStringLiteral("btnEmail"), QStringLiteral("btn_email.svg"), QStringLiteral("icoEmail"),
+                 QStringLiteral("at.svg")},
             }};
 }
 
 SectionSpec codesSection() {
     return {QStringLiteral("sez_codici.svg"),
             {
-                {QStringLiteral("txtCodFisc"), QStringLiteral("Codice fiscale:"), 16, R::TrimmedUpper, 0, 180},
-                {QStringLiteral("txtCarta"), QStringLiteral("Carta di credito n."), 30, R::Digits, 0, 230},
+                {QStringLiteral("txtCodFisc"), QStringLiteral("Codice fiscale:"), 16, R::TrimmedUpper, 0, 180,
+                 Qt::AlignLeft, QStringLiteral("btnCodFisc"), kCheckSvg},
+                {QStringLiteral("txtCarta"), QStringLiteral("Carta di credito n."), 30, R::Digits, 0, 230,
+                 Qt::AlignLeft, QStringLiteral("btnCarta"), kCheckSvg},
                 {QStringLiteral("txtScadeCarta"), QStringLiteral("Scadenza:"), 30, R::None, 0, 0},
-                {QStringLiteral("txtPartitaIva"), QStringLiteral("Partita IVA:"), 11, R::Digits, 1, 180},
-                {QStringLiteral("txtIban"), QStringLiteral("IBAN:"), 27, R::TrimmedUpper, 1, 0},
+                {QStringLiteral("txtPartitaIva"), QStringLiteral("Partita IVA:"), 11, R::Digits, 1, 180, Qt::AlignLeft,
+                 QStringLiteral("btnPartitaIva"), kCheckSvg},
+                {QStringLiteral("txtIban"), QStringLiteral("IBAN:"), 27, R::TrimmedUpper, 1, 0, Qt::AlignLeft,
+                 QStringLiteral("btnIban"), kCheckSvg},
             }};
 }
 
+// The check box and the folder command sit at the right of the notes.
 SectionSpec notesSection() {
-    return {QStringLiteral("sez_note.svg"),
-            {
-                {QStringLiteral("txtQuestioni"), QStringLiteral("Questioni in sospeso:"), 250, R::None, 0, 0},
-                {QStringLiteral("txtNote"), QStringLiteral("Note:"), 250, R::None, 1, 0},
-            }};
+    SectionSpec s{QStringLiteral("sez_note.svg"),
+                  {
+                      {QStringLiteral("txtQuestioni"), QStringLiteral("Questioni in sospeso:"), 250, R::None, 0, 0},
+                      {QStringLiteral("txtNote"), QStringLiteral("Note:"), 250, R::None, 1, 0},
+                  }};
+    s.aside = {
+        {AsideSpec::Kind::CheckBox, QStringLiteral("chkRicontatta"), QStringLiteral("Da ricontattare"), {}, 0},
+        {AsideSpec::Kind::Command, QStringLiteral("cmdAssocia"), QStringLiteral("CARTELLA ASSOCIATA"),
+         QStringLiteral("cartella.svg"), 1},
+    };
+    s.asideWidth = 212;
+    return s;
 }
 
 // Hints that are the same words on both cards.
@@ -59,8 +77,9 @@ ContactProfile makeClient() {
     p.archive = ArchiveKind::Clienti;
     p.windowName = QStringLiteral("TfrmClienti");
     p.caption = QStringLiteral(" Tallivo - Anagrafica Clienti");
-    p.gradient = QColor(0x46, 0x82, 0xB4); // steel blue
-    p.nameControl = QStringLiteral("txtCliente");
+    p.gradient = palette::kSteelBlue;
+    p.firstFocus = QStringLiteral("txtCliente");
+    p.flagControl = QStringLiteral("chkRicontatta");
     p.sections = {
         {QStringLiteral("sez_anagrafica.svg"),
          {
@@ -121,7 +140,7 @@ ContactProfile makeClient() {
     p.exportWindow = QStringLiteral("TfrmExpClienti");
     p.folderWindow = QStringLiteral("TfrmCartella");
     p.attachmentsTag = QStringLiteral("clienti");
-    p.bindings = contactBindings(archiveInfo(p.archive).layout);
+    p.bindings = standardBindings(archiveInfo(p.archive).layout, QStringLiteral("Ricontatta"), p.flagControl);
     return p;
 }
 
@@ -131,7 +150,8 @@ ContactProfile makeSupplier() {
     p.windowName = QStringLiteral("TfrmFornitori");
     p.caption = QStringLiteral(" Tallivo - Anagrafica Fornitori");
     p.gradient = QColor(0x43, 0x6C, 0xCA);
-    p.nameControl = QStringLiteral("txtDitta");
+    p.firstFocus = QStringLiteral("txtDitta");
+    p.flagControl = QStringLiteral("chkRicontatta");
     p.sections = {
         {QStringLiteral("sez_anagrafica.svg"),
          {
@@ -186,7 +206,7 @@ ContactProfile makeSupplier() {
     p.exportWindow = QStringLiteral("TfrmExpFornitori");
     p.folderWindow = QStringLiteral("TfrmCartellaFor");
     p.attachmentsTag = QStringLiteral("fornitori");
-    p.bindings = contactBindings(archiveInfo(p.archive).layout);
+    p.bindings = standardBindings(archiveInfo(p.archive).layout, QStringLiteral("Ricontatta"), p.flagControl);
     return p;
 }
 
@@ -200,14 +220,6 @@ QStringList ContactProfile::enterRing() const {
     return ring;
 }
 
-const FieldSpec* ContactProfile::field(const QString& control) const {
-    for (const SectionSpec& s : sections)
-        for (const FieldSpec& f : s.fields)
-            if (f.control == control)
-                return &f;
-    return nullptr;
-}
-
 const ContactProfile& clientProfile() {
     static const ContactProfile profile = makeClient();
     return profile;
@@ -216,32 +228,6 @@ const ContactProfile& clientProfile() {
 const ContactProfile& supplierProfile() {
     static const ContactProfile profile = makeSupplier();
     return profile;
-}
-
-const QStringList& provinceCodes() {
-    static const QStringList codes =
-        QStringLiteral(
-            "AG AL AN AO AP AQ AR AT AV BA BG BI BL BN BO BR BS BT BZ CA CB CE CH CI CL CN CO CR CS CT CZ EE EN FC FE "
-            "FG FI FM FO FR GE GO GR IM IS KR LC LE LI LO LT LU MB MC MD ME MI MN MO MS MT NA NO NU OG OR OT PA PC PD "
-            "PE "
-            "PG PI PN PO PR PT PU PV PZ RA RC RE RG RI RM RN RO SA SI SO SP SR SS SV TA TE TN TO TP TR TS TV UD VA VB "
-            "VC "
-            "VE VI VR VT VV")
-            .split(QLatin1Char(' '));
-    return codes;
-}
-
-std::vector<FieldBinding> contactBindings(const RecordLayout& layout) {
-    std::vector<FieldBinding> bindings;
-    for (const QString& field : layout.fieldNames()) {
-        QString prefix = QStringLiteral("txt");
-        if (field == QLatin1String("Ricontatta"))
-            prefix = QStringLiteral("chk");
-        else if (field.startsWith(QLatin1String("File")) || field.startsWith(QLatin1String("Desc")))
-            prefix = QStringLiteral("lbl");
-        bindings.push_back({field, prefix + field});
-    }
-    return bindings;
 }
 
 } // namespace tallivo

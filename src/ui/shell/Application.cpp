@@ -1,5 +1,6 @@
 #include "ui/shell/Application.h"
 
+#include "ui/shell/ErrorReport.h"
 #include "ui/shell/Platform.h"
 
 #include <exception>
@@ -11,14 +12,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    // The last net, for a failure thrown from an event handler of our own that no command guarded.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        if (m_platform)
-            m_platform->error(activeWindow(), QString::fromLocal8Bit(e.what()));
     } catch (...) {
         if (m_platform)
-            m_platform->error(activeWindow(), QStringLiteral("Errore imprevisto."));
+            reportFailure(*m_platform, activeWindow(), std::current_exception());
     }
     return false;
 }

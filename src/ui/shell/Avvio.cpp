@@ -1,9 +1,9 @@
 #include "ui/shell/Avvio.h"
 
 #include "core/shell/ShellOpen.h"
+#include "ui/shell/ErrorReport.h"
 #include "ui/shell/Guida.h"
 #include "ui/shell/Info.h"
-#include "ui/shell/OpenURL.h"
 #include "ui/shell/Splash.h"
 #include "ui/shell/WindowRegistry.h"
 #include "ui/widgets/Conventions.h"
@@ -71,7 +71,6 @@ PictureButton* cornerPicture(const QString& name, const QString& svg, QWidget* p
 
 TfrmAvvio::TfrmAvvio(AppContext& ctx)
     : WorkspaceWindow(ctx, QStringLiteral("TfrmAvvio"), QStringLiteral(" Tallivo"), QColor(0x46, 0x82, 0xB4)) {
-    applyFormatConventions();
     QWidget* pan = panContainer();
 
     auto* border = new Panel(QStringLiteral("shpBordo"), QColor(0xFF, 0xE4, 0xC4), pan, QColor(0xF0, 0xCF, 0xA8), 12);
@@ -100,16 +99,16 @@ TfrmAvvio::TfrmAvvio(AppContext& ctx)
 
     icoSito = new WebStrip(pan);
     icoSito->setGeometry(17, 628, 961, 22);
-    connect(icoSito, &QAbstractButton::clicked, this, [this] { icoSitoClick(); });
+    onClick(icoSito, this, m_ctx.platform, [this] { icoSitoClick(); });
 
     imgInfo = cornerPicture(QStringLiteral("imgInfo"), QStringLiteral("info.svg"), pan, {12, 12});
     imgGuida = cornerPicture(QStringLiteral("imgGuida"), QStringLiteral("guida.svg"), pan, {953, 12});
     imgAutore = cornerPicture(QStringLiteral("imgAutore"), QStringLiteral("autore.svg"), pan, {12, 650});
     imgEsci = cornerPicture(QStringLiteral("imgEsci"), QStringLiteral("esci.svg"), pan, {953, 650});
-    connect(imgInfo, &PictureButton::clicked, this, [this] { imgInfoClick(); });
-    connect(imgGuida, &PictureButton::clicked, this, [this] { imgGuidaClick(); });
-    connect(imgAutore, &PictureButton::clicked, this, [this] { imgAutoreClick(); });
-    connect(imgEsci, &PictureButton::clicked, this, [this] { imgEsciClick(); });
+    onClick(imgInfo, this, m_ctx.platform, [this] { imgInfoClick(); });
+    onClick(imgGuida, this, m_ctx.platform, [this] { imgGuidaClick(); });
+    onClick(imgAutore, this, m_ctx.platform, [this] { imgAutoreClick(); });
+    onClick(imgEsci, this, m_ctx.platform, [this] { imgEsciClick(); });
 }
 
 void TfrmAvvio::addTile(PictureButton*& img, PictureButton*& btn, const QString& name, const QString& svg,
@@ -122,7 +121,7 @@ void TfrmAvvio::addTile(PictureButton*& img, PictureButton*& btn, const QString&
     tile.picture->setGeometry(QRect(picture, QSize(208, 188)));
     tile.caption->setGeometry(QRect(button, QSize(308, 38)));
     for (PictureButton* b : {tile.picture, tile.caption})
-        connect(b, &PictureButton::clicked, this, [this, target] { tileClick(target); });
+        onClick(b, this, m_ctx.platform, [this, target] { tileClick(target); });
     m_tiles.append(tile);
     img = tile.picture;
     btn = tile.caption;
@@ -169,7 +168,7 @@ void TfrmAvvio::imgEsciClick() {
 }
 
 void TfrmAvvio::icoSitoClick() {
-    TMisc::Open(m_ctx.platform, kMakerWebSite);
+    m_ctx.platform.shellOpen(kMakerWebSite);
 }
 
 } // namespace tallivo

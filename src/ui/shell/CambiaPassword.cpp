@@ -2,6 +2,7 @@
 
 #include "core/archive/Text.h"
 #include "core/shell/PasswordStore.h"
+#include "ui/shell/ErrorReport.h"
 #include "ui/shell/PasswordLook.h"
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/EnterChain.h"
@@ -24,7 +25,6 @@ constexpr int kFieldWidth = 281;
 TfrmCambiaPassword::TfrmCambiaPassword(AppContext& ctx, QWidget* owner)
     : FixedDialog(owner, QStringLiteral("TfrmCambiaPassword"), QStringLiteral(" Cambia password"), QSize(411, 418)),
       m_ctx(ctx) {
-    applyFormatConventions();
 
     look::logo(this);
     look::padlock(this, QRect(34, 134, 44, 44));
@@ -44,8 +44,8 @@ TfrmCambiaPassword::TfrmCambiaPassword(AppContext& ctx, QWidget* owner)
     setTabOrder(cmdOK, cmdEsci);
     new EnterChain(this, {txtPasswordOld, txtPasswordNew, txtConferma});
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOKClick(); });
-    connect(cmdEsci, &QPushButton::clicked, this, [this] { cmdEsciClick(); });
+    onClick(cmdOK, this, m_ctx.platform, [this] { cmdOKClick(); });
+    onClick(cmdEsci, this, m_ctx.platform, [this] { cmdEsciClick(); });
 }
 
 QLineEdit* TfrmCambiaPassword::addField(const QString& label, const QString& name, QLabel*& labelWidget, int top) {

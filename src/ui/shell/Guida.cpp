@@ -1,7 +1,7 @@
 #include "ui/shell/Guida.h"
 
 #include "core/shell/HelpTopics.h"
-#include "ui/shell/OpenURL.h"
+#include "ui/shell/ErrorReport.h"
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/LinkPicture.h"
 #include "ui/widgets/Panel.h"
@@ -44,7 +44,7 @@ TfrmGuida::TfrmGuida(AppContext& ctx, QWidget* owner)
     lnkWeb->setFont(QFont(QStringLiteral("Verdana"), 10));
     lnkWeb->setGeometry(62, 512, 280, 32);
     pairWithLink(imgPDF, lnkWeb);
-    connect(lnkWeb, &PictureButton::clicked, this, [this] { lnkWebClick(); });
+    onClick(lnkWeb, this, m_ctx.platform, [this] { lnkWebClick(); });
 
     btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), this), QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(540, 510, 106, 34);
@@ -53,7 +53,7 @@ TfrmGuida::TfrmGuida(AppContext& ctx, QWidget* owner)
 
 void TfrmGuida::lnkWebClick() {
     // The same document for every topic: the guide holds them all.
-    TMisc::Open(m_ctx.platform, QStringLiteral("\"") + m_ctx.folder.dir() + QStringLiteral("Guida.pdf\""));
+    m_ctx.platform.shellOpen(QStringLiteral("\"") + m_ctx.folder.dir() + QStringLiteral("Guida.pdf\""));
 }
 
 void showHelp(AppContext& ctx, QWidget* owner, const QString& title, const QString& topic) {

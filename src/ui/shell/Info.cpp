@@ -1,7 +1,7 @@
 #include "ui/shell/Info.h"
 
 #include "core/shell/ShellOpen.h"
-#include "ui/shell/OpenURL.h"
+#include "ui/shell/ErrorReport.h"
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/LinkPicture.h"
 #include "ui/widgets/Panel.h"
@@ -67,7 +67,7 @@ TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* owner)
     lnkWeb->setFont(QFont(QStringLiteral("Verdana"), 10));
     lnkWeb->setGeometry(150, 420, 290, 32);
     pairWithLink(imgEmail, lnkWeb);
-    connect(lnkWeb, &PictureButton::clicked, this, [this] { lnkWebClick(); });
+    onClick(lnkWeb, this, m_ctx.platform, [this] { lnkWebClick(); });
 
     btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), this), QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(183, 512, 106, 34);
@@ -82,7 +82,7 @@ QString TfrmInfo::mailText() {
 }
 
 void TfrmInfo::lnkWebClick() {
-    TMisc::Open(m_ctx.platform, mailText());
+    m_ctx.platform.shellOpen(mailText());
 }
 
 } // namespace tallivo

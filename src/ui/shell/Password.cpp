@@ -3,6 +3,7 @@
 #include "core/archive/Text.h"
 #include "core/shell/PasswordStore.h"
 #include "ui/shell/CambiaPassword.h"
+#include "ui/shell/ErrorReport.h"
 #include "ui/shell/PasswordLook.h"
 #include "ui/shell/WindowRegistry.h"
 #include "ui/widgets/Conventions.h"
@@ -24,7 +25,6 @@ TfrmPassword::TfrmPassword(AppContext& ctx)
     : FixedDialog(nullptr, QStringLiteral("TfrmPassword"), QStringLiteral(" Tallivo - Autenticazione"),
                   QSize(388, 405)),
       m_ctx(ctx) {
-    applyFormatConventions();
 
     imgLogo = look::logo(this);
     look::padlock(this, QRect(34, 136, 44, 44));
@@ -50,9 +50,9 @@ TfrmPassword::TfrmPassword(AppContext& ctx)
 
     txtPassword->installEventFilter(this);
     connect(txtPassword, &QLineEdit::textChanged, this, [this] { refreshOK(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOKClick(); });
-    connect(cmdEsci, &QPushButton::clicked, this, [this] { cmdEsciClick(); });
-    connect(btnCambiaPassword, &QAbstractButton::clicked, this, [this] { btnCambiaPasswordClick(); });
+    onClick(cmdOK, this, m_ctx.platform, [this] { cmdOKClick(); });
+    onClick(cmdEsci, this, m_ctx.platform, [this] { cmdEsciClick(); });
+    onClick(btnCambiaPassword, this, m_ctx.platform, [this] { btnCambiaPasswordClick(); });
 }
 
 void TfrmPassword::refreshOK() {

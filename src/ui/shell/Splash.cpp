@@ -1,7 +1,7 @@
 #include "ui/shell/Splash.h"
 
 #include "core/shell/ShellOpen.h"
-#include "ui/shell/OpenURL.h"
+#include "ui/shell/ErrorReport.h"
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/LinkPicture.h"
 #include "ui/widgets/Panel.h"
@@ -28,7 +28,7 @@ TfrmSplash::TfrmSplash(AppContext& ctx, QWidget* owner)
     lnkWeb->setFont(QFont(QStringLiteral("Verdana"), 10));
     lnkWeb->setGeometry(64, 408, 330, 32);
     pairWithLink(imgWeb, lnkWeb);
-    connect(lnkWeb, &PictureButton::clicked, this, [this] { lnkWebClick(); });
+    onClick(lnkWeb, this, m_ctx.platform, [this] { lnkWebClick(); });
 
     btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), this), QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(531, 406, 106, 34);
@@ -36,7 +36,7 @@ TfrmSplash::TfrmSplash(AppContext& ctx, QWidget* owner)
 }
 
 void TfrmSplash::lnkWebClick() {
-    TMisc::Open(m_ctx.platform, kMakerWebSite);
+    m_ctx.platform.shellOpen(kMakerWebSite);
 }
 
 } // namespace tallivo

@@ -1,5 +1,6 @@
 #include "ui/validators/CheckWindow.h"
 
+#include "ui/shell/ErrorReport.h"
 #include "ui/widgets/DigitKeys.h"
 
 #include "core/archive/Text.h"
@@ -56,7 +57,7 @@ CheckWindow::CheckWindow(AppContext& ctx, QWidget* owner, const CheckProfile& pr
 
     btnControlla = named(new QPushButton(QStringLiteral("Controlla"), this), QStringLiteral("btnControlla"));
     btnControlla->setGeometry(268, 192, 100, 34);
-    connect(btnControlla, &QPushButton::clicked, this, [this] { btnControllaClick(); });
+    onClick(btnControlla, this, m_ctx.platform, [this] { btnControllaClick(); });
 
     btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), this), QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(376, 192, 100, 34);

@@ -21,8 +21,6 @@ public:
     // Watches the window and all its children created so far.
     void watch(QWidget* window);
 
-    QLabel* label() const { return m_label; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

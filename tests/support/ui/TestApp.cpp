@@ -4,8 +4,10 @@
 
 namespace tallivo::test {
 
-TestApp::TestApp() : ctx{tmp.folder(), platform}, windows(ctx) {
-    applyFormatConventions();
+TestApp::TestApp(std::chrono::milliseconds lockWait) : tmp(lockWait), ctx{tmp.folder(), platform}, windows(ctx) {
+    // Process-wide, as main sets them once for the program.
+    static const bool conventions = (applyFormatConventions(), true);
+    Q_UNUSED(conventions);
     ctx.windows = &windows;
 }
 

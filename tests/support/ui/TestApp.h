@@ -7,12 +7,14 @@
 
 #include <QtTest>
 
+#include <type_traits>
+
 namespace tallivo::test {
 
 // A temporary program folder, the fake platform and the window registry, for one ui test.
 class TestApp {
 public:
-    TestApp();
+    explicit TestApp(std::chrono::milliseconds lockWait = TempFolder::kLockWait);
     ~TestApp();
 
     // Creates every workspace window, as start-up does.
@@ -26,12 +28,22 @@ public:
     WindowRegistry windows;
 };
 
-// The control named `name` under `root`; fails the test when it is missing.
-template <class T = QWidget> T* control(QWidget* root, const char* name) {
-    T* w = root->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qWarning("control %s not found in %s", name, qPrintable(root->objectName()));
-    return w;
+// The control named `name` under `root`. When it is missing the test fails, and a hidden stand-in
+// child of `root` is returned so that the rest of the test function runs into no null pointer.
+template <class T = QWidget> T* control(QWidget* root, const QString& name) {
+    T* w = root->findChild<T*>(name);
+    if (w)
+        return w;
+    QTest::qFail(qPrintable(QStringLiteral("control %1 not found in %2").arg(name, root->objectName())), __FILE__,
+                 __LINE__);
+    T* standIn;
+    if constexpr (std::is_constructible_v<T, QWidget*>)
+        standIn = new T(root);
+    else
+        standIn = new T(QString(), QString(), QString(), {}, root);
+    standIn->setObjectName(QStringLiteral("missing ") + name);
+    standIn->hide();
+    return standIn;
 }
 
 void click(QWidget* w);
