@@ -108,7 +108,6 @@ int import(Context& ctx, const QStringList& args) {
             err(r.message + QLatin1Char('\n'));
             return kRefused;
         case ImportResult::Status::BadHeader:
-        case ImportResult::Status::Unsupported:
             err(r.message + QLatin1Char('\n'));
             return kUsage;
         case ImportResult::Status::Unreadable:

@@ -47,6 +47,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void importAppends();
+    void importOperations();
     void importRejects_data();
     void importRejects();
     void hostileInput_data();
@@ -137,6 +138,27 @@ void ArchiveCliTest::importAppends() {
     QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Fornitori, 1).text(u"Ricontatta"), QStringLiteral("No"));
 }
 
+// Rows stored as the card's Salva stores them: amounts normalised, the balance computed, flags written.
+void ArchiveCliTest::importOperations() {
+    test::TempFolder tmp;
+    tmp.write(QStringLiteral("in.csv"), "Cliente,CodFisc,Data,Codice,Servizi,Dovuto,Acconto,Saldo,DaSaldare,DataDoc\n"
+                                        "Rossi Mario,RSSMRA85T10A562S,05/03/2024,P-1,Visita,\"1250,5\",300,999,Sì,\n"
+                                        "Bianchi Srl,01234567890,06/03/2024,P-2,Controllo,,\"0,10\",,,01/03/2024\n");
+    const auto r = cli(tmp, {QStringLiteral("import"), QStringLiteral("incassi"), tmp.path(QStringLiteral("in.csv"))});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("1 2\n"));
+    const Record first = readRecord(tmp.folder(), ArchiveKind::Incassi, 1);
+    QCOMPARE(first.text(u"Dovuto"), QStringLiteral("1250,50"));
+    QCOMPARE(first.text(u"Acconto"), QStringLiteral("300,00"));
+    QCOMPARE(first.text(u"Saldo"), QStringLiteral("950,50"));
+    QCOMPARE(first.text(u"DaSaldare"), QStringLiteral("Sì"));
+    const Record second = readRecord(tmp.folder(), ArchiveKind::Incassi, 2);
+    QCOMPARE(second.text(u"Dovuto"), QStringLiteral("0,00"));
+    QCOMPARE(second.text(u"Saldo"), QStringLiteral("-0,10"));
+    QCOMPARE(second.text(u"DaSaldare"), QStringLiteral("No"));
+    QCOMPARE(second.text(u"DataDoc"), QStringLiteral("01/03/2024"));
+}
+
 void ArchiveCliTest::importRejects_data() {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QByteArray>("csv");
@@ -157,6 +179,26 @@ void ArchiveCliTest::importRejects_data() {
     QTest::newRow("ragged row") << "clienti" << QByteArray("Cliente,Note\nRossi\n")
                                 << "Riga 2: il numero dei valori (1) non corrisponde all'intestazione (2).";
     QTest::newRow("open quote") << "clienti" << QByteArray("Cliente\n\"Rossi\n") << "Riga 2: virgolette non chiuse.";
+    const QByteArray operation = "Cliente,CodFisc,Data,Codice,Servizi,Dovuto,Acconto\n";
+    QTest::newRow("date that does not exist")
+        << "incassi" << operation + "Rossi,RSSMRA85T10A562S,31/02/2024,P1,Visita,10,0\n"
+        << "Riga 2, campo Data: la data deve essere un giorno esistente scritto gg/mm/aaaa.";
+    QTest::newRow("operation without a date")
+        << "incassi" << operation + "Rossi,RSSMRA85T10A562S,,P1,Visita,10,0\n"
+        << "Riga 2, campo Data: Attenzione: per salvare la scheda è necessario indicare la data dell'operazione.";
+    QTest::newRow("amount that does not parse")
+        << "incassi" << operation + "Rossi,RSSMRA85T10A562S,05/03/2024,P1,Visita,10,\"1,,2\"\n"
+        << "Riga 2, campo Acconto: Attenzione: l'importo indicato nel campo Acconto non è valido.";
+    QTest::newRow("amount too large")
+        << "pagamenti"
+        << QByteArray("Fornitore,CodFisc,Data,Codice,Servizi,Dovuto\nAcme,01234567890,05/03/2024,P1,Carta,"
+                      "999999999999999\n")
+        << "Riga 2, campo Dovuto: Attenzione: l'importo indicato nel campo Totale dovuto è troppo grande per essere "
+           "archiviato.";
+    QTest::newRow("supplier's codice fiscale missing")
+        << "pagamenti" << QByteArray("Fornitore,Data,Codice,Servizi\nAcme,05/03/2024,P1,Carta\n")
+        << "Riga 2, campo CodFisc: Attenzione: per salvare la scheda è necessario indicare il codice fiscale del "
+           "fornitore.";
 }
 
 void ArchiveCliTest::importRejects() {

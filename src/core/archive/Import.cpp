@@ -1,12 +1,14 @@
 #include "core/archive/Import.h"
 
 #include "core/archive/Csv.h"
+#include "core/archive/DateText.h"
 #include "core/archive/InputFile.h"
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
 #include "core/archive/SaveRules.h"
 #include "core/archive/Text.h"
 #include "core/archive/Windows1252.h"
+#include "core/registers/Amounts.h"
 
 #include <QFile>
 
@@ -22,6 +24,9 @@ ImportResult refuse(ImportResult::Status status, const QString& message) {
     r.message = message;
     return r;
 }
+
+const QStringList kDateFields = {QStringLiteral("Data"), QStringLiteral("DataDoc")};
+const QStringList kAmountFields = {QStringLiteral("Dovuto"), QStringLiteral("Acconto"), QStringLiteral("Saldo")};
 
 QString at(int line, const QString& field, const QString& what) {
     return QStringLiteral("Riga %1, campo %2: %3").arg(line).arg(field, what);
@@ -121,6 +126,22 @@ private:
             if (rules.flagFields.contains(name) && !value.isEmpty() && value != kYes && value != kNo)
                 return refuse(ImportResult::Status::Rejected,
                               at(row.line, name, QStringLiteral("il valore deve essere \"Sì\", \"No\" o vuoto.")));
+            // Dates reach a card only from its date picker, so only as existing days written dd/mm/yyyy.
+            if (kDateFields.contains(name) && !value.isEmpty() && !parseDateText(value).isValid())
+                return refuse(ImportResult::Status::Rejected,
+                              at(row.line, name,
+                                 QStringLiteral("la data deve essere un giorno esistente scritto "
+                                                "gg/mm/aaaa.")));
+            if (kAmountFields.contains(name)) {
+                // As an amount field left on the card: normalised.
+                if (!value.isEmpty() && !amounts::parse(value))
+                    return refuse(ImportResult::Status::Rejected, at(row.line, name, invalidAmountWarning(name)));
+                const QString amount = amounts::normalised(value);
+                if (amount.size() > amounts::kStoredLength)
+                    return refuse(ImportResult::Status::Rejected, at(row.line, name, tooLargeAmountWarning(name)));
+                record.setText(field, amount);
+                continue;
+            }
             record.setText(field, value);
         }
         SaveCheck check = checkForStore(m_kind, record);
@@ -146,10 +167,6 @@ struct ChangedInput {
 } // namespace
 
 ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QString& csvPath) {
-    if (kind == ArchiveKind::Incassi || kind == ArchiveKind::Pagamenti)
-        return refuse(ImportResult::Status::Unsupported,
-                      QStringLiteral("Attenzione: l'importazione nei registri delle operazioni non è disponibile."));
-
     // First pass: every row checked, nothing held, the archive not touched.
     {
         RowSource source(csvPath, kind);

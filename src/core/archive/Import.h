@@ -9,9 +9,8 @@ namespace tallivo {
 struct ImportResult {
     enum class Status {
         Done,
-        Rejected,  // a row breaks a rule: nothing written
-        BadHeader, // the header names no field of the archive, or one twice
-        Unsupported,
+        Rejected,   // a row breaks a rule: nothing written
+        BadHeader,  // the header names no field of the archive, or one twice
         Unreadable, // the file is missing, not a regular file or cannot be read
     };
     Status status = Status::Done;

@@ -44,8 +44,14 @@ struct SaveCheck {
 };
 
 // The save rules of a card, shared by its window's Salva and the imports: takes the record the card
-// would write and returns it ready to store, or the first violation.
+// would write and returns it ready to store, or the first violation. An operation has its amounts
+// checked and its balance computed first; the required fields follow, in their order.
 SaveCheck checkForStore(ArchiveKind kind, Record record);
+
+// The warnings of an amount field ("Dovuto", "Acconto", "Saldo") that does not read as a number, or
+// whose well-formed text is longer than a record keeps.
+QString invalidAmountWarning(const QString& field);
+QString tooLargeAmountWarning(const QString& field);
 
 // "Sì" for a set flag, "No" otherwise.
 inline QString flagText(bool set) {

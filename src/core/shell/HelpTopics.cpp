@@ -10,6 +10,8 @@ const QList<HelpTopic>& helpTopics() {
         {QStringLiteral("generale"), QStringLiteral("Uno sguardo a Tallivo.")},
         {QStringLiteral("clienti"), QStringLiteral("Applicazione Anagrafica Clienti.")},
         {QStringLiteral("fornitori"), QStringLiteral("Applicazione Anagrafica Fornitori.")},
+        {QStringLiteral("registro"), QStringLiteral("Applicazione Registro Incassi.")},
+        {QStringLiteral("regpagamenti"), QStringLiteral("Applicazione Registro Pagamenti.")},
     };
     return topics;
 }

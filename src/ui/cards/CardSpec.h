@@ -47,13 +47,14 @@ enum class LabelPlacement {
 // A pale band of a card with its picture, its fields (in the order of the Tab ring) and its aside.
 struct SectionSpec {
     QString icon;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldSpec> fields{};
     std::vector<AsideSpec> aside{};
     int asideWidth = 0;
     QColor asideFill{}; // a band of its own behind the aside, when valid
     LabelPlacement labels = LabelPlacement::Above;
     int labelWidth = 0; // the label column, for LabelPlacement::Left
     int rowPitch = 50;
+    int iconSize = 36;
 };
 
 // A command picture with its caption.

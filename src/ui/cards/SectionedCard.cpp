@@ -22,10 +22,9 @@ namespace tallivo {
 namespace {
 
 // Inside a section band.
-constexpr int kSquare = 52;
 constexpr int kSquareX = 8;
-constexpr int kIcon = 36;
-constexpr int kFieldsX = 76;
+constexpr int kSquarePad = 8;
+constexpr int kFieldsGap = 16;
 constexpr int kFieldsRight = 12;
 constexpr int kPadTop = 8;
 constexpr int kLabelHeight = 16;
@@ -54,6 +53,7 @@ QPixmap svgPixmap(const QString& svg, int size, qreal ratio) {
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(QStringLiteral(":/images/") + svg);
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
     QPainter p(&pixmap);
     renderer.render(&p);
     pixmap.setDevicePixelRatio(ratio);
@@ -123,13 +123,15 @@ Panel* SectionedCard::buildSection(int index, const SectionSpec& section, QRect 
     shp->setPalette(palette);
     if (m_profile.focusLook == FocusLook::Fill)
         shp->setStyleSheet(kFillLook);
+    const int squareSize = section.iconSize + 2 * kSquarePad;
     auto* square = new Panel(QStringLiteral("shpIcona") + n, Qt::white, shp, kBandBorder, 6);
-    square->setGeometry(kSquareX, (band.height() - kSquare) / 2, kSquare, kSquare);
-    const int inset = (kSquare - kIcon) / 2;
-    picture(QStringLiteral("imgSezione") + n, section.icon, QRect(inset, inset, kIcon, kIcon), square);
+    square->setGeometry(kSquareX, (band.height() - squareSize) / 2, squareSize, squareSize);
+    picture(QStringLiteral("imgSezione") + n, section.icon,
+            QRect(kSquarePad, kSquarePad, section.iconSize, section.iconSize), square);
 
     const bool left = section.labels == LabelPlacement::Left;
-    const int fieldsX = kFieldsX + (left ? section.labelWidth : 0);
+    const int labelsX = kSquareX + squareSize + kFieldsGap;
+    const int fieldsX = labelsX + (left ? section.labelWidth : 0);
     const int asideWidth = section.aside.empty() ? 0 : section.asideWidth;
     const int areaWidth = band.width() - fieldsX - kFieldsRight - asideWidth;
     const int rows = rowsOf(section);
@@ -157,7 +159,7 @@ Panel* SectionedCard::buildSection(int index, const SectionSpec& section, QRect 
             auto* label = new QLabel(f->label, shp);
             label->setObjectName(QStringLiteral("lbl") + f->control.mid(3));
             if (left) {
-                label->setGeometry(kFieldsX, editTop, section.labelWidth - kGap, kEditHeight);
+                label->setGeometry(labelsX, editTop, section.labelWidth - kGap, kEditHeight);
                 label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             } else {
                 label->setGeometry(x, top, fieldSpan(*f, width), kLabelHeight);

@@ -2,6 +2,8 @@
 
 #include "ui/contacts/Clienti.h"
 #include "ui/contacts/Fornitori.h"
+#include "ui/registers/RegPagamenti.h"
+#include "ui/registers/Registro.h"
 #include "ui/shell/Avvio.h"
 #include "ui/shell/Password.h"
 #include "ui/widgets/WorkspaceWindow.h"
@@ -28,7 +30,9 @@ void WindowRegistry::createAll() {
     m_login = add<TfrmPassword>();
     m_menu = add<TfrmAvvio>();
     add<TfrmClienti>();
+    add<TfrmRegistro>();
     add<TfrmFornitori>();
+    add<TfrmRegPagamenti>();
 }
 
 WorkspaceWindow* WindowRegistry::byName(const QString& className) const {

@@ -3,6 +3,7 @@
 #include "ui/widgets/DigitKeys.h"
 
 #include "core/archive/Text.h"
+#include "core/registers/Amounts.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -23,6 +24,8 @@ QString transform(InputRule rule, const QString& text) {
     case InputRule::TrimmedUpper:
     case InputRule::Province:
         return upperAZ(trimmed(text));
+    case InputRule::Amount:
+        return amounts::normalised(text);
     case InputRule::None:
     case InputRule::Digits:
         break;
@@ -41,7 +44,7 @@ public:
           m_resetSelection(resetSelection) {
         m_edit = m_combo ? m_combo->lineEdit() : qobject_cast<QLineEdit*>(control);
         control->installEventFilter(this);
-        if (m_rule != InputRule::Digits && m_timing == RuleTiming::EachCharacter)
+        if (m_rule != InputRule::Digits && m_rule != InputRule::Amount && m_timing == RuleTiming::EachCharacter)
             connect(m_edit, &QLineEdit::textEdited, this, [this] { apply(); });
     }
 
@@ -51,9 +54,12 @@ protected:
         case QEvent::KeyPress:
             if (m_rule == InputRule::Digits)
                 return !isDigitFieldKey(static_cast<QKeyEvent*>(event));
+            if (m_rule == InputRule::Amount)
+                return !isDigitFieldKey(static_cast<QKeyEvent*>(event)) &&
+                       static_cast<QKeyEvent*>(event)->text() != QLatin1String(",");
             break;
         case QEvent::KeyRelease:
-            if (m_timing == RuleTiming::EachKeyRelease)
+            if (m_timing == RuleTiming::EachKeyRelease && m_rule != InputRule::Amount)
                 apply();
             break;
         case QEvent::FocusIn:
@@ -67,6 +73,10 @@ protected:
             break;
         case QEvent::FocusOut:
             if (m_rule == InputRule::Trimmed || m_rule == InputRule::Province)
+                apply();
+            // An amount is normalised when the user leaves the field for another control, not when a
+            // message or another window comes to the front: the field still shows what was typed.
+            if (m_rule == InputRule::Amount && !isReturningFocus(static_cast<QFocusEvent*>(event)->reason()))
                 apply();
             break;
         default:

@@ -12,6 +12,7 @@ enum class InputRule {
     TrimmedUpper, // trimmed and upper-cased
     Province,     // trimmed and upper-cased; also when the field is left
     Digits,       // key presses other than 0-9, Backspace, Delete, Left and Right are discarded
+    Amount,       // as Digits, the comma let through too; normalised as an amount when the field is left
 };
 
 // When the text rules act: after each typed character (the client card) or after each key

@@ -83,6 +83,24 @@ void PictureButton::paintEvent(QPaintEvent*) {
         p.drawText(QRect(icon + 16, 0, width() - icon - 20, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
         break;
     }
+    case Style::Tool: {
+        if (hot) {
+            p.setBrush(QColor(0xE6, 0xF0, 0xFA));
+            p.setPen(QPen(QColor(0x9D, 0xB9, 0xD5), 1));
+            p.drawRoundedRect(r, 5, 5);
+        }
+        const int captionHeight = text().isEmpty() ? 0 : 16;
+        const int icon = std::min(width() - 8, height() - captionHeight - 6);
+        if (m_svg)
+            m_svg->render(&p, QRectF((width() - icon) / 2.0, 3, icon, icon));
+        QFont f = font();
+        f.setBold(true);
+        f.setPointSizeF(7.5);
+        p.setFont(f);
+        p.setPen(m_captionColor);
+        p.drawText(QRect(0, height() - captionHeight - 2, width(), captionHeight), Qt::AlignCenter, text());
+        break;
+    }
     case Style::Caption: {
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, hot ? QColor(0x5A, 0x96, 0xC8) : QColor(0x46, 0x82, 0xB4));

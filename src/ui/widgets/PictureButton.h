@@ -12,7 +12,13 @@ namespace tallivo {
 // and text until the command has read it.
 class PictureButton : public QAbstractButton {
 public:
-    enum class Style { Picture, Command, Caption, Link };
+    enum class Style {
+        Picture, // the picture alone
+        Command, // a panel with the picture at its left and the caption beside it
+        Caption, // a dark tile caption
+        Link,    // an underlined link, with its picture at its left
+        Tool,    // a toolbar button: the picture above, the caption under it
+    };
 
     PictureButton(const QString& name, const QString& svg, const QString& caption, Style style, QWidget* parent);
 

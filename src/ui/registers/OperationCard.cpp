@@ -1,0 +1,136 @@
+#include "ui/registers/OperationCard.h"
+
+#include "core/archive/DateText.h"
+#include "core/registers/Amounts.h"
+#include "ui/registers/Calendario.h"
+#include "ui/widgets/EnterChain.h"
+#include "ui/widgets/PictureButton.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tallivo {
+
+OperationCard::OperationCard(AppContext& ctx, const OperationProfile& profile)
+    : SectionedCard(ctx, profile), m_profile(profile) {
+    buildLayout();
+    findControls();
+    wireFields();
+    finishBuild(QStringLiteral("Pronto per archiviare una nuova scheda..."));
+}
+
+void OperationCard::findControls() {
+    const auto get = [this](auto*& member, const QString& name) {
+        member = dynamic_cast<std::remove_reference_t<decltype(*member)>*>(control(name));
+        Q_ASSERT_X(member, "OperationCard", qPrintable(name));
+    };
+    get(txtNumDoc, QStringLiteral("txtNumDoc"));
+    get(txtDataDoc, QStringLiteral("txtDataDoc"));
+    get(txtParty, m_profile.partyControl);
+    get(txtCodFisc, QStringLiteral("txtCodFisc"));
+    get(txtData, QStringLiteral("txtData"));
+    get(txtCodice, QStringLiteral("txtCodice"));
+    get(txtTipologia, QStringLiteral("txtTipologia"));
+    get(txtServizi, QStringLiteral("txtServizi"));
+    get(txtDettagli, QStringLiteral("txtDettagli"));
+    get(txtDovuto, QStringLiteral("txtDovuto"));
+    get(txtAcconto, QStringLiteral("txtAcconto"));
+    get(txtSaldo, QStringLiteral("txtSaldo"));
+    get(txtNote, QStringLiteral("txtNote"));
+    get(chkDaSaldare, QStringLiteral("chkDaSaldare"));
+    get(cmdNuovo, QStringLiteral("cmdNuovo"));
+    get(cmdDuplica, QStringLiteral("cmdDuplica"));
+    get(cmdSalva, QStringLiteral("cmdSalva"));
+    get(cmdTrova, QStringLiteral("cmdTrova"));
+    get(cmdFile, QStringLiteral("cmdFile"));
+    get(cmdStampa, QStringLiteral("cmdStampa"));
+    get(cmdEsporta, QStringLiteral("cmdEsporta"));
+    get(cmdListino, QStringLiteral("cmdListino"));
+    get(cmdGuida, QStringLiteral("cmdGuida"));
+    get(cmdEsci, QStringLiteral("cmdEsci"));
+    get(cmdPrimo, QStringLiteral("cmdPrimo"));
+    get(cmdIndietro, QStringLiteral("cmdIndietro"));
+    get(cmdAvanti, QStringLiteral("cmdAvanti"));
+    get(cmdUltimo, QStringLiteral("cmdUltimo"));
+    get(btnImpEsame, QStringLiteral("btnImpEsame"));
+    get(btnCalcola, QStringLiteral("btnCalcola"));
+}
+
+void OperationCard::wireFields() {
+    // Enter moves along three chains and never leaves a date field, where it opens the picker.
+    enterMovesTo(txtNumDoc, txtDataDoc);
+    new EnterChain(this, {txtParty, txtCodFisc, txtData}, false);
+    new EnterChain(
+        this, {txtCodice, txtTipologia, txtServizi, txtDettagli, txtDovuto, txtAcconto, txtSaldo, txtNote, txtNumDoc},
+        false);
+    const QList<QWidget*> tabs = {txtNumDoc,  txtDataDoc,  txtParty,  txtCodFisc, txtData,  txtCodice, txtTipologia,
+                                  txtServizi, txtDettagli, txtDovuto, txtAcconto, txtSaldo, txtNote,   chkDaSaldare};
+    for (qsizetype i = 0; i + 1 < tabs.size(); ++i)
+        setTabOrder(tabs[i], tabs[i + 1]);
+
+    for (QLineEdit* date : {txtDataDoc, txtData}) {
+        date->setReadOnly(true);
+        date->installEventFilter(this);
+    }
+    on(QStringLiteral("btnCalcola"), &OperationCard::btnCalcolaClick);
+
+    // These open the windows of the profile (party search, search, open balances, print, export,
+    // attachments); each is enabled together with its window.
+    for (PictureButton* b : {btnImpEsame, cmdTrova, cmdListino, cmdStampa, cmdEsporta, cmdFile})
+        b->setEnabled(false);
+}
+
+bool OperationCard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || (watched != txtDataDoc && watched != txtData))
+        return SectionedCard::eventFilter(watched, event);
+    auto* field = static_cast<QLineEdit*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        field->clear();
+        return true;
+    // The keyboard can still leave the field, and a modifier alone is not a key press of its own.
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return false;
+    default:
+        openDatePicker(field == txtDataDoc ? m_profile.dataDocTag : m_profile.dataTag);
+        return true;
+    }
+}
+
+void OperationCard::openDatePicker(const QString& tag) {
+    TfrmCalendario picker(m_ctx, this);
+    picker.lblMemory->setText(tag);
+    m_ctx.platform.runModal(picker);
+}
+
+void OperationCard::blankCard() {
+    SectionedCard::blankCard();
+    txtData->setText(dateText(m_ctx.platform.today()));
+    for (QLineEdit* amount : {txtDovuto, txtAcconto, txtSaldo})
+        amount->setText(QStringLiteral("0,00"));
+}
+
+void OperationCard::btnCalcolaClick() {
+    const amounts::Balance b = amounts::balance(txtDovuto->text(), txtAcconto->text(), txtSaldo->text());
+    txtDovuto->setText(b.dovuto);
+    txtAcconto->setText(b.acconto);
+    txtSaldo->setText(b.saldo);
+}
+
+void OperationCard::takeParty(const QString& name, const QString& codiceFiscale) {
+    txtParty->setText(name);
+    txtParty->setCursorPosition(0);
+    txtCodFisc->setText(codiceFiscale);
+}
+
+} // namespace tallivo

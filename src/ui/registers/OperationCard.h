@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/cards/SectionedCard.h"
+#include "ui/registers/OperationProfile.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace tallivo {
+
+class PictureButton;
+
+// The card of an operation register: the toolbar, the document band, the operation panel with the
+// amounts, the notes band with the flag, and the status line. The receipts and payments cards are this
+// window with their profiles.
+class OperationCard : public SectionedCard {
+public:
+    OperationCard(AppContext& ctx, const OperationProfile& profile);
+
+    const OperationProfile& profile() const { return m_profile; }
+
+    // Copies a party picked in a contact search: its name and codice fiscale, nothing else.
+    void takeParty(const QString& name, const QString& codiceFiscale);
+
+    QLineEdit *txtNumDoc, *txtDataDoc, *txtParty, *txtCodFisc, *txtData, *txtCodice, *txtTipologia, *txtServizi,
+        *txtDettagli, *txtDovuto, *txtAcconto, *txtSaldo, *txtNote;
+    QCheckBox* chkDaSaldare;
+    PictureButton *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdFile, *cmdStampa, *cmdEsporta, *cmdListino,
+        *cmdGuida, *cmdEsci;
+    PictureButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo;
+    PictureButton *btnImpEsame, *btnCalcola;
+
+protected:
+    void blankCard() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void findControls();
+    void wireFields();
+
+    void btnCalcolaClick();
+    // Opens the date picker for a date field, told which field by its tag.
+    void openDatePicker(const QString& tag);
+
+    const OperationProfile& m_profile;
+};
+
+} // namespace tallivo

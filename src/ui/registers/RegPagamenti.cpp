@@ -1,0 +1,7 @@
+#include "ui/registers/RegPagamenti.h"
+
+namespace tallivo {
+
+TfrmRegPagamenti::TfrmRegPagamenti(AppContext& ctx) : OperationCard(ctx, paymentsProfile()) {}
+
+} // namespace tallivo
