@@ -214,8 +214,11 @@ Panel* SectionedCard::buildSection(int index, const SectionSpec& section, QRect 
             const int top = kPadTop + a.row * section.rowPitch;
             if (a.kind == AsideSpec::Kind::CheckBox) {
                 auto* box = add(new QCheckBox(a.caption, shp), a.control);
-                box->setGeometry(asideX + 4, left ? top + (section.rowPitch - kEditHeight) / 2 - 4 : top + kEditTop,
-                                 width - 4, kEditHeight);
+                // Alone in a one-row band, the box sits in its middle.
+                const int boxY = rows == 1 ? (band.height() - kEditHeight) / 2
+                                 : left    ? top + (section.rowPitch - kEditHeight) / 2 - 4
+                                           : top + kEditTop;
+                box->setGeometry(asideX + 4, boxY, width - 4, kEditHeight);
                 QFont bold = box->font();
                 bold.setBold(true);
                 box->setFont(bold);
