@@ -65,19 +65,11 @@ int show(Context& ctx, const QStringList& args) {
     const auto kind = archiveArgument(args);
     if (!kind || args.size() != 2)
         return usageError(QStringLiteral("Indicare un archivio e il numero della scheda."));
-    bool ok = false;
-    const qint64 number = args.at(1).toLongLong(&ok);
     try {
-        const Reading reading = readChosen(ctx.folder, *kind, [&](qint64 count) -> std::optional<qint64> {
-            if (ok && number >= 1 && number <= count)
-                return number - 1;
-            return std::nullopt;
-        });
-        if (!reading.record)
-            return usageError(QStringLiteral("Numero di scheda non valido: \"%1\" (l'archivio ne contiene %2).")
-                                  .arg(echoed(args.at(1)))
-                                  .arg(reading.count));
-        const Record& record = *reading.record;
+        const std::optional<Record> found = recordArgument(ctx, *kind, args.at(1));
+        if (!found)
+            return kUsage;
+        const Record& record = *found;
         const RecordLayout& layout = record.layout();
         QString json = QStringLiteral("{\n");
         for (int i = 0; i < layout.fieldCount(); ++i)

@@ -1,5 +1,8 @@
 #include "cli/Cli.h"
 
+#include "core/archive/InputFile.h"
+#include "core/archive/RecordActions.h"
+
 #include <cstdio>
 
 namespace tallivo::cli {
@@ -19,10 +22,25 @@ int usageError(const QString& message) {
     return kUsage;
 }
 
+std::optional<Record> recordArgument(const Context& ctx, ArchiveKind kind, const QString& number) {
+    bool ok = false;
+    const qint64 n = number.toLongLong(&ok);
+    const Reading reading = readChosen(ctx.folder, kind, [&](qint64 count) -> std::optional<qint64> {
+        if (ok && n >= 1 && n <= count)
+            return n - 1;
+        return std::nullopt;
+    });
+    if (!reading.record)
+        usageError(QStringLiteral("Numero di scheda non valido: \"%1\" (l'archivio ne contiene %2).")
+                       .arg(echoed(number))
+                       .arg(reading.count));
+    return reading.record;
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
-        for (auto group : {archiveCommands, loginCommands, checkCommands})
+        for (auto group : {archiveCommands, pdfCommands, loginCommands, checkCommands})
             for (Command& c : group())
                 list.push_back(std::move(c));
         return list;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/Record.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tallivo::cli {
@@ -21,6 +23,7 @@ struct Command {
     QString synopsis; // the arguments after the name
     QString help;     // one paragraph, Italian
     std::function<int(Context&, const QStringList&)> run;
+    bool drawsPages = false; // needs fonts and a painter: runs in a GUI application without a screen
 };
 
 // Every command of tallivo-cli, in the order the usage lists them.
@@ -30,9 +33,14 @@ void out(const QString& text); // standard output, UTF-8
 void err(const QString& text); // standard error, UTF-8
 int usageError(const QString& message);
 
+// Record N (1-based) of an archive, N as typed; nothing, after the usage error, when the archive has no
+// record of that number. Throws ArchiveError.
+std::optional<Record> recordArgument(const Context& ctx, ArchiveKind kind, const QString& number);
+
 // Command groups, each in a file of its own.
 std::vector<Command> archiveCommands();
 std::vector<Command> checkCommands();
 std::vector<Command> loginCommands();
+std::vector<Command> pdfCommands();
 
 } // namespace tallivo::cli

@@ -2,8 +2,12 @@
 #include "core/archive/InputFile.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <memory>
 
 using namespace tallivo;
 using namespace tallivo::cli;
@@ -26,14 +30,30 @@ QString usage() {
     return text;
 }
 
+// Standard error carries the program's own Italian messages only, not the toolkit's diagnostics.
+void quietToolkit(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(quietToolkit);
     // Past a file-size limit a write fails and the action is undone, rather than the process being killed
     // half-way through it.
     std::signal(SIGXFSZ, SIG_IGN);
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // A command that draws pages needs fonts and a painter: a GUI application, without a screen.
+    const int commandAt = argc > 1 && std::strcmp(argv[1], "--dir") == 0 ? 3 : 1;
+    const bool drawsPages =
+        commandAt < argc && std::any_of(commands().begin(), commands().end(), [&](const Command& c) {
+            return c.drawsPages && c.name == QLatin1String(argv[commandAt]);
+        });
+    if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsPages)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
 
     QString dir = QCoreApplication::applicationDirPath();
     if (!args.isEmpty() && args.front() == QLatin1String("--dir")) {

@@ -399,6 +399,13 @@ Record SectionedCard::fillRecord() const {
     return record;
 }
 
+ControlTexts SectionedCard::controlTexts() const {
+    ControlTexts texts;
+    for (const FieldBinding& b : m_profile.bindings)
+        texts.insert(b.control, control(b.control) == m_flag ? flagText(m_flag->isChecked()) : controlText(b.control));
+    return texts;
+}
+
 void SectionedCard::blankCard() {
     for (const FieldBinding& b : m_profile.bindings) {
         QWidget* w = control(b.control);

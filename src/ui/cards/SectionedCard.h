@@ -2,6 +2,7 @@
 
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
+#include "core/printing/CardReports.h"
 #include "ui/cards/CardSpec.h"
 #include "ui/widgets/WorkspaceWindow.h"
 
@@ -37,6 +38,8 @@ public:
     void showRecord(const Record& record, qint64 number);
     // The record that saving the card would write, before the save rules.
     Record fillRecord() const;
+    // What the card shows, control by control, as its prints take it.
+    ControlTexts controlTexts() const;
 
     // Any control of the card by its name; null when this card has none of that name.
     QWidget* control(const QString& name) const { return m_controls.value(name); }

@@ -1,6 +1,7 @@
 #include "ui/contacts/ContactCard.h"
 
 #include "core/archive/Text.h"
+#include "ui/printing/ReportPreview.h"
 #include "ui/validators/Carta.h"
 #include "ui/validators/CodFisc.h"
 #include "ui/validators/Iban.h"
@@ -43,6 +44,29 @@ void ContactCard::btnIbanClick() {
 
 void ContactCard::btnEmailClick() {
     m_ctx.platform.shellOpen(QStringLiteral("\"mailto:") + trimmed(txtEmail->text()) + QLatin1Char('"'));
+}
+
+report::PreparedReport ContactCard::preparedPage(CardOutput output) const {
+    const QDateTime now = m_ctx.platform.now();
+    return contactCardReport(m_profile.archive, controlTexts(), output, now).prepare(now);
+}
+
+void ContactCard::cmdStampaClick() {
+    m_ctx.platform.print(this, preparedPage(CardOutput::Print));
+}
+
+void ContactCard::cmdAnteprimaClick() {
+    ReportPreview preview(m_ctx, this, preparedPage(CardOutput::Print));
+    m_ctx.platform.runModal(preview);
+}
+
+void ContactCard::cmdPDFClick() {
+    // Replaced without asking; a failure reaches the default error report and asks nothing.
+    const QString path = m_ctx.folder.file(contactPdfName(m_profile.archive));
+    report::writePdf(preparedPage(CardOutput::Pdf), path, contactPdfInfo());
+    if (m_ctx.platform.question(this, QStringLiteral("L'esportazione della scheda in PDF è terminata con successo."
+                                                     "\r\n\r\nSi vuole aprire il file?")))
+        m_ctx.platform.shellOpen(QLatin1Char('"') + path + QLatin1Char('"'));
 }
 
 } // namespace tallivo

@@ -83,10 +83,13 @@ void ContactCard::wireFields() {
     on(QStringLiteral("btnCarta"), &ContactCard::btnCartaClick);
     on(QStringLiteral("btnIban"), &ContactCard::btnIbanClick);
     on(QStringLiteral("btnEmail"), &ContactCard::btnEmailClick);
+    on(QStringLiteral("cmdStampa"), &ContactCard::cmdStampaClick);
+    on(QStringLiteral("cmdAnteprima"), &ContactCard::cmdAnteprimaClick);
+    on(QStringLiteral("cmdPDF"), &ContactCard::cmdPDFClick);
 
-    // These open the windows of the profile (search, re-contact list, export, print, attachments,
-    // folder); each is enabled together with its window.
-    for (PictureButton* b : {cmdFile, cmdTrova, cmdAnteprima, cmdStampa, cmdPDF, cmdRicontatta, cmdEsporta, cmdAssocia})
+    // These open the windows of the profile (search, re-contact list, export, attachments, folder);
+    // each is enabled together with its window.
+    for (PictureButton* b : {cmdFile, cmdTrova, cmdRicontatta, cmdEsporta, cmdAssocia})
         b->setEnabled(false);
 }
 

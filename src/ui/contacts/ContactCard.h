@@ -50,6 +50,11 @@ private:
     void btnCartaClick();
     void btnIbanClick();
     void btnEmailClick();
+    void cmdStampaClick();
+    void cmdAnteprimaClick();
+    void cmdPDFClick();
+    // The card's page as it stands on screen, ready for an output.
+    report::PreparedReport preparedPage(CardOutput output) const;
 
     const ContactProfile& m_profile;
 };

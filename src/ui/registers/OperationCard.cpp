@@ -2,6 +2,7 @@
 
 #include "core/archive/DateText.h"
 #include "core/registers/Amounts.h"
+#include "ui/printing/OperationPrint.h"
 #include "ui/registers/Calendario.h"
 #include "ui/widgets/EnterChain.h"
 #include "ui/widgets/PictureButton.h"
@@ -75,10 +76,11 @@ void OperationCard::wireFields() {
         date->installEventFilter(this);
     }
     on(QStringLiteral("btnCalcola"), &OperationCard::btnCalcolaClick);
+    on(QStringLiteral("cmdStampa"), &OperationCard::cmdStampaClick);
 
     // These open the windows of the profile (party search, search, open balances, print, export,
     // attachments); each is enabled together with its window.
-    for (PictureButton* b : {btnImpEsame, cmdTrova, cmdListino, cmdStampa, cmdEsporta, cmdFile})
+    for (PictureButton* b : {btnImpEsame, cmdTrova, cmdListino, cmdEsporta, cmdFile})
         b->setEnabled(false);
 }
 
@@ -125,6 +127,16 @@ void OperationCard::btnCalcolaClick() {
     txtDovuto->setText(b.dovuto);
     txtAcconto->setText(b.acconto);
     txtSaldo->setText(b.saldo);
+}
+
+void OperationCard::cmdStampaClick() {
+    if (m_profile.archive == ArchiveKind::Incassi) {
+        TfrmStampaRegistro confirmation(m_ctx, *this);
+        m_ctx.platform.runModal(confirmation);
+    } else {
+        TfrmStampaRegPagamenti confirmation(m_ctx, *this);
+        m_ctx.platform.runModal(confirmation);
+    }
 }
 
 void OperationCard::takeParty(const QString& name, const QString& codiceFiscale) {

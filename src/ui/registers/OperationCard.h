@@ -40,6 +40,7 @@ private:
     void wireFields();
 
     void btnCalcolaClick();
+    void cmdStampaClick();
     // Opens the date picker for a date field, told which field by its tag.
     void openDatePicker(const QString& tag);
 

@@ -1,5 +1,6 @@
 #include "ui/shell/Platform.h"
 
+#include "core/report/Report.h"
 #include "core/shell/ShellOpen.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace tallivo {
@@ -70,6 +73,18 @@ int RealPlatform::runModal(QDialog& dialog) {
 
 QString RealPlatform::chooseFile(QWidget* owner, const QString& title, const QString& startDir) {
     return QFileDialog::getOpenFileName(owner, title, startDir);
+}
+
+bool RealPlatform::print(QWidget* owner, const report::PreparedReport& report) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report.layout.name);
+    printer.setFullPage(true);
+    QPrintDialog dialog(&printer, owner);
+    dialog.setWindowTitle(QStringLiteral("Stampa"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    report::paintReport(printer, report);
+    return true;
 }
 
 QDateTime RealPlatform::now() const {

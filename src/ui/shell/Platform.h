@@ -9,6 +9,10 @@ class QWidget;
 
 namespace tallivo {
 
+namespace report {
+struct PreparedReport;
+}
+
 enum class MessageKind { Notice, Warning, Error, Question, Plain };
 enum class Answer { Ok, Cancel, Yes, No };
 
@@ -25,6 +29,8 @@ public:
     // The file-open dialog; an empty text when the user cancels.
     virtual QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) = 0;
     virtual QDateTime now() const = 0;
+    // The print dialog, then the printer: false when the user cancels. Failures of the printer throw.
+    virtual bool print(QWidget* owner, const report::PreparedReport& report) = 0;
     // Ends the process (the main menu closed, the login window left).
     virtual void quit() = 0;
     QDate today() const { return now().date(); }
@@ -46,6 +52,7 @@ public:
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) override;
     QDateTime now() const override;
+    bool print(QWidget* owner, const report::PreparedReport& report) override;
     void quit() override;
 };
 

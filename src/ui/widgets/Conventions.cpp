@@ -1,5 +1,7 @@
 #include "ui/widgets/Conventions.h"
 
+#include "core/report/Report.h"
+
 #include <QFile>
 #include <QFont>
 #include <QLocale>
@@ -9,10 +11,7 @@ namespace tallivo {
 void applyFormatConventions() {
     QLocale italian(QLocale::Italian, QLocale::Italy);
     QLocale::setDefault(italian);
-    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+    report::installFontSubstitutions();
 }
 
 QString resourceText(const QString& path) {

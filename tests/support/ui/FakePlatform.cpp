@@ -28,6 +28,15 @@ int FakePlatform::runModal(QDialog& dialog) {
     return dialog.result();
 }
 
+bool FakePlatform::print(QWidget*, const report::PreparedReport& report) {
+    if (!printFailure.isEmpty())
+        throw report::ReportError(printFailure);
+    if (!printAnswer)
+        return false;
+    printed.push_back(report);
+    return true;
+}
+
 QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&) {
     if (m_files.empty())
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/report/Report.h"
 #include "ui/shell/Platform.h"
 
 #include <QDialog>
@@ -27,6 +28,8 @@ public:
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget*, const QString&, const QString&) override;
     QDateTime now() const override { return clock; }
+    // Keeps what would have gone to the printer; the next answer of the print dialog is `printAnswer`.
+    bool print(QWidget*, const report::PreparedReport& report) override;
     void quit() override { ++quits; }
 
     // The answer to the next message (otherwise OK, or Yes for a question).
@@ -39,6 +42,9 @@ public:
     Messages messages;
     QStringList opened; // texts handed to shell-open
     QStringList modals; // objectNames of the modal windows shown
+    std::vector<report::PreparedReport> printed;
+    bool printAnswer = true;
+    QString printFailure; // when set, the printer fails with this text
     int quits = 0;
     QDateTime clock = QDateTime(QDate(2026, 3, 14), QTime(10, 30));
 

@@ -1,0 +1,117 @@
+#include "core/report/Template.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tallivo::report {
+namespace {
+
+QColor colour(const QJsonValue& v) {
+    return v.isString() ? QColor(v.toString()) : QColor();
+}
+
+Qt::Alignment alignment(const QJsonObject& o) {
+    Qt::Alignment a;
+    const QString h = o.value(QLatin1String("align")).toString(QStringLiteral("left"));
+    a |= h == QLatin1String("center") ? Qt::AlignHCenter : h == QLatin1String("right") ? Qt::AlignRight : Qt::AlignLeft;
+    const QString v = o.value(QLatin1String("valign")).toString(QStringLiteral("top"));
+    a |= v == QLatin1String("center")   ? Qt::AlignVCenter
+         : v == QLatin1String("bottom") ? Qt::AlignBottom
+                                        : Qt::AlignTop;
+    return a;
+}
+
+ReportObject object(const QJsonObject& o) {
+    ReportObject r;
+    const QString type = o.value(QLatin1String("type")).toString();
+    if (type == QLatin1String("memo"))
+        r.kind = ObjectKind::Memo;
+    else if (type == QLatin1String("line"))
+        r.kind = ObjectKind::Line;
+    else if (type == QLatin1String("rect"))
+        r.kind = ObjectKind::Rectangle;
+    else if (type == QLatin1String("picture"))
+        r.kind = ObjectKind::Picture;
+    else
+        throw ReportError(QStringLiteral("Oggetto di tipo sconosciuto nel modello di stampa: \"%1\".").arg(type));
+    r.name = o.value(QLatin1String("name")).toString();
+    r.x = o.value(QLatin1String("x")).toDouble();
+    r.y = o.value(QLatin1String("y")).toDouble();
+    r.width = o.value(QLatin1String("w")).toDouble();
+    r.height = o.value(QLatin1String("h")).toDouble();
+    r.fill = colour(o.value(QLatin1String("fill")));
+    r.stroke = colour(o.value(QLatin1String("stroke")));
+    if (r.kind == ObjectKind::Line && !r.stroke.isValid())
+        r.stroke = Qt::black;
+    r.strokeWidth = o.value(QLatin1String("strokeWidth")).toDouble(0.2);
+    r.font = o.value(QLatin1String("font")).toString(QStringLiteral("Arial"));
+    r.pointSize = o.value(QLatin1String("size")).toDouble(10);
+    r.bold = o.value(QLatin1String("bold")).toBool();
+    r.color = o.contains(QLatin1String("color")) ? colour(o.value(QLatin1String("color"))) : QColor(Qt::black);
+    r.align = alignment(o);
+    r.wordWrap = o.value(QLatin1String("wrap")).toBool();
+    r.expressions = o.value(QLatin1String("expressions")).toBool();
+    r.lineHeight = o.value(QLatin1String("lineHeight")).toDouble();
+    const QString text = o.value(QLatin1String("text")).toString();
+    if (!text.isEmpty())
+        r.lines = text.split(QLatin1Char('\n'));
+    r.image = o.value(QLatin1String("image")).toString();
+    return r;
+}
+
+std::vector<ReportObject> objects(const QJsonValue& list) {
+    std::vector<ReportObject> out;
+    for (const QJsonValue& v : list.toArray())
+        out.push_back(object(v.toObject()));
+    return out;
+}
+
+} // namespace
+
+Template parseTemplate(const QByteArray& json) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (!doc.isObject())
+        throw ReportError(QStringLiteral("Modello di stampa non valido: %1.").arg(error.errorString()));
+    const QJsonObject root = doc.object();
+    Template t;
+    t.name = root.value(QLatin1String("name")).toString();
+    t.author = root.value(QLatin1String("author")).toString();
+    const QJsonObject page = root.value(QLatin1String("page")).toObject();
+    t.pageWidth = page.value(QLatin1String("width")).toDouble(210);
+    t.pageHeight = page.value(QLatin1String("height")).toDouble(297);
+    t.landscape = page.value(QLatin1String("orientation")).toString() == QLatin1String("landscape");
+    const QJsonArray margins = page.value(QLatin1String("margins")).toArray();
+    if (margins.size() == 4) {
+        t.marginLeft = margins[0].toDouble();
+        t.marginTop = margins[1].toDouble();
+        t.marginRight = margins[2].toDouble();
+        t.marginBottom = margins[3].toDouble();
+    }
+    t.objects = objects(root.value(QLatin1String("objects")));
+    for (const QJsonValue& v : root.value(QLatin1String("bands")).toArray()) {
+        const QJsonObject b = v.toObject();
+        Band band;
+        band.name = b.value(QLatin1String("name")).toString();
+        const QString kind = b.value(QLatin1String("kind")).toString();
+        band.kind = kind == QLatin1String("title")    ? BandKind::Title
+                    : kind == QLatin1String("footer") ? BandKind::Footer
+                                                      : BandKind::Master;
+        band.height = b.value(QLatin1String("height")).toDouble();
+        band.split = b.value(QLatin1String("split")).toBool();
+        band.objects = objects(b.value(QLatin1String("objects")));
+        t.bands.push_back(std::move(band));
+    }
+    return t;
+}
+
+Template loadTemplate(const QString& name) {
+    QFile file(QStringLiteral(":/reports/") + name + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("Modello di stampa mancante: \"%1\".").arg(name));
+    return parseTemplate(file.readAll());
+}
+
+} // namespace tallivo::report

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+namespace tallivo::report {
+
+// Report units are 1/96 inch; templates place objects in millimetres.
+constexpr double kUnitsPerMm = 96.0 / 25.4;
+inline double unitsToMm(double units) {
+    return units / kUnitsPerMm;
+}
+
+// Any failure of the report engine: a template that does not load, a PDF that cannot be written.
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+
+enum class ObjectKind { Memo, Line, Rectangle, Picture };
+
+// One object of a template, placed in millimetres from the top left of its band (or of the printable
+// area for objects that lie on the page).
+struct ReportObject {
+    ObjectKind kind = ObjectKind::Memo;
+    QString name;
+    double x = 0, y = 0, width = 0, height = 0;
+    QColor fill;              // none when invalid
+    QColor stroke;            // lines and outlines; none when invalid
+    double strokeWidth = 0.2; // mm
+    QString font = QStringLiteral("Arial");
+    double pointSize = 10;
+    bool bold = false;
+    QColor color = Qt::black;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    bool wordWrap = false;    // no template of the product wraps: text is cut at the memo's edge
+    bool expressions = false; // [DATE] and [TIME] expanded
+    double lineHeight = 0;    // mm between the lines of a memo; 0: from the font
+    QStringList lines;        // a memo's text, a line each
+    QString image;            // a picture's resource name (":/images/<image>")
+};
+
+enum class BandKind {
+    Title,  // once, at the top of the first page
+    Master, // one row; may split its lines across pages
+    Footer, // once, after the master band
+};
+
+struct Band {
+    QString name;
+    BandKind kind = BandKind::Master;
+    double height = 0; // mm
+    bool split = false;
+    std::vector<ReportObject> objects;
+};
+
+// A report as designed: its page and its objects, directly on the page or in bands.
+struct Template {
+    QString name; // the report's name: the document title of its PDF and print job
+    QString author;
+    double pageWidth = 210, pageHeight = 297; // mm, portrait
+    bool landscape = false;
+    double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
+    std::vector<ReportObject> objects;
+    std::vector<Band> bands;
+};
+
+// Parses a template from its JSON text; throws ReportError on a malformed one.
+Template parseTemplate(const QByteArray& json);
+// Loads ":/reports/<name>.json".
+Template loadTemplate(const QString& name);
+
+} // namespace tallivo::report

@@ -1,0 +1,229 @@
+#include "core/report/Report.h"
+#include "core/printing/CardReports.h"
+#include "support/PdfText.h"
+#include "support/TempFolder.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using namespace tallivo;
+using namespace tallivo::report;
+
+namespace {
+
+const QDateTime kAt(QDate(2026, 3, 14), QTime(10, 30, 5));
+
+// The texts of a client card with everything a row combines.
+ControlTexts client() {
+    return {{"txtCliente", "Rossi Mario"},    {"txtComuneNasc", " Roma "}, {"txtProvNasc", "RM"},
+            {"txtCarta", "4111111111111111"}, {"txtScadeCarta", "12/28"},  {"txtServizi", "Consulenza"}};
+}
+
+double topOf(const PreparedPage& page, const QString& name) {
+    for (const PageItem& item : page.items)
+        if (item.style->name == name)
+            return item.rect.top();
+    return -1;
+}
+
+} // namespace
+
+class ReportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { installFontSubstitutions(); }
+    void templatesLoad_data();
+    void templatesLoad();
+    void listFlowsOntoPages();
+    void contactCards_data();
+    void contactCards();
+    void operationCards_data();
+    void operationCards();
+    void valueClippedNotWrapped();
+    void pdfFileAndMetadata();
+    void unknownNamesAreErrors();
+};
+
+void ReportTest::templatesLoad_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reportName");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("card") << "scheda"
+                          << "Scheda informativa" << false;
+    QTest::newRow("receipt") << "documento_incassi"
+                             << "Scheda Incasso" << false;
+    QTest::newRow("payment") << "documento_pagamenti"
+                             << "Scheda Pagamento" << false;
+    QTest::newRow("lists") << "riepilogo_dati"
+                           << "Riepilogo dati" << true;
+    QTest::newRow("income") << "riepilogo_incassi"
+                            << "Riepilogo incassi" << true;
+    QTest::newRow("expense") << "riepilogo_pagamenti"
+                             << "Riepilogo pagamenti" << true;
+}
+
+void ReportTest::templatesLoad() {
+    QFETCH(QString, name);
+    QFETCH(QString, reportName);
+    QFETCH(bool, landscape);
+    const Template t = loadTemplate(name);
+    QCOMPARE(t.name, reportName);
+    QCOMPARE(t.author, QStringLiteral("Quelvano"));
+    QCOMPARE(t.landscape, landscape);
+    QCOMPARE(t.marginLeft + t.marginTop + t.marginRight + t.marginBottom, 40.0);
+}
+
+// A list of 100 lines: the title band once on top, the lines flowing over the pages in order, the footer
+// once after the last line with the date of printing.
+void ReportTest::listFlowsOntoPages() {
+    Report r = Report::load(QStringLiteral("riepilogo_dati"));
+    r.setText(QStringLiteral("txtTitolo"), QStringLiteral("Riepilogo clienti in archivio"));
+    r.clearLines(QStringLiteral("txtRiepilogo"));
+    for (int i = 1; i <= 100; ++i)
+        r.appendLine(QStringLiteral("txtRiepilogo"), QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0')));
+    r.setMemoHeight(QStringLiteral("txtRiepilogo"), 100 * 12.822);
+    r.setBandHeight(QStringLiteral("MasterData"), 100 * 12.822 + 10);
+    const PreparedReport prepared = r.prepare(kAt);
+    // 53 lines under the title on the first landscape page, the rest on the second.
+    QCOMPARE(int(prepared.pages.size()), 2);
+    QVERIFY(topOf(prepared.pages.front(), QStringLiteral("txtTitolo")) >= 0);
+    QCOMPARE(topOf(prepared.pages.back(), QStringLiteral("txtTitolo")), -1.0);
+    QCOMPARE(topOf(prepared.pages.front(), QStringLiteral("txtPagina")), -1.0);
+    const double footer = topOf(prepared.pages.back(), QStringLiteral("txtPagina"));
+    QVERIFY(footer > topOf(prepared.pages.back(), QStringLiteral("txtRiepilogo")));
+    // Nothing runs past the bottom margin.
+    for (const PreparedPage& page : prepared.pages)
+        for (const PageItem& item : page.items)
+            QVERIFY(item.rect.bottom() <= 200.001);
+
+    const QString text = test::pdfText(prepared);
+    QCOMPARE(text.count(QStringLiteral("Riepilogo clienti in archivio")), 1);
+    QCOMPARE(text.count(QStringLiteral("Stampa eseguita in data 14/03/2026")), 1);
+    int at = 0;
+    for (int i = 1; i <= 100; ++i) {
+        at = text.indexOf(QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0')), at);
+        QVERIFY2(at >= 0, qPrintable(QString::number(i)));
+    }
+    QVERIFY(text.indexOf(QStringLiteral("Stampa eseguita")) > at);
+}
+
+void ReportTest::contactCards_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<ControlTexts>("card");
+    QTest::addColumn<QStringList>("expected");
+    const int cl = int(ArchiveKind::Clienti), fo = int(ArchiveKind::Fornitori);
+    const int print = int(CardOutput::Print), pdf = int(CardOutput::Pdf);
+    QTest::newRow("client printed") << cl << print << client()
+                                    << QStringList{"SCHEDA ANAGRAFICA\n", "Cognome e nome: Rossi Mario",
+                                                   "Comune di nascita: Roma RM",
+                                                   "Carta di credito: N. 4111111111111111 - Scadenza: 12/28",
+                                                   "Prodotti o servizi richiesti: Consulenza"};
+    QTest::newRow("client as PDF") << cl << pdf << client()
+                                   << QStringList{"SCHEDA ANAGRAFICA CLIENTE",
+                                                  "Servizi abitualmente richiesti: Consulenza"};
+    // The separators of the combined rows stand on an empty card too.
+    QTest::newRow("empty client card") << cl << print << ControlTexts()
+                                       << QStringList{"Carta di credito: N. - Scadenza:", "Ente di rilascio: - Data "
+                                                                                          "rilascio:"};
+    QTest::newRow("supplier to re-contact")
+        << fo << print << ControlTexts{{"txtDitta", "Acme Snc"}, {"chkRicontatta", "Sì"}}
+        << QStringList{"SCHEDA ANAGRAFICA FORNITORE", "Denominazione Ditta: Acme Snc", "Da ricontattare: Sì"};
+    QTest::newRow("supplier not to re-contact")
+        << fo << pdf << ControlTexts{{"chkRicontatta", "No"}}
+        << QStringList{"SCHEDA ANAGRAFICA FORNITORE", "Da ricontattare: No", "Scadenza carta di credito:"};
+}
+
+void ReportTest::contactCards() {
+    QFETCH(int, kind);
+    QFETCH(int, output);
+    QFETCH(ControlTexts, card);
+    QFETCH(QStringList, expected);
+    const QString text =
+        test::pdfText(contactCardReport(ArchiveKind(kind), card, CardOutput(output), kAt).prepare(kAt));
+    for (const QString& e : expected)
+        QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral("\n---\n") + text));
+    QVERIFY(text.contains(QStringLiteral("Stampa eseguita in data 14/03/2026 alle ore 10:30:05")));
+}
+
+void ReportTest::operationCards_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("receipt") << int(ArchiveKind::Incassi)
+                             << QStringList{"SCHEDA OPERAZIONE IN ENTRATA", "Cliente: Rossi Mario",
+                                            "Totale dovuto: € 1250,00", "Saldo: € 950,50"};
+    QTest::newRow("payment") << int(ArchiveKind::Pagamenti)
+                             << QStringList{"SCHEDA OPERAZIONE IN USCITA", "Fornitore: Acme Snc",
+                                            "Totale dovuto: € 1250,00"};
+}
+
+void ReportTest::operationCards() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, expected);
+    const ControlTexts card = {{"txtCliente", " Rossi Mario "}, {"txtFornitore", "Acme Snc"}, {"txtDovuto", "1250,00"},
+                               {"txtSaldo", "950,50"},          {"txtNumDoc", "F-12"},        {"chkDaSaldare", "Sì"}};
+    const QString text = test::pdfText(operationCardReport(ArchiveKind(kind), card, kAt).prepare(kAt));
+    for (const QString& e : expected)
+        QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral("\n---\n") + text));
+    QVERIFY(text.contains(QStringLiteral("Documento n. F-12")));
+    QVERIFY(text.contains(QStringLiteral("Stampa eseguita in data 14/03/2026 alle ore 10:30:05")));
+}
+
+// A value wider than its memo is cut at the memo's right edge and does not wrap onto a second line.
+void ReportTest::valueClippedNotWrapped() {
+    ControlTexts card = client();
+    card.insert(QStringLiteral("txtNote"), QString(300, QLatin1Char('W')));
+    const PreparedReport page = contactCardReport(ArchiveKind::Clienti, card, CardOutput::Print, kAt).prepare(kAt);
+    constexpr double dotsPerMm = 4;
+    QImage image(int(210 * dotsPerMm), int(297 * dotsPerMm), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, page, page.pages.front(), dotsPerMm);
+    painter.end();
+    // Row 24 lies 10 + 24 + 230 mm down, its value memo from 70 to 198 mm across.
+    const auto inked = [&](double x0, double x1, double y0, double y1) {
+        for (int y = int(y0 * dotsPerMm); y < int(y1 * dotsPerMm); ++y)
+            for (int x = int(x0 * dotsPerMm); x < int(x1 * dotsPerMm); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    QVERIFY(inked(150, 197, 264.5, 269.5));
+    QVERIFY(!inked(198.5, 209, 264, 270));
+    QVERIFY(!inked(70, 198, 270.5, 274.5)); // below the row, down to the closing line
+}
+
+void ReportTest::pdfFileAndMetadata() {
+    test::TempFolder tmp;
+    const QString path = tmp.path(QStringLiteral("Contatto.pdf"));
+    const PreparedReport page = contactCardReport(ArchiveKind::Clienti, client(), CardOutput::Pdf, kAt).prepare(kAt);
+    writePdf(page, path, contactPdfInfo());
+    QCOMPARE(test::pdfInfo(path, QStringLiteral("Title")), QStringLiteral("Scheda informativa"));
+    QCOMPARE(test::pdfInfo(path, QStringLiteral("Creator")), QStringLiteral("Quelvano"));
+    QCOMPARE(test::pdfInfo(path, QStringLiteral("Pages")), QStringLiteral("1"));
+    QCOMPARE(test::pdfInfo(path, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+    const QString xmp = test::pdfXmp(path);
+    QVERIFY(xmp.contains(QStringLiteral("<rdf:li>Quelvano</rdf:li>")));
+    QVERIFY(xmp.contains(
+        QStringLiteral("<rdf:li xml:lang='x-default'>Scheda informativa</rdf:li></rdf:Alt></dc:description>")));
+    // A second export replaces the first; a folder that is not there fails and writes nothing.
+    ControlTexts other = client();
+    other.insert(QStringLiteral("txtCliente"), QStringLiteral("Bianchi Anna"));
+    writePdf(contactCardReport(ArchiveKind::Clienti, other, CardOutput::Pdf, kAt).prepare(kAt), path, contactPdfInfo());
+    QVERIFY(test::pdfText(path).contains(QStringLiteral("Bianchi Anna")));
+    QVERIFY_THROWS_EXCEPTION(ReportError,
+                             writePdf(page, tmp.path(QStringLiteral("manca/Contatto.pdf")), contactPdfInfo()));
+    QCOMPARE(QDir(tmp.dir()).entryList(QDir::Files), QStringList{"Contatto.pdf"});
+}
+
+void ReportTest::unknownNamesAreErrors() {
+    Report r = Report::load(QStringLiteral("scheda"));
+    QVERIFY_THROWS_EXCEPTION(ReportError, r.setText(QStringLiteral("txtCampo25"), QString()));
+    QVERIFY_THROWS_EXCEPTION(ReportError, r.setBandHeight(QStringLiteral("MasterData"), 10));
+    QVERIFY_THROWS_EXCEPTION(ReportError, Report::load(QStringLiteral("inesistente")));
+    QVERIFY_THROWS_EXCEPTION(ReportError, parseTemplate("{\"objects\": [{\"type\": \"cerchio\"}]}"));
+}
+
+QTEST_MAIN(ReportTest)
+#include "ReportTest.moc"

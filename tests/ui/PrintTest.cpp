@@ -1,0 +1,197 @@
+#include "ContactCardFixture.h"
+#include "support/PdfText.h"
+#include "ui/printing/OperationPrint.h"
+#include "ui/printing/ReportPreview.h"
+#include "ui/registers/RegPagamenti.h"
+#include "ui/registers/Registro.h"
+#include "ui/widgets/PictureButton.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolBar>
+
+using namespace tallivo;
+using namespace tallivo::test;
+
+namespace {
+
+const QString kAskOpen =
+    QStringLiteral("L'esportazione della scheda in PDF è terminata con successo.\r\n\r\nSi vuole aprire il file?");
+const QString kFooter = QStringLiteral("Stampa eseguita in data 14/03/2026 alle ore 10:30:00");
+
+} // namespace
+
+class PrintTest : public QObject {
+    Q_OBJECT
+private slots:
+    void printAndPdfDifferOnTheClientCard();
+    void pdfReplacedAndOpenedOnRequest_data() { addProfiles(); }
+    void pdfReplacedAndOpenedOnRequest();
+    void cliWritesThePdfOfTheButton_data() { addProfiles(); }
+    void cliWritesThePdfOfTheButton();
+    void previewOffersOnlyItsActions();
+    void failureOfThePdfReachesTheErrorReport();
+    void operationCardPrint_data();
+    void operationCardPrint();
+};
+
+void PrintTest::printAndPdfDifferOnTheClientCard() {
+    Card card(false);
+    card.name()->setText(QStringLiteral("Rossi Mario"));
+    card.window->edit(QStringLiteral("txtServizi"))->setText(QStringLiteral("Consulenza"));
+    card.press("cmdStampa");
+    QCOMPARE(card.app.platform.printed.size(), std::size_t(1));
+    const QString printed = pdfText(card.app.platform.printed.front());
+    QVERIFY(printed.contains(QStringLiteral("SCHEDA ANAGRAFICA\n")));
+    QVERIFY(printed.contains(QStringLiteral("Prodotti o servizi richiesti: Consulenza")));
+    QVERIFY(printed.contains(kFooter));
+
+    card.app.platform.answerNext(Answer::No);
+    card.press("cmdPDF");
+    const QString exported = pdfText(card.app.path(QStringLiteral("Contatto.pdf")));
+    QVERIFY(exported.contains(QStringLiteral("SCHEDA ANAGRAFICA CLIENTE")));
+    QVERIFY(exported.contains(QStringLiteral("Servizi abitualmente richiesti: Consulenza")));
+    QVERIFY(exported.contains(QStringLiteral("Cognome e nome: Rossi Mario")));
+}
+
+void PrintTest::pdfReplacedAndOpenedOnRequest() {
+    QFETCH(bool, supplier);
+    Card card(supplier);
+    const QString file = card.app.path(supplier ? QStringLiteral("Fornitore.pdf") : QStringLiteral("Contatto.pdf"));
+    card.name()->setText(QStringLiteral("Prima"));
+    card.app.platform.answerNext(Answer::No);
+    card.press("cmdPDF");
+    QVERIFY(card.app.platform.opened.isEmpty());
+    // A second export replaces the file without asking, then offers to open it.
+    card.name()->setText(QStringLiteral("Seconda"));
+    card.window->chkRicontatta->setChecked(true);
+    card.press("cmdPDF");
+    QCOMPARE(card.messages(), (Messages{{MessageKind::Question, kAskOpen}, {MessageKind::Question, kAskOpen}}));
+    QCOMPARE(card.app.platform.opened, QStringList{QLatin1Char('"') + file + QLatin1Char('"')});
+    const QString text = pdfText(file);
+    QVERIFY(text.contains(QStringLiteral("Seconda")) && !text.contains(QStringLiteral("Prima")));
+    if (supplier)
+        QVERIFY(text.contains(QStringLiteral("Da ricontattare: Sì")));
+    QCOMPARE(pdfInfo(file, QStringLiteral("Title")), QStringLiteral("Scheda informativa"));
+}
+
+// tallivo-cli pdf writes the page the button writes while that record is shown, apart from the time.
+void PrintTest::cliWritesThePdfOfTheButton() {
+    QFETCH(bool, supplier);
+    Card card(supplier);
+    Record r = card.record(QStringLiteral("Verdi Anna"));
+    r.setText(u"CodFisc", QStringLiteral("VRDNNA80A41H501X"));
+    r.setText(u"Ricontatta", kYes);
+    card.append({card.record(QStringLiteral("Altro")), r});
+    card.press("cmdUltimo");
+    card.app.platform.answerNext(Answer::No);
+    card.press("cmdPDF");
+    const QString name = supplier ? QStringLiteral("Fornitore.pdf") : QStringLiteral("Contatto.pdf");
+    const QString byButton = pdfText(card.app.path(name));
+    const auto r2 =
+        runProcess(QStringLiteral(TALLIVO_CLI),
+                   {QStringLiteral("--dir"), card.app.tmp.dir(), QStringLiteral("pdf"),
+                    supplier ? QStringLiteral("fornitori") : QStringLiteral("clienti"), QStringLiteral("2")});
+    QCOMPARE(r2.exitCode, 0);
+    QCOMPARE(r2.err, QString());
+    QCOMPARE(r2.out, card.app.path(name) + QLatin1Char('\n'));
+    const auto withoutTime = [](QString text) {
+        static const QRegularExpression footer(QStringLiteral("Stampa eseguita in data [^\n]*"));
+        return text.remove(footer);
+    };
+    QCOMPARE(withoutTime(pdfText(card.app.path(name))), withoutTime(byButton));
+    QVERIFY(byButton.contains(QStringLiteral("Verdi Anna")));
+    QCOMPARE(pdfInfo(card.app.path(name), QStringLiteral("Title")), QStringLiteral("Scheda informativa"));
+    QVERIFY(pdfXmp(card.app.path(name)).contains(QStringLiteral("Quelvano")));
+    // A number outside the archive, or an archive without cards to print, is bad usage.
+    for (const QStringList& args : {QStringList{"pdf", "clienti", "3"}, QStringList{"pdf", "incassi", "1"}})
+        QCOMPARE(runProcess(QStringLiteral(TALLIVO_CLI), QStringList{"--dir", card.app.tmp.dir()} + args).exitCode, 2);
+}
+
+void PrintTest::previewOffersOnlyItsActions() {
+    Card card(true);
+    card.name()->setText(QStringLiteral("Acme Snc"));
+    QStringList actions;
+    card.app.platform.onModal([&](QDialog& d) {
+        auto& preview = dynamic_cast<ReportPreview&>(d);
+        for (QAction* a : preview.toolbar->actions())
+            if (!a->isSeparator())
+                actions.append(a->text());
+        preview.actStampa->trigger();
+        preview.actChiudi->trigger();
+    });
+    card.press("cmdAnteprima");
+    QCOMPARE(card.app.platform.modals, QStringList{"frmAnteprima"});
+    QCOMPARE(actions, (QStringList{"Stampa", "Ingrandisci", "Riduci", "Pagina intera", "Schermo intero", "Chiudi"}));
+    QCOMPARE(card.app.platform.printed.size(), std::size_t(1));
+    QVERIFY(pdfText(card.app.platform.printed.front()).contains(QStringLiteral("Denominazione Ditta: Acme Snc")));
+}
+
+void PrintTest::failureOfThePdfReachesTheErrorReport() {
+    Card card(false);
+    // A folder in the place of the file: nothing can be written there, and no question follows.
+    QVERIFY(QDir().mkdir(card.app.path(QStringLiteral("Contatto.pdf"))));
+    card.press("cmdPDF");
+    const Messages messages = card.messages();
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages.front().kind, MessageKind::Error);
+    QVERIFY(messages.front().text.contains(QStringLiteral("Contatto.pdf")));
+}
+
+void PrintTest::operationCardPrint_data() {
+    QTest::addColumn<bool>("payments");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("failure");
+    for (bool payments : {false, true}) {
+        const char* p = payments ? "pagamenti" : "incassi";
+        QTest::addRow("%s: Stampa", p) << payments << "btnStampa" << QString();
+        QTest::addRow("%s: Annulla", p) << payments << "btnAnnulla" << QString();
+        QTest::addRow("%s: the printer fails", p) << payments << "btnStampa"
+                                                  << "Stampante non disponibile.";
+    }
+}
+
+void PrintTest::operationCardPrint() {
+    QFETCH(bool, payments);
+    QFETCH(QString, button);
+    QFETCH(QString, failure);
+    TestApp app;
+    app.createAll();
+    OperationCard* card = payments ? static_cast<OperationCard*>(app.window<TfrmRegPagamenti>())
+                                   : static_cast<OperationCard*>(app.window<TfrmRegistro>());
+    app.windows.open(card, app.windows.menu());
+    card->txtParty->setText(QStringLiteral("Parte Srl"));
+    card->txtDovuto->setText(QStringLiteral("1250,00"));
+    app.platform.printFailure = failure;
+    bool openAfter = false;
+    app.platform.onModal([&](QDialog& d) {
+        click(control(&d, button));
+        openAfter = d.isVisible();
+    });
+    click(card->cmdStampa);
+    QCOMPARE(app.platform.modals,
+             QStringList{payments ? QStringLiteral("TfrmStampaRegPagamenti") : QStringLiteral("TfrmStampaRegistro")});
+    if (!failure.isEmpty()) {
+        // The window stays open and the failure is shown with its own text.
+        QVERIFY(openAfter);
+        QCOMPARE(app.platform.takeMessages(), (Messages{{MessageKind::Error, failure}}));
+        return;
+    }
+    QVERIFY(!openAfter);
+    if (button == QLatin1String("btnAnnulla")) {
+        QVERIFY(app.platform.printed.empty());
+        return;
+    }
+    QCOMPARE(app.platform.printed.size(), std::size_t(1));
+    const QString text = pdfText(app.platform.printed.front());
+    QVERIFY(text.contains(payments ? QStringLiteral("SCHEDA OPERAZIONE IN USCITA")
+                                   : QStringLiteral("SCHEDA OPERAZIONE IN ENTRATA")));
+    QVERIFY(text.contains(payments ? QStringLiteral("Fornitore: Parte Srl") : QStringLiteral("Cliente: Parte Srl")));
+    QVERIFY(text.contains(QStringLiteral("Totale dovuto: € 1250,00")));
+    QVERIFY(text.contains(QStringLiteral("Data operazione: 14/03/2026")));
+    QVERIFY(text.contains(kFooter));
+}
+
+QTEST_MAIN(PrintTest)
+#include "PrintTest.moc"
