@@ -3,6 +3,10 @@
 #include "ui/shell/WindowRegistry.h"
 #include "ui/widgets/Conventions.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <csignal>
 
 using namespace tallivo;
@@ -11,6 +15,11 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write fails and is reported, rather than the process being killed.
     std::signal(SIGXFSZ, SIG_IGN);
     Application app(argc, argv);
+    // The toolkit's own dialogs (printing, files) speak Italian too.
+    QTranslator toolkit;
+    if (toolkit.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&toolkit);
     applyFormatConventions();
     RealPlatform platform;
     app.setPlatform(&platform);

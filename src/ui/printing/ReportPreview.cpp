@@ -39,6 +39,7 @@ ReportPreview::ReportPreview(AppContext& ctx, QWidget* owner, report::PreparedRe
         return a;
     };
     actStampa = action(QStringLiteral("actStampa"), QStyle::SP_DialogSaveButton, QStringLiteral("Stampa"));
+    actStampa->setIcon(QIcon(QStringLiteral(":/images/cmd_stampa.svg")));
     toolbar->addSeparator();
     actZoomAvanti = action(QStringLiteral("actZoomAvanti"), QStyle::SP_ArrowUp, QStringLiteral("Ingrandisci"));
     actZoomIndietro = action(QStringLiteral("actZoomIndietro"), QStyle::SP_ArrowDown, QStringLiteral("Riduci"));
@@ -49,6 +50,7 @@ ReportPreview::ReportPreview(AppContext& ctx, QWidget* owner, report::PreparedRe
     actSchermoIntero->setCheckable(true);
     toolbar->addSeparator();
     actChiudi = action(QStringLiteral("actChiudi"), QStyle::SP_DialogCloseButton, QStringLiteral("Chiudi"));
+    actChiudi->setIcon(QIcon(QStringLiteral(":/images/cmd_esci.svg")));
 
     connect(actStampa, &QAction::triggered, this,
             [this] { runGuarded(m_ctx.platform, this, [this] { m_ctx.platform.print(this, m_report); }); });
