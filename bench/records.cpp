@@ -2,6 +2,7 @@
 // and how fast the generator fills a program folder.
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
+#include "core/lists/Lists.h"
 #include "generator/ArchiveGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -156,34 +158,76 @@ double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The speed goals: reading and decoding (and reading alone) as a multiple of the plain read. The three
-// passes take turns within every iteration and are timed on this thread's CPU clock, so that a machine
-// busy with other work slows all of them alike and the ratios hold still while the times above wander.
-void BM_RatioToSequentialRead(benchmark::State& state) {
+// The speed goals as multiples of the plain read. The passes take turns within every iteration and are
+// timed on this thread's CPU clock, so that a machine busy with other work slows all of them alike and the
+// ratios hold still while the times above wander.
+void ratiosToSequentialRead(
+    benchmark::State& state,
+    const std::vector<std::pair<const char*, std::function<void(const ProgramFolder&)>>>& passes) {
     const SampleRegister& reg = sample();
     std::vector<char> buffer(1 << 20);
-    double plain = 0, decoded = 0, recordsOnly = 0;
+    double plain = 0;
+    std::vector<double> times(passes.size(), 0.0);
     for (auto _ : state) {
         const double t0 = threadSeconds();
         if (sequentialRead(reg.path(), buffer) < 0) {
             state.SkipWithError("cannot open the register");
             break;
         }
-        const double t1 = threadSeconds();
-        readAndDecode(reg.folder());
-        const double t2 = threadSeconds();
-        readRecordsOnly(reg.folder());
-        const double t3 = threadSeconds();
-        plain += t1 - t0;
-        decoded += t2 - t1;
-        recordsOnly += t3 - t2;
+        double t = threadSeconds();
+        plain += t - t0;
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            passes[i].second(reg.folder());
+            const double next = threadSeconds();
+            times[i] += next - t;
+            t = next;
+        }
     }
-    if (plain > 0) {
-        state.counters["decode_ratio"] = decoded / plain;
-        state.counters["records_only_ratio"] = recordsOnly / plain;
-    }
+    if (plain > 0)
+        for (std::size_t i = 0; i < passes.size(); ++i)
+            state.counters[passes[i].first] = times[i] / plain;
+}
+
+// Reading and decoding, and reading alone.
+void BM_RatioToSequentialRead(benchmark::State& state) {
+    ratiosToSequentialRead(state, {{"decode_ratio", [](const ProgramFolder& f) { readAndDecode(f); }},
+                                   {"records_only_ratio", [](const ProgramFolder& f) { readRecordsOnly(f); }}});
 }
 BENCHMARK(BM_RatioToSequentialRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What the operation search lists with no criterion: every one of the 100,000 operations, file order.
+qint64 fillOperationList(const ProgramFolder& folder) {
+    const lists::FillResult r = lists::fill(folder, kRegister, lists::Selection::search(layouts::receipt(), {}),
+                                            lists::LineComposer(kRegister), false);
+    return qint64(r.entries.size());
+}
+
+void BM_FillOperationList(benchmark::State& state) {
+    const SampleRegister& reg = sample();
+    qint64 records = 0;
+    for (auto _ : state)
+        records += fillOperationList(reg.folder());
+    countRecords(state, records);
+}
+BENCHMARK(BM_FillOperationList)->Unit(benchmark::kMillisecond);
+
+// The client search with no criterion: the 10,000 cards, sorted.
+void BM_FillClientSearch(benchmark::State& state) {
+    const SampleRegister& reg = sample();
+    qint64 lines = 0;
+    for (auto _ : state)
+        lines += qint64(lists::fill(reg.folder(), ArchiveKind::Clienti, lists::Selection::search(layouts::client(), {}),
+                                    lists::LineComposer(ArchiveKind::Clienti, QStringLiteral("Note")), true)
+                            .entries.size());
+    state.SetItemsProcessed(lines);
+}
+BENCHMARK(BM_FillClientSearch)->Unit(benchmark::kMillisecond);
+
+// The lists' speed goal: filling the operation list, at most three times the plain read.
+void BM_FillRatioToSequentialRead(benchmark::State& state) {
+    ratiosToSequentialRead(state, {{"fill_ratio", [](const ProgramFolder& f) { fillOperationList(f); }}});
+}
+BENCHMARK(BM_FillRatioToSequentialRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // 10,000 clients and 100,000 operations written into an empty folder.
 void BM_GenerateArchives(benchmark::State& state) {

@@ -42,5 +42,6 @@ std::vector<Command> archiveCommands();
 std::vector<Command> checkCommands();
 std::vector<Command> loginCommands();
 std::vector<Command> pdfCommands();
+std::vector<Command> listCommands();
 
 } // namespace tallivo::cli

@@ -50,6 +50,7 @@ private slots:
     void importOperations();
     void importRejects_data();
     void importRejects();
+    void lists();
     void hostileInput_data();
     void hostileInput();
     void failedImportLeavesArchiveAsItWas();
@@ -214,6 +215,40 @@ void ArchiveCliTest::importRejects() {
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, message + QLatin1Char('\n'));
     QCOMPARE(tmp.read(file), before);
+}
+
+// The lines of the list windows, in their order, from the same core.
+void ArchiveCliTest::lists() {
+    test::TempFolder tmp;
+    tmp.write(QStringLiteral("c.csv"), "Cliente,ComuneRes,Ricontatta,Questioni\n"
+                                       "rossini luca,Pesaro,Sì,Richiamare\nRossi Mario,Roma,No,\nBianchi,Roma,Sì,\n");
+    QCOMPARE(
+        cli(tmp, {QStringLiteral("import"), QStringLiteral("clienti"), tmp.path(QStringLiteral("c.csv"))}).exitCode, 0);
+    auto r = cli(tmp, {QStringLiteral("search"), QStringLiteral("clienti"), QStringLiteral("--Cliente"),
+                       QStringLiteral("ROSS")});
+    QCOMPARE(r.exitCode, 0);
+    QStringList out = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(out.size(), 3);
+    QVERIFY(out[0].startsWith(QStringLiteral("Rossi Mario ")) && out[1].startsWith(QStringLiteral("rossini luca")));
+    QCOMPARE(out[2], QStringLiteral("Il presente riepilogo contiene 2 schede."));
+
+    r = cli(tmp, {QStringLiteral("ricontatta"), QStringLiteral("clienti")});
+    out = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(out.size(), 2);
+    // No pending issues: the line ends in the town's blanks and two more.
+    QVERIFY(out[0].startsWith(QStringLiteral("Bianchi")) &&
+            out[0].endsWith(QStringLiteral("Roma") + QString(24, u' ')));
+    QVERIFY(out[1].endsWith(QStringLiteral("Pesaro                      Richiamare")));
+
+    r = cli(tmp, {QStringLiteral("sospese"), QStringLiteral("pagamenti")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString());
+    // A field that is not a criterion of that window, or a list of another archive, is bad usage.
+    QCOMPARE(
+        cli(tmp, {QStringLiteral("search"), QStringLiteral("clienti"), QStringLiteral("--Sesso"), QStringLiteral("M")})
+            .exitCode,
+        2);
+    QCOMPARE(cli(tmp, {QStringLiteral("sospese"), QStringLiteral("clienti")}).exitCode, 2);
 }
 
 void ArchiveCliTest::hostileInput_data() {

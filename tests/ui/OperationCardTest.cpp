@@ -428,8 +428,7 @@ void OperationCardTest::bindingsAndHints() {
     Op op(payments);
     QCOMPARE(op.card->missingControls(), QStringList());
     // The windows of later work are in place and wait for them.
-    for (PictureButton* b :
-         {op.card->btnImpEsame, op.card->cmdTrova, op.card->cmdListino, op.card->cmdEsporta, op.card->cmdFile})
+    for (PictureButton* b : {op.card->cmdEsporta, op.card->cmdFile})
         QVERIFY(!b->isEnabled());
     QTest::mouseMove(op.card->btnCalcola);
     QCOMPARE(op.card->panInfo->text(), QStringLiteral("Calcola il saldo sottraendo l'acconto al totale dovuto."));

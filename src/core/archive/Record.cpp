@@ -18,7 +18,7 @@ int Record::fieldIndex(QStringView fieldName) const {
     return i;
 }
 
-QString Record::text(int field) const {
+std::pair<const char*, const char*> Record::trimmedBytes(int field) const {
     const char* p = m_bytes.constData() + m_layout->offset(field);
     const char* begin = p + 1;
     const char* end = begin + std::min<int>(static_cast<unsigned char>(p[0]), m_layout->capacity(field));
@@ -28,7 +28,23 @@ QString Record::text(int field) const {
         ++begin;
     while (end > begin && static_cast<unsigned char>(end[-1]) <= 32)
         --end;
+    return {begin, end};
+}
+
+QString Record::text(int field) const {
+    const auto [begin, end] = trimmedBytes(field);
     return cp1252::decode(begin, end - begin);
+}
+
+void Record::appendText(int field, QString& out, int width) const {
+    const auto [begin, end] = trimmedBytes(field);
+    const qsizetype length = width >= 0 ? std::min<qsizetype>(end - begin, width) : end - begin;
+    const qsizetype at = out.size();
+    out.resize(at + std::max<qsizetype>(length, width));
+    QChar* d = out.data() + at;
+    cp1252::decodeInto(begin, length, d);
+    for (qsizetype i = length; i < width; ++i)
+        d[i] = QLatin1Char(' ');
 }
 
 QString Record::text(QStringView fieldName) const {

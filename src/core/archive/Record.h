@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 namespace tallivo {
 
 // The bytes of one record and their layout.
@@ -20,6 +22,9 @@ public:
     // the capacity (a damaged or foreign file) is read as the capacity.
     QString text(int field) const;
     QString text(QStringView fieldName) const;
+    // The field to text, appended to `out`; with a `width`, cut to it or filled with blanks up to it. Spares
+    // the lists a string a field.
+    void appendText(int field, QString& out, int width = -1) const;
     // Text to field: trimmed, encoded to Windows-1252, cut to the capacity, unused bytes zeroed.
     void setText(int field, const QString& text);
     void setText(QStringView fieldName, const QString& text);
@@ -29,6 +34,7 @@ public:
 
 private:
     int fieldIndex(QStringView fieldName) const;
+    std::pair<const char*, const char*> trimmedBytes(int field) const;
 
     const RecordLayout* m_layout;
     QByteArray m_bytes;

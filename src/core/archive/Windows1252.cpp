@@ -30,10 +30,13 @@ QString decode(const char* bytes, qsizetype length) {
     if (length <= 0)
         return QStringLiteral("");
     QString out(length, Qt::Uninitialized);
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < length; ++i)
-        d[i] = QChar(kTable[static_cast<unsigned char>(bytes[i])]);
+    decodeInto(bytes, length, out.data());
     return out;
+}
+
+void decodeInto(const char* bytes, qsizetype length, QChar* out) {
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = QChar(kTable[static_cast<unsigned char>(bytes[i])]);
 }
 
 int byteOf(char32_t c) {

@@ -13,6 +13,8 @@ namespace cp1252 {
 inline constexpr char kReplacement = '?';
 
 QString decode(const char* bytes, qsizetype length);
+// Decodes `length` bytes into the characters at `out`, which has room for them.
+void decodeInto(const char* bytes, qsizetype length, QChar* out);
 QByteArray encode(const QString& text);
 // True when every character of the text has a byte of its own in the code page.
 bool canEncode(const QString& text);

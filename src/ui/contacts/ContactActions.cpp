@@ -1,6 +1,7 @@
 #include "ui/contacts/ContactCard.h"
 
 #include "core/archive/Text.h"
+#include "ui/lists/ListWindow.h"
 #include "ui/printing/ReportPreview.h"
 #include "ui/validators/Carta.h"
 #include "ui/validators/CodFisc.h"
@@ -49,6 +50,14 @@ void ContactCard::btnEmailClick() {
 report::PreparedReport ContactCard::preparedPage(CardOutput output) const {
     const QDateTime now = m_ctx.platform.now();
     return contactCardReport(m_profile.archive, controlTexts(), output, now).prepare(now);
+}
+
+void ContactCard::cmdTrovaClick() {
+    openListWindow(m_ctx, this, m_profile.searchWindow, m_profile.searchTag);
+}
+
+void ContactCard::cmdRicontattaClick() {
+    openListWindow(m_ctx, this, m_profile.recontactWindow);
 }
 
 void ContactCard::cmdStampaClick() {

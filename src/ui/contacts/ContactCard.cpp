@@ -86,10 +86,12 @@ void ContactCard::wireFields() {
     on(QStringLiteral("cmdStampa"), &ContactCard::cmdStampaClick);
     on(QStringLiteral("cmdAnteprima"), &ContactCard::cmdAnteprimaClick);
     on(QStringLiteral("cmdPDF"), &ContactCard::cmdPDFClick);
+    on(QStringLiteral("cmdTrova"), &ContactCard::cmdTrovaClick);
+    on(QStringLiteral("cmdRicontatta"), &ContactCard::cmdRicontattaClick);
 
-    // These open the windows of the profile (search, re-contact list, export, attachments, folder);
-    // each is enabled together with its window.
-    for (PictureButton* b : {cmdFile, cmdTrova, cmdRicontatta, cmdEsporta, cmdAssocia})
+    // These open the windows of the profile (export, attachments, folder); each is enabled together
+    // with its window.
+    for (PictureButton* b : {cmdFile, cmdEsporta, cmdAssocia})
         b->setEnabled(false);
 }
 

@@ -53,6 +53,8 @@ private:
     void cmdStampaClick();
     void cmdAnteprimaClick();
     void cmdPDFClick();
+    void cmdTrovaClick();
+    void cmdRicontattaClick();
     // The card's page as it stands on screen, ready for an output.
     report::PreparedReport preparedPage(CardOutput output) const;
 

@@ -2,8 +2,10 @@
 
 #include "core/archive/DateText.h"
 #include "core/registers/Amounts.h"
+#include "ui/lists/ListWindow.h"
 #include "ui/printing/OperationPrint.h"
 #include "ui/registers/Calendario.h"
+#include "ui/shell/ErrorReport.h"
 #include "ui/widgets/EnterChain.h"
 #include "ui/widgets/PictureButton.h"
 
@@ -77,10 +79,15 @@ void OperationCard::wireFields() {
     }
     on(QStringLiteral("btnCalcola"), &OperationCard::btnCalcolaClick);
     on(QStringLiteral("cmdStampa"), &OperationCard::cmdStampaClick);
+    onClick(btnImpEsame, this, m_ctx.platform,
+            [this] { openListWindow(m_ctx, this, m_profile.partySearchWindow, m_profile.partySearchTag); });
+    onClick(cmdTrova, this, m_ctx.platform,
+            [this] { openListWindow(m_ctx, this, m_profile.searchWindow, m_profile.searchTag); });
+    onClick(cmdListino, this, m_ctx.platform, [this] { openListWindow(m_ctx, this, m_profile.openBalancesWindow); });
 
-    // These open the windows of the profile (party search, search, open balances, print, export,
-    // attachments); each is enabled together with its window.
-    for (PictureButton* b : {btnImpEsame, cmdTrova, cmdListino, cmdEsporta, cmdFile})
+    // These open the windows of the profile (export, attachments); each is enabled together with its
+    // window.
+    for (PictureButton* b : {cmdEsporta, cmdFile})
         b->setEnabled(false);
 }
 

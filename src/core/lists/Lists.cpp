@@ -1,0 +1,113 @@
+#include "core/lists/Lists.h"
+
+#include "core/archive/ArchiveError.h"
+#include "core/archive/RecordActions.h"
+#include "core/archive/SaveRules.h"
+#include "core/archive/Text.h"
+
+#include <algorithm>
+
+namespace tallivo::lists {
+
+const QStringList& searchFields(ArchiveKind kind) {
+    static const QStringList clients = {"Cliente", "ComuneRes", "PartitaIva", "CodFisc",   "Documento",
+                                        "EnteRil", "Servizi",   "Tessera",    "Questioni", "Note"};
+    static const QStringList suppliers = {"Ditta",     "Titolare", "PartitaIva", "CodFisc",   "IndirizzoRes",
+                                          "ComuneRes", "Articoli", "Offerte",    "Questioni", "Note"};
+    static const QStringList receipts = {"NumDoc",  "DataDoc",  "Data",   "Codice",  "Tipologia",
+                                         "Servizi", "Dettagli", "Dovuto", "Cliente", "Note"};
+    static const QStringList payments = {"NumDoc",  "DataDoc",  "Data",   "Codice",    "Tipologia",
+                                         "Servizi", "Dettagli", "Dovuto", "Fornitore", "Note"};
+    switch (kind) {
+    case ArchiveKind::Clienti:
+        return clients;
+    case ArchiveKind::Fornitori:
+        return suppliers;
+    case ArchiveKind::Incassi:
+        return receipts;
+    case ArchiveKind::Pagamenti:
+        break;
+    }
+    return payments;
+}
+
+Selection Selection::search(const RecordLayout& layout, const Criteria& criteria) {
+    Selection s;
+    for (const auto& [field, text] : criteria)
+        if (!trimmed(text).isEmpty())
+            s.m_criteria.emplace_back(layout.indexOf(field), lowerAZ(text));
+    return s;
+}
+
+Selection Selection::flagged(const RecordLayout& layout, const QString& flagField) {
+    Selection s;
+    s.m_flag = layout.indexOf(flagField);
+    return s;
+}
+
+bool Selection::selects(const Record& record) const {
+    if (m_flag >= 0)
+        return record.text(m_flag) == kYes;
+    for (const auto& [field, text] : m_criteria)
+        if (!lowerAZ(record.text(field)).contains(text))
+            return false;
+    return true;
+}
+
+FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& selection, const LineComposer& composer,
+                bool sorted) {
+    FillResult result;
+    try {
+        withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
+            Record record(archiveInfo(kind).layout);
+            while (!file.atEnd()) {
+                file.read(record);
+                if (selection.selects(record))
+                    result.entries.push_back({composer.line(record), file.position()});
+            }
+        });
+    } catch (const ArchiveError& e) {
+        result.failure = e.userText();
+    }
+    if (sorted)
+        std::stable_sort(result.entries.begin(), result.entries.end(),
+                         [](const ListEntry& a, const ListEntry& b) { return contactOrder(a.line, b.line); });
+    return result;
+}
+
+std::optional<int> findNext(const std::vector<ListEntry>& lines, int current, const QString& key,
+                            const QString& lastKey) {
+    const int count = int(lines.size());
+    if (count == 0 || key.isEmpty())
+        return std::nullopt;
+    const QString wanted = lowerAZ(key);
+    if (current < 0 || current >= count)
+        current = 0;
+    // A new key starts at the top and tests the first line first; the same key again goes on after the
+    // current line and tests it last.
+    const int start = wanted == lastKey ? current + 1 : 0;
+    for (int i = 0; i < count; ++i) {
+        const int at = (start + i) % count;
+        if (lowerAZ(lines[std::size_t(at)].line).contains(wanted))
+            return at;
+    }
+    return std::nullopt;
+}
+
+std::optional<Record> recordOfLine(const ProgramFolder& folder, ArchiveKind kind, const LineComposer& composer,
+                                   const ListEntry& entry) {
+    const Reading reading = readChosen(folder, kind, [&](qint64 count) -> std::optional<qint64> {
+        if (entry.number >= 1 && entry.number <= count)
+            return entry.number - 1;
+        return std::nullopt;
+    });
+    if (!reading.record || trimmed(composer.line(*reading.record)) != trimmed(entry.line))
+        return std::nullopt;
+    return reading.record;
+}
+
+QString countSentence(qint64 lines) {
+    return QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(lines);
+}
+
+} // namespace tallivo::lists

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/archive/Archive.h"
+#include "core/archive/Record.h"
+#include "core/lists/Lines.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tallivo::lists {
+
+// One line of a list and the number of the record it shows: a double-click opens that record.
+struct ListEntry {
+    QString line;
+    qint64 number = 0;
+};
+
+// The record fields a search window offers as criteria, in their order (the Enter order of the window).
+const QStringList& searchFields(ArchiveKind kind);
+
+// The criteria of a search: record field and text as typed.
+using Criteria = std::vector<std::pair<QString, QString>>;
+
+// Which records a list window shows.
+class Selection {
+public:
+    // Every criterion in use (its text, trimmed, not empty) occurs in its field, the letters A to Z
+    // without regard to case; a criterion not in use counts for nothing. No criterion in use: every record.
+    static Selection search(const RecordLayout& layout, const Criteria& criteria);
+    // The records whose flag field is exactly "Sì".
+    static Selection flagged(const RecordLayout& layout, const QString& flagField);
+
+    bool selects(const Record& record) const;
+
+private:
+    std::vector<std::pair<int, QString>> m_criteria; // field index, lower-cased text
+    int m_flag = -1;
+};
+
+struct FillResult {
+    std::vector<ListEntry> entries;
+    // The archive error's text when reading stopped part-way; the entries read before it stay.
+    std::optional<QString> failure;
+};
+
+// Reads the archive once, from the first record to the last, and lists the selected records with their
+// lines, sorted in the contact order when `sorted`, otherwise in file order.
+FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& selection, const LineComposer& composer,
+                bool sorted);
+
+// The line after a "Trova" with `key` (the find box's text), from the line `current` (-1: none) of
+// `lines`, the last key `lastKey`. Nothing when no line holds the key.
+std::optional<int> findNext(const std::vector<ListEntry>& lines, int current, const QString& key,
+                            const QString& lastKey);
+
+// The record of a list line, read again; nothing when it no longer gives that line (another copy saved
+// it meanwhile). Throws ArchiveError.
+std::optional<Record> recordOfLine(const ProgramFolder& folder, ArchiveKind kind, const LineComposer& composer,
+                                   const ListEntry& entry);
+
+// "Il presente riepilogo contiene N schede."
+QString countSentence(qint64 lines);
+
+} // namespace tallivo::lists

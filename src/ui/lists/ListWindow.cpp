@@ -1,0 +1,333 @@
+#include "ui/lists/ListWindow.h"
+
+#include "core/archive/ArchiveError.h"
+#include "core/archive/Text.h"
+#include "core/report/Report.h"
+#include "ui/registers/OperationCard.h"
+#include "ui/shell/ErrorReport.h"
+#include "ui/shell/WindowRegistry.h"
+#include "ui/widgets/Banner.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/EnterChain.h"
+#include "ui/widgets/FocusFrame.h"
+#include "ui/widgets/Palette.h"
+#include "ui/widgets/Panel.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgWidget>
+
+namespace tallivo {
+namespace {
+
+constexpr QSize kClientArea{862, 560};
+constexpr QRect kPanel{14, 15, 833, 529};
+const QColor kCrimson(0xDC, 0x14, 0x3C);
+const QColor kDarkCyan(0x00, 0x8B, 0x8B);
+const QString kEmptyList = QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.");
+
+QLabel* label(const QString& name, const QString& text, QPoint at, QWidget* parent, const QColor& colour = QColor()) {
+    auto* l = named(new QLabel(text, parent), name);
+    l->move(at);
+    if (colour.isValid())
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* button(const QString& name, const QString& text, QRect geometry, QWidget* parent) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setGeometry(geometry);
+    return b;
+}
+
+QFont criteriaFont() {
+    QFont f(QStringLiteral("Verdana"), 12);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+void LineModel::setEntries(std::vector<lists::ListEntry> entries, const QFontMetrics& metrics) {
+    beginResetModel();
+    m_entries = std::move(entries);
+    // The lines are written in a font of fixed pitch: the longest has the most characters.
+    qsizetype longest = 0;
+    for (const lists::ListEntry& e : m_entries)
+        longest = std::max(longest, e.line.size());
+    m_itemSize = QSize(metrics.horizontalAdvance(QString(longest, QLatin1Char('M'))) + 8, metrics.height() + 2);
+    endResetModel();
+}
+
+int LineModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant LineModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(m_entries.size()))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_entries[std::size_t(index.row())].line;
+    case Qt::ForegroundRole:
+        return QColor(Qt::black);
+    case Qt::SizeHintRole:
+        return m_itemSize;
+    default:
+        return {};
+    }
+}
+
+ListWindow::ListWindow(AppContext& ctx, QWidget* owner, const ListProfile& profile)
+    : FixedDialog(owner, profile.windowName, profile.caption, kClientArea), m_ctx(ctx), m_profile(profile),
+      m_composer(profile.archive, profile.closingField) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(9);
+    setFont(font);
+    lblMemory = named(new QLabel(this), QStringLiteral("lblMemory"));
+    lblMemory->hide();
+    buildListPanel();
+    if (m_profile.isSearch()) {
+        buildCriteriaPanel();
+        panContainer->hide();
+    }
+}
+
+void ListWindow::buildListPanel() {
+    auto* pan = new Panel(QStringLiteral("panContainer"), Qt::white, this, palette::kBandBorder, 8);
+    panContainer = pan;
+    pan->setGeometry(kPanel);
+    imgLogo = new Banner(QStringLiteral("imgLogo"), trimmed(m_profile.caption), pan);
+    imgLogo->setGeometry(8, 8, 817, 53);
+    lblRigo01 = label(QStringLiteral("lblRigo01"),
+                      QStringLiteral("Immettere una o più parole consecutive presenti nella scheda in elenco da "
+                                     "cercare e premere il pulsante Trova."),
+                      {8, 66}, pan);
+    lblRigo02 = label(QStringLiteral("lblRigo02"),
+                      QStringLiteral("Per spostarsi sulla voce successiva contenente la stessa chiave di ricerca, "
+                                     "fare di nuovo clic su Trova."),
+                      {8, 82}, pan);
+    txtTrova = named(new QLineEdit(pan), QStringLiteral("txtTrova"));
+    txtTrova->setFont(criteriaFont());
+    txtTrova->setGeometry(112, 120, 593, 30);
+    btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), {710, 120, 105, 30}, pan);
+    enterMovesTo(txtTrova, btnTrova);
+
+    lstRecords = named(new QListView(pan), QStringLiteral("lstRecords"));
+    lstRecords->setGeometry(16, 176, 801, 273);
+    m_model = new LineModel(this);
+    lstRecords->setModel(m_model);
+    lstRecords->setUniformItemSizes(true);
+    lstRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstRecords->setFont(QFont(QStringLiteral("Courier New"), 12));
+    lstRecords->setStyleSheet(QStringLiteral("QListView { color: black; }"));
+    lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lstRecords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    lblRigo03 = label(QStringLiteral("lblRigo03"),
+                      QStringLiteral("Per richiamare i dati di una scheda, selezionarla con un doppio clic."),
+                      {16, 456}, pan, kCrimson);
+    btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), {8, 488, 150, 30}, pan);
+    if (m_profile.isSearch())
+        lblTrovate = label(QStringLiteral("lblTrovate"), QStringLiteral("Il presente elenco contiene 0 schede."),
+                           {177, 494}, pan, kDarkCyan);
+    btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), {675, 488, 150, 30}, pan);
+
+    onClick(btnTrova, this, m_ctx.platform, [this] { btnTrovaClick(); });
+    onClick(btnStampa, this, m_ctx.platform, [this] { btnStampaClick(); });
+    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lstRecords, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        runGuarded(m_ctx.platform, this, [&] { lstRecordsDoubleClick(index.row()); });
+    });
+}
+
+void ListWindow::buildCriteriaPanel() {
+    auto* pan = new Panel(QStringLiteral("panAvvio"), Qt::white, this, palette::kBandBorder, 8);
+    panAvvio = pan;
+    pan->setGeometry(kPanel);
+    auto* box = new Panel(QStringLiteral("shpIstruzioni"), QColor(0xF3, 0xF8, 0xFD), pan, palette::kBandBorder, 6);
+    box->setGeometry(8, 8, 817, 84);
+    auto* picture = named(new QSvgWidget(QStringLiteral(":/images/cmd_trova.svg"), box), QStringLiteral("imgTrova"));
+    picture->setGeometry(14, 14, 56, 56);
+    const QString lines[] = {
+        QStringLiteral("Immettere nei campi prescelti una o più parole consecutive presenti nelle schede da trovare "
+                       "e premere il pulsante Cerca."),
+        QStringLiteral("Lasciare in bianco tutti gli altri campi."),
+        QStringLiteral("Per ogni ricerca è possibile utilizzare uno o più campi contemporaneamente.")};
+    for (int i = 0; i < 3; ++i)
+        label(QStringLiteral("lblIstruzione%1").arg(i + 1), lines[i], {88, 16 + 20 * i}, box, palette::kNavy);
+
+    QList<QWidget*> chain;
+    for (const CriterionSpec& c : m_profile.criteria) {
+        const int x = c.column == 1 ? 488 : 144;
+        const int y = 104 + 62 * c.row;
+        auto* l = label(QStringLiteral("lbl") + c.control.mid(3), c.label, {x, y}, pan, palette::kNavy);
+        l->setFont(QFont(QStringLiteral("Tahoma"), 9));
+        l->adjustSize();
+        auto* edit = named(new QLineEdit(pan), c.control);
+        edit->setFont(criteriaFont());
+        edit->setGeometry(x, y + 20, c.column < 0 ? 664 : 320, 30);
+        FocusFrame::attach(edit);
+        chain.append(edit);
+    }
+    new EnterChain(this, chain);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+
+    btnAnnulla = button(QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"), {8, 488, 150, 30}, pan);
+    lblAttendere = label(QStringLiteral("lblAttendere"), QStringLiteral("Ricerca schede in corso. Attendere..."),
+                         {177, 494}, pan, kDarkCyan);
+    lblAttendere->hide();
+    btnCerca = button(QStringLiteral("btnCerca"), QStringLiteral("Cerca"), {675, 488, 150, 30}, pan);
+    btnCerca->setDefault(false);
+    btnCerca->setAutoDefault(false);
+    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    // The notice is on screen from the moment the button goes down, while the search runs.
+    connect(btnCerca, &QPushButton::pressed, this, [this] {
+        lblAttendere->show();
+        lblAttendere->repaint();
+    });
+    onClick(btnCerca, this, m_ctx.platform, [this] { btnCercaClick(); });
+}
+
+QLineEdit* ListWindow::criterion(const QString& control) const {
+    return panAvvio ? panAvvio->findChild<QLineEdit*>(control) : nullptr;
+}
+
+void ListWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, Qt::black);
+    g.setColorAt(1, Qt::white);
+    p.fillRect(rect(), g);
+}
+
+void ListWindow::showEvent(QShowEvent* event) {
+    FixedDialog::showEvent(event);
+    m_lastKey.clear();
+    txtTrova->clear();
+    if (m_profile.isSearch()) {
+        criterion(m_profile.criteria.front().control)->setFocus();
+    } else if (!m_filled) {
+        m_filled = true;
+        fillMarked();
+    }
+}
+
+void ListWindow::showEntries(std::vector<lists::ListEntry> entries) {
+    m_model->setEntries(std::move(entries), lstRecords->fontMetrics());
+    txtTrova->setFocus();
+}
+
+void ListWindow::fillMarked() {
+    lists::FillResult result =
+        lists::fill(m_ctx.folder, m_profile.archive,
+                    lists::Selection::flagged(archiveInfo(m_profile.archive).layout, m_profile.flagField), m_composer,
+                    m_profile.sorted);
+    showEntries(std::move(result.entries));
+    // What was read before a failure stays listed, but the list does not pass for whole.
+    if (result.failure)
+        m_ctx.platform.plain(this, *result.failure);
+}
+
+void ListWindow::btnCercaClick() {
+    lists::Criteria criteria;
+    for (const CriterionSpec& c : m_profile.criteria)
+        criteria.emplace_back(c.field, criterion(c.control)->text());
+    lists::FillResult result = lists::fill(m_ctx.folder, m_profile.archive,
+                                           lists::Selection::search(archiveInfo(m_profile.archive).layout, criteria),
+                                           m_composer, m_profile.sorted);
+    if (result.failure) {
+        lblAttendere->hide();
+        m_ctx.platform.plain(this, *result.failure);
+        return;
+    }
+    lblTrovate->setText(lists::countSentence(qint64(result.entries.size())));
+    lblTrovate->adjustSize();
+    panAvvio->hide();
+    panContainer->show();
+    m_lastKey.clear();
+    txtTrova->clear();
+    showEntries(std::move(result.entries));
+}
+
+void ListWindow::btnTrovaClick() {
+    if (entries().empty()) {
+        m_ctx.platform.plain(this, kEmptyList);
+        return;
+    }
+    int current = lstRecords->currentIndex().isValid() ? lstRecords->currentIndex().row() : -1;
+    if (current < 0) {
+        current = 0;
+        lstRecords->setCurrentIndex(m_model->index(0));
+    }
+    const QString key = txtTrova->text();
+    if (const std::optional<int> found = lists::findNext(entries(), current, key, m_lastKey)) {
+        const QModelIndex index = m_model->index(*found);
+        lstRecords->setCurrentIndex(index);
+        lstRecords->scrollTo(index);
+    }
+    m_lastKey = lists::lowerAZ(key);
+}
+
+void ListWindow::btnStampaClick() {
+    report::Report r = report::Report::load(QStringLiteral("riepilogo_dati"));
+    r.setText(QStringLiteral("txtTitolo"), m_profile.printTitle);
+    r.clearLines(QStringLiteral("txtRiepilogo"));
+    for (const lists::ListEntry& e : entries())
+        r.appendLine(QStringLiteral("txtRiepilogo"), e.line);
+    const double height = double(entries().size()) * 12.822;
+    r.setMemoHeight(QStringLiteral("txtRiepilogo"), height);
+    r.setBandHeight(QStringLiteral("MasterData"), height + 10);
+    m_ctx.platform.print(this, r.prepare(m_ctx.platform.now()));
+}
+
+void ListWindow::lstRecordsDoubleClick(int row) {
+    // The window closes whatever happens: a failure leaves in the card what was already handed over.
+    struct CloseAfter {
+        QDialog* dialog;
+        ~CloseAfter() { dialog->accept(); }
+    } closeAfter{this};
+    if (row < 0 || row >= int(entries().size()))
+        return;
+    const lists::ListEntry& entry = entries()[std::size_t(row)];
+    std::optional<Record> record;
+    try {
+        record = lists::recordOfLine(m_ctx.folder, m_profile.archive, m_composer, entry);
+    } catch (const ArchiveError&) {
+        return;
+    }
+    if (!record || !m_ctx.windows)
+        return;
+    const QString tag = trimmed(lblMemory->text());
+    for (const HandOver& h : m_profile.handOvers) {
+        if (h.tag != tag && !h.tag.isEmpty())
+            continue;
+        if (h.partyOnly) {
+            if (auto* card = dynamic_cast<OperationCard*>(m_ctx.windows->byName(h.window)))
+                card->takeParty(record->text(h.nameField), record->text(u"CodFisc"));
+        } else if (auto* card = dynamic_cast<SectionedCard*>(m_ctx.windows->byName(h.window))) {
+            card->showRecord(*record, entry.number);
+        }
+        return;
+    }
+}
+
+void openListWindow(AppContext& ctx, QWidget* owner, const QString& windowName, const QString& tag) {
+    const ListProfile* profile = listProfile(windowName);
+    Q_ASSERT_X(profile, "openListWindow", qPrintable(windowName));
+    if (!profile)
+        return;
+    ListWindow window(ctx, owner, *profile);
+    window.lblMemory->setText(tag);
+    ctx.platform.runModal(window);
+}
+
+} // namespace tallivo

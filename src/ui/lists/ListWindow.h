@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/lists/Lists.h"
+#include "ui/lists/ListProfile.h"
+#include "ui/shell/AppContext.h"
+#include "ui/widgets/FixedDialog.h"
+
+#include <QAbstractListModel>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace tallivo {
+
+class Banner;
+class Panel;
+
+// The lines of a list, each with the number of its record (not shown).
+class LineModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    // Every line is as wide as the widest, so that the list scrolls sideways over all of it.
+    void setEntries(std::vector<lists::ListEntry> entries, const QFontMetrics& metrics);
+    const std::vector<lists::ListEntry>& entries() const { return m_entries; }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<lists::ListEntry> m_entries;
+    QSize m_itemSize;
+};
+
+// A list window: the lines of one archive with a find box, print, and a double-click that opens the
+// record in its card. The searches put their criteria panel before it; the lists of marked records fill
+// themselves when shown. The eight windows are this one with their profiles.
+class ListWindow : public FixedDialog {
+public:
+    ListWindow(AppContext& ctx, QWidget* owner, const ListProfile& profile);
+
+    const ListProfile& profile() const { return m_profile; }
+
+    // The list panel.
+    QWidget* panContainer;
+    Banner* imgLogo;
+    QLabel *lblRigo01, *lblRigo02, *lblRigo03;
+    QLineEdit* txtTrova;
+    QPushButton* btnTrova;
+    QListView* lstRecords;
+    QPushButton* btnChiudi;
+    QLabel* lblTrovate = nullptr; // searches only
+    QPushButton* btnStampa;
+    QLabel* lblMemory; // the target tag, hidden
+
+    // The criteria panel of the searches.
+    QWidget* panAvvio = nullptr;
+    QLabel* lblAttendere = nullptr;
+    QPushButton* btnCerca = nullptr;
+    QPushButton* btnAnnulla = nullptr;
+    QLineEdit* criterion(const QString& control) const;
+
+    const std::vector<lists::ListEntry>& entries() const { return m_model->entries(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildListPanel();
+    void buildCriteriaPanel();
+
+    void btnCercaClick();
+    void btnTrovaClick();
+    void btnStampaClick();
+    void lstRecordsDoubleClick(int row);
+    void fillMarked();
+    void showEntries(std::vector<lists::ListEntry> entries);
+
+    AppContext& m_ctx;
+    const ListProfile& m_profile;
+    lists::LineComposer m_composer;
+    LineModel* m_model;
+    QString m_lastKey;
+    bool m_filled = false;
+};
+
+// A list window of that class name ("TfrmTrovaClienti"), told its target tag, shown modally over `owner`.
+void openListWindow(AppContext& ctx, QWidget* owner, const QString& windowName, const QString& tag = QString());
+
+} // namespace tallivo
