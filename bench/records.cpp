@@ -3,6 +3,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
 #include "core/lists/Lists.h"
+#include "core/statements/Statement.h"
 #include "generator/ArchiveGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -228,6 +229,28 @@ void BM_FillRatioToSequentialRead(benchmark::State& state) {
     ratiosToSequentialRead(state, {{"fill_ratio", [](const ProgramFolder& f) { fillOperationList(f); }}});
 }
 BENCHMARK(BM_FillRatioToSequentialRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The statement query over the whole register: every operation is in the period.
+qint64 wholeStatement(const ProgramFolder& folder) {
+    return qint64(statements::runQuery(folder, {kRegister, QStringLiteral("01/01/2000"), QStringLiteral("31/12/2099"),
+                                                QString(), QString()})
+                      .numbers.size());
+}
+
+void BM_StatementQuery(benchmark::State& state) {
+    const SampleRegister& reg = sample();
+    qint64 lines = 0;
+    for (auto _ : state)
+        lines += wholeStatement(reg.folder());
+    countRecords(state, lines);
+}
+BENCHMARK(BM_StatementQuery)->Unit(benchmark::kMillisecond);
+
+// The statements' speed goal: the query at most twice the plain read.
+void BM_StatementRatioToSequentialRead(benchmark::State& state) {
+    ratiosToSequentialRead(state, {{"statement_ratio", [](const ProgramFolder& f) { wholeStatement(f); }}});
+}
+BENCHMARK(BM_StatementRatioToSequentialRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // 10,000 clients and 100,000 operations written into an empty folder.
 void BM_GenerateArchives(benchmark::State& state) {

@@ -43,5 +43,6 @@ std::vector<Command> checkCommands();
 std::vector<Command> loginCommands();
 std::vector<Command> pdfCommands();
 std::vector<Command> listCommands();
+std::vector<Command> statementCommands();
 
 } // namespace tallivo::cli

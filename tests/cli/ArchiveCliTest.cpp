@@ -51,6 +51,7 @@ private slots:
     void importRejects_data();
     void importRejects();
     void lists();
+    void statement();
     void hostileInput_data();
     void hostileInput();
     void failedImportLeavesArchiveAsItWas();
@@ -249,6 +250,40 @@ void ArchiveCliTest::lists() {
             .exitCode,
         2);
     QCOMPARE(cli(tmp, {QStringLiteral("sospese"), QStringLiteral("clienti")}).exitCode, 2);
+}
+
+// The body the statement print puts under its title.
+void ArchiveCliTest::statement() {
+    test::TempFolder tmp;
+    Record r(layouts::receipt());
+    r.setText(u"Cliente", QStringLiteral("Officina Nord Srl"));
+    r.setText(u"Codice", QStringLiteral("MAN-1"));
+    std::vector<Record> records;
+    for (const auto& [date, due] :
+         {std::pair{"14/03/2014", "10,10"}, {"15/03/2014", "20,20"}, {"16/03/2014", "1.250"}, {"01/04/2014", "7"}}) {
+        r.setText(u"Data", QLatin1String(date));
+        r.setText(u"Dovuto", QLatin1String(due));
+        records.push_back(r);
+    }
+    appendRecords(tmp.folder(), ArchiveKind::Incassi, records);
+    auto out = cli(tmp, {"statement", "incassi", "--from", "01/03/2014", "--to", "31/03/2014", "--party", "nord"});
+    QCOMPARE(out.exitCode, 0);
+    const QStringList lines = out.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines[1].startsWith(QStringLiteral("Data: 15/03/2014  Cod. MAN-1")));
+    QCOMPARE(lines.mid(2), (QStringList{"- - - - - - - - - - - - - - - -",
+                                        "INTERVALLO SELEZIONATO:    Dal   01/03/2014   al   31/03/2014",
+                                        "TOTALE IMPORTI INCASSATI:  € 30,30"}));
+    QCOMPARE(out.err, QStringLiteral("Attenzione: alcune operazioni del registro contengono una data o un importo non "
+                                     "validi e non sono state incluse nel riepilogo (schede n. 3).\n"));
+    out = cli(tmp, {"statement", "pagamenti", "--from", "31/04/2014", "--to", "30/04/2014"});
+    QCOMPARE(out.exitCode, 2);
+    QVERIFY(out.err.startsWith(QStringLiteral("Attenzione: la data 31/04/2014 di inizio intervallo non esiste.")));
+    QVERIFY(QFile::remove(tmp.path(QStringLiteral("Operazioni_Incassi.pro"))));
+    QVERIFY(QDir().mkdir(tmp.path(QStringLiteral("Operazioni_Incassi.pro"))));
+    out = cli(tmp, {"statement", "incassi", "--from", "01/03/2014", "--to", "31/03/2014"});
+    QCOMPARE(out.exitCode, 3);
+    QCOMPARE(out.err, QStringLiteral("Attenzione: il file di archivio non risulta accessibile.\n"));
 }
 
 void ArchiveCliTest::hostileInput_data() {

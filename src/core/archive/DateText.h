@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
@@ -10,5 +11,9 @@ QString dateText(QDate date);
 // The date of a dd/mm/yyyy text, or an invalid date when the text is not exactly that form or the
 // day does not exist.
 QDate parseDateText(const QString& text);
+// The same from stored bytes, as the number yyyymmdd (which orders as the dates do); 0 when the bytes are
+// not an existing day written dd/mm/yyyy.
+int dateKey(QByteArrayView bytes);
+int dateKey(QDate date);
 
 } // namespace tallivo

@@ -31,6 +31,11 @@ std::pair<const char*, const char*> Record::trimmedBytes(int field) const {
     return {begin, end};
 }
 
+QByteArrayView Record::trimmedView(int field) const {
+    const auto [begin, end] = trimmedBytes(field);
+    return QByteArrayView(begin, end - begin);
+}
+
 QString Record::text(int field) const {
     const auto [begin, end] = trimmedBytes(field);
     return cp1252::decode(begin, end - begin);

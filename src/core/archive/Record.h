@@ -3,6 +3,7 @@
 #include "core/archive/Layouts.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <utility>
@@ -22,6 +23,8 @@ public:
     // the capacity (a damaged or foreign file) is read as the capacity.
     QString text(int field) const;
     QString text(QStringView fieldName) const;
+    // The stored bytes of a field, trimmed, not decoded: for the readers that only need digits.
+    QByteArrayView trimmedView(int field) const;
     // The field to text, appended to `out`; with a `width`, cut to it or filled with blanks up to it. Spares
     // the lists a string a field.
     void appendText(int field, QString& out, int width = -1) const;

@@ -96,9 +96,7 @@ void RecordFile::seek(qint64 index) {
     m_position = index;
 }
 
-void RecordFile::read(Record& record) {
-    if (m_fd < 0 || record.layout().size() != m_recordSize)
-        fail("read");
+const char* RecordFile::current() {
     if (m_position < m_blockFirst || m_position >= m_blockFirst + m_blockCount) {
         const qint64 perBlock = std::max<qint64>(1, kBlockBytes / m_recordSize);
         m_block.resize(perBlock * m_recordSize);
@@ -112,8 +110,20 @@ void RecordFile::read(Record& record) {
             fail("read");
         }
     }
-    std::memcpy(record.bytes().data(), m_block.constData() + (m_position - m_blockFirst) * m_recordSize,
-                size_t(m_recordSize));
+    return m_block.constData() + (m_position - m_blockFirst) * m_recordSize;
+}
+
+void RecordFile::read(Record& record) {
+    if (m_fd < 0 || record.layout().size() != m_recordSize)
+        fail("read");
+    std::memcpy(record.bytes().data(), current(), size_t(m_recordSize));
+    ++m_position;
+}
+
+void RecordFile::readTransient(Record& record) {
+    if (m_fd < 0 || record.layout().size() != m_recordSize)
+        fail("read");
+    record.bytes() = QByteArray::fromRawData(current(), m_recordSize);
     ++m_position;
 }
 

@@ -28,6 +28,9 @@ public:
     qint64 count();
     void seek(qint64 index);
     void read(Record& record);
+    // Reads without copying: the record shows the bytes where the file holds them, valid until the next
+    // read or the close. For the readers that go through a whole archive looking at each record once.
+    void readTransient(Record& record);
     void write(const Record& record);
     qint64 position() const { return m_position; }
     bool atEnd() { return m_position >= count(); }
@@ -40,6 +43,8 @@ private:
     [[noreturn]] void fail(const char* step) const;
     [[noreturn]] void failBusy() const;
     void lock(Access access, std::chrono::milliseconds wait);
+    // The bytes of the record at the position, from the block of records read at once.
+    const char* current();
 
     QString m_path;
     int m_recordSize;

@@ -16,6 +16,8 @@ class LineComposer {
 public:
     // `closingField`: "Note" or "Questioni" for the contact lines; unused for the operation lines.
     LineComposer(ArchiveKind kind, const QString& closingField = QString());
+    // The same line from records of another layout that holds the fields the line shows, by their names.
+    LineComposer(ArchiveKind kind, const RecordLayout& layout, const QString& closingField = QString());
     QString line(const Record& record) const;
 
 private:

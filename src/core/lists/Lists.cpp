@@ -60,8 +60,9 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
     try {
         withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
             Record record(archiveInfo(kind).layout);
+            result.entries.reserve(std::size_t(file.count()));
             while (!file.atEnd()) {
-                file.read(record);
+                file.readTransient(record);
                 if (selection.selects(record))
                     result.entries.push_back({composer.line(record), file.position()});
             }

@@ -2,6 +2,7 @@
 
 #include "core/archive/Text.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace tallivo::amounts {
@@ -19,42 +20,50 @@ QString twoDecimals(QString text) {
     return text;
 }
 
-bool isDigit(QChar c) {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
 } // namespace
 
-std::optional<double> parse(const QString& input) {
-    const QString text = trimmed(input);
-    qsizetype i = 0;
+std::optional<double> parse(QByteArrayView input) {
+    qsizetype begin = 0, end = input.size();
+    while (begin < end && static_cast<unsigned char>(input[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 32)
+        --end;
+    qsizetype i = begin;
     bool negative = false;
-    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
-        negative = text.at(i++) == u'-';
-    if (i == text.size())
+    if (i < end && (input[i] == '-' || input[i] == '+'))
+        negative = input[i++] == '-';
+    if (i == end)
         return std::nullopt; // empty, or nothing after the sign
-    QString number;
-    while (i < text.size() && isDigit(text.at(i)))
-        number += text.at(i++);
-    if (i < text.size() && text.at(i) == u',') {
+    // "12,5" is read as 12.5; either group of digits may be missing.
+    char number[64];
+    int n = 0;
+    number[n++] = '0';
+    while (i < end && input[i] >= '0' && input[i] <= '9' && n < 60)
+        number[n++] = input[i++];
+    if (i < end && input[i] == ',') {
         ++i;
-        number += QLatin1Char('.');
-        while (i < text.size() && isDigit(text.at(i)))
-            number += text.at(i++);
+        number[n++] = '.';
+        while (i < end && input[i] >= '0' && input[i] <= '9' && n < 62)
+            number[n++] = input[i++];
     }
-    if (i != text.size())
-        return std::nullopt;
-    if (number.isEmpty() || number == QLatin1String("."))
-        return negative ? -0.0 : 0.0;
-    if (number.startsWith(QLatin1Char('.')))
-        number.prepend(QLatin1Char('0'));
-    if (number.endsWith(QLatin1Char('.')))
-        number.append(QLatin1Char('0'));
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    if (i != end)
+        return std::nullopt; // a second comma, another character, or more digits than an amount can have
+    double value = 0;
+    const auto [last, error] = std::from_chars(number, number + n, value);
+    if (error != std::errc() || last != number + n || !std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;
+}
+
+std::optional<double> parse(const QString& input) {
+    QByteArray bytes;
+    bytes.reserve(input.size());
+    for (QChar c : input) {
+        if (c.unicode() > 127)
+            return std::nullopt;
+        bytes.append(char(c.unicode()));
+    }
+    return parse(QByteArrayView(bytes));
 }
 
 double round2(double value) {

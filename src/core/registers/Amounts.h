@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,8 @@ namespace tallivo::amounts {
 // empty (",5" is 0.5, "12," is 12, "," is 0), blanks around are ignored. Nothing when the text is
 // empty, ends at its sign, holds a second comma or any other character.
 std::optional<double> parse(const QString& text);
+// The same on stored bytes (the characters of an amount are all ASCII).
+std::optional<double> parse(QByteArrayView bytes);
 
 // Two-decimal rounding: halves go away from zero; a zero result has no sign.
 double round2(double value);

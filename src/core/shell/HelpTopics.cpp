@@ -12,6 +12,8 @@ const QList<HelpTopic>& helpTopics() {
         {QStringLiteral("fornitori"), QStringLiteral("Applicazione Anagrafica Fornitori.")},
         {QStringLiteral("registro"), QStringLiteral("Applicazione Registro Incassi.")},
         {QStringLiteral("regpagamenti"), QStringLiteral("Applicazione Registro Pagamenti.")},
+        {QStringLiteral("riepentrate"), QStringLiteral("Applicazione Riepilogo Entrate.")},
+        {QStringLiteral("riepuscite"), QStringLiteral("Applicazione Riepilogo Uscite.")},
     };
     return topics;
 }

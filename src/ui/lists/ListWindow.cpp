@@ -29,7 +29,6 @@ constexpr QSize kClientArea{862, 560};
 constexpr QRect kPanel{14, 15, 833, 529};
 const QColor kCrimson(0xDC, 0x14, 0x3C);
 const QColor kDarkCyan(0x00, 0x8B, 0x8B);
-const QString kEmptyList = QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.");
 
 QLabel* label(const QString& name, const QString& text, QPoint at, QWidget* parent, const QColor& colour = QColor()) {
     auto* l = named(new QLabel(text, parent), name);
@@ -53,36 +52,6 @@ QFont criteriaFont() {
 }
 
 } // namespace
-
-void LineModel::setEntries(std::vector<lists::ListEntry> entries, const QFontMetrics& metrics) {
-    beginResetModel();
-    m_entries = std::move(entries);
-    // The lines are written in a font of fixed pitch: the longest has the most characters.
-    qsizetype longest = 0;
-    for (const lists::ListEntry& e : m_entries)
-        longest = std::max(longest, e.line.size());
-    m_itemSize = QSize(metrics.horizontalAdvance(QString(longest, QLatin1Char('M'))) + 8, metrics.height() + 2);
-    endResetModel();
-}
-
-int LineModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
-
-QVariant LineModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(m_entries.size()))
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return m_entries[std::size_t(index.row())].line;
-    case Qt::ForegroundRole:
-        return QColor(Qt::black);
-    case Qt::SizeHintRole:
-        return m_itemSize;
-    default:
-        return {};
-    }
-}
 
 ListWindow::ListWindow(AppContext& ctx, QWidget* owner, const ListProfile& profile)
     : FixedDialog(owner, profile.windowName, profile.caption, kClientArea), m_ctx(ctx), m_profile(profile),
@@ -119,17 +88,9 @@ void ListWindow::buildListPanel() {
     btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), {710, 120, 105, 30}, pan);
     enterMovesTo(txtTrova, btnTrova);
 
-    lstRecords = named(new QListView(pan), QStringLiteral("lstRecords"));
-    lstRecords->setGeometry(16, 176, 801, 273);
     m_model = new LineModel(this);
-    lstRecords->setModel(m_model);
-    lstRecords->setUniformItemSizes(true);
-    lstRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstRecords->setFont(QFont(QStringLiteral("Courier New"), 12));
-    lstRecords->setStyleSheet(QStringLiteral("QListView { color: black; }"));
-    lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    lstRecords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lstRecords = lineList(QStringLiteral("lstRecords"), m_model, pan);
+    lstRecords->setGeometry(16, 176, 801, 273);
 
     lblRigo03 = label(QStringLiteral("lblRigo03"),
                       QStringLiteral("Per richiamare i dati di una scheda, selezionarla con un doppio clic."),
@@ -259,22 +220,8 @@ void ListWindow::btnCercaClick() {
 }
 
 void ListWindow::btnTrovaClick() {
-    if (entries().empty()) {
-        m_ctx.platform.plain(this, kEmptyList);
-        return;
-    }
-    int current = lstRecords->currentIndex().isValid() ? lstRecords->currentIndex().row() : -1;
-    if (current < 0) {
-        current = 0;
-        lstRecords->setCurrentIndex(m_model->index(0));
-    }
-    const QString key = txtTrova->text();
-    if (const std::optional<int> found = lists::findNext(entries(), current, key, m_lastKey)) {
-        const QModelIndex index = m_model->index(*found);
-        lstRecords->setCurrentIndex(index);
-        lstRecords->scrollTo(index);
-    }
-    m_lastKey = lists::lowerAZ(key);
+    if (!findLine(lstRecords, *m_model, txtTrova->text(), m_lastKey))
+        m_ctx.platform.plain(this, kEmptyListText);
 }
 
 void ListWindow::btnStampaClick() {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/lists/Lists.h"
+#include "ui/lists/LineModel.h"
 #include "ui/lists/ListProfile.h"
 #include "ui/shell/AppContext.h"
 #include "ui/widgets/FixedDialog.h"
-
-#include <QAbstractListModel>
 
 #include <memory>
 
@@ -18,21 +17,6 @@ namespace tallivo {
 
 class Banner;
 class Panel;
-
-// The lines of a list, each with the number of its record (not shown).
-class LineModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    // Every line is as wide as the widest, so that the list scrolls sideways over all of it.
-    void setEntries(std::vector<lists::ListEntry> entries, const QFontMetrics& metrics);
-    const std::vector<lists::ListEntry>& entries() const { return m_entries; }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<lists::ListEntry> m_entries;
-    QSize m_itemSize;
-};
 
 // A list window: the lines of one archive with a find box, print, and a double-click that opens the
 // record in its card. The searches put their criteria panel before it; the lists of marked records fill

@@ -6,6 +6,7 @@
 #include "ui/registers/Registro.h"
 #include "ui/shell/Avvio.h"
 #include "ui/shell/Password.h"
+#include "ui/statements/StatementMenu.h"
 #include "ui/widgets/WorkspaceWindow.h"
 
 namespace tallivo {
@@ -31,8 +32,10 @@ void WindowRegistry::createAll() {
     m_menu = add<TfrmAvvio>();
     add<TfrmClienti>();
     add<TfrmRegistro>();
+    add<TfrmMenuRiepCosti>();
     add<TfrmFornitori>();
     add<TfrmRegPagamenti>();
+    add<TfrmMenuRiepPagamenti>();
 }
 
 WorkspaceWindow* WindowRegistry::byName(const QString& className) const {

@@ -1,0 +1,226 @@
+#include "core/statements/Statement.h"
+
+#include "core/archive/ArchiveError.h"
+#include "core/archive/DateText.h"
+#include "core/archive/Text.h"
+#include "core/registers/Amounts.h"
+
+#include <array>
+#include <cmath>
+
+namespace tallivo::statements {
+namespace {
+
+const QString kValidDate =
+    QStringLiteral("\n\r\n\rPer poter visualizzare il riepilogo è necessario indicare una data valida.");
+
+PeriodCheck fail(PeriodCheck::Kind kind, const QString& message, const QString& focus) {
+    PeriodCheck c;
+    c.kind = kind;
+    c.message = message;
+    c.focus = focus;
+    return c;
+}
+
+QString compose(const QString& day, const QString& month, const QString& year) {
+    const int n = monthNumber(month);
+    if (n == 0)
+        return {};
+    return trimmed(day) + QLatin1Char('/') + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) + QLatin1Char('/') +
+           trimmed(year);
+}
+
+// The five fields a statement line shows, as the register stores them: what the query keeps of each operation.
+constexpr std::array<FieldDef, 5> kReceiptRow = {
+    {{"Data", 10}, {"Codice", 30}, {"Servizi", 120}, {"Cliente", 50}, {"Dovuto", 15}}};
+constexpr std::array<FieldDef, 5> kPaymentRow = {
+    {{"Data", 10}, {"Codice", 30}, {"Servizi", 120}, {"Fornitore", 50}, {"Dovuto", 15}}};
+
+const RecordLayout& rowLayout(ArchiveKind kind) {
+    static const RecordLayout receipts("Riga incassi", kReceiptRow);
+    static const RecordLayout payments("Riga pagamenti", kPaymentRow);
+    return kind == ArchiveKind::Incassi ? receipts : payments;
+}
+
+} // namespace
+
+std::vector<lists::ListEntry> Statement::lines() const {
+    const RecordLayout& layout = rowLayout(kind);
+    const lists::LineComposer composer(kind, layout);
+    std::vector<lists::ListEntry> out;
+    out.reserve(numbers.size());
+    Record row(layout);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        row.bytes() = QByteArray::fromRawData(rows.constData() + qsizetype(i) * layout.size(), layout.size());
+        out.push_back({composer.line(row), numbers[i]});
+    }
+    return out;
+}
+
+const QStringList& monthNames() {
+    static const QStringList names = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+                                      "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+    return names;
+}
+
+int monthNumber(const QString& text) {
+    const QString wanted = trimmed(lists::lowerAZ(text));
+    for (int i = 0; i < monthNames().size(); ++i)
+        if (lists::lowerAZ(monthNames().at(i)) == wanted)
+            return i + 1;
+    return 0;
+}
+
+const QStringList& dayTexts() {
+    static const QStringList days = [] {
+        QStringList d;
+        for (int i = 1; i <= 31; ++i)
+            d.append(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+        return d;
+    }();
+    return days;
+}
+
+PeriodCheck checkPeriod(const PeriodInput& in) {
+    using K = PeriodCheck::Kind;
+    if (in.year.size() != 4)
+        return fail(K::Warning, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."),
+                    QStringLiteral("txtAnno"));
+    const struct {
+        const QString& text;
+        const char* what;
+        const char* control;
+    } boxes[] = {
+        {in.startDay, "il giorno di inizio", "txtGiornoInizio"},
+        {in.startMonth, "il mese di inizio", "txtMeseInizio"},
+        {in.endDay, "il giorno di fine", "txtGiornoFine"},
+        {in.endMonth, "il mese di fine", "txtMeseFine"},
+    };
+    for (const auto& box : boxes)
+        if (trimmed(box.text).isEmpty())
+            return fail(K::Warning,
+                        QStringLiteral("Attenzione: indicare %1 intervallo selezionandolo dall'elenco a cascata.")
+                            .arg(QLatin1String(box.what)),
+                        QLatin1String(box.control));
+    return checkDates(compose(in.startDay, in.startMonth, in.year), compose(in.endDay, in.endMonth, in.year));
+}
+
+PeriodCheck checkDates(const QString& start, const QString& end) {
+    using K = PeriodCheck::Kind;
+    const QDate from = parseDateText(start);
+    if (!from.isValid())
+        return fail(K::Plain,
+                    QStringLiteral("Attenzione: la data ") + trimmed(start) +
+                        QStringLiteral(" di inizio intervallo non esiste.") + kValidDate,
+                    QStringLiteral("txtGiornoInizio"));
+    const QDate to = parseDateText(end);
+    if (!to.isValid())
+        return fail(K::Plain,
+                    QStringLiteral("Attenzione: la data ") + trimmed(end) +
+                        QStringLiteral(" di fine intervallo non esiste.") + kValidDate,
+                    QStringLiteral("txtGiornoFine"));
+    if (from > to)
+        return fail(K::Plain,
+                    QStringLiteral("Attenzione: la data di fine intervallo (") + trimmed(end) +
+                        QStringLiteral(") non può essere anteriore a quella di inizio intervallo (") + trimmed(start) +
+                        QStringLiteral(").\n\r\n\rPer poter visualizzare il riepilogo è necessario indicare un "
+                                       "intervallo di tempo valido."),
+                    QString());
+    PeriodCheck ok;
+    ok.start = start;
+    ok.end = end;
+    return ok;
+}
+
+Statement runQuery(const ProgramFolder& folder, const Query& query) {
+    Statement s;
+    s.kind = query.kind;
+    const RecordLayout& layout = archiveInfo(query.kind).layout;
+    const int party = 2, code = layout.indexOf(u"Codice"), date = layout.indexOf(u"Data"),
+              due = layout.indexOf(u"Dovuto");
+    // Where the row's fields lie in the record, in the row's order.
+    const RecordLayout& row = rowLayout(query.kind);
+    std::vector<std::pair<int, int>> fieldSlots;
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        const int field = layout.indexOf(row.fieldName(i));
+        fieldSlots.emplace_back(layout.offset(field), layout.capacity(field) + 1);
+    }
+    // A filter of blanks only is not in use and counts for nothing.
+    const QString partyFilter = trimmed(query.party).isEmpty() ? QString() : lists::lowerAZ(query.party);
+    const QString codeFilter = trimmed(query.code).isEmpty() ? QString() : lists::lowerAZ(query.code);
+    const int from = dateKey(parseDateText(query.start)), to = dateKey(parseDateText(query.end));
+    try {
+        withArchive(folder, query.kind, Access::Read, [&](RecordFile& file) {
+            Record record(layout);
+            // Room for every operation at once: memory not written to is never touched.
+            s.rows.reserve(file.count() * row.size());
+            s.numbers.reserve(std::size_t(file.count()));
+            while (!file.atEnd()) {
+                file.readTransient(record);
+                if (!partyFilter.isEmpty() && !lists::lowerAZ(record.text(party)).contains(partyFilter))
+                    continue;
+                if (!codeFilter.isEmpty() && !lists::lowerAZ(record.text(code)).contains(codeFilter))
+                    continue;
+                // Dates and amounts are read from the stored bytes: the query looks at every record.
+                const QByteArrayView amount = record.trimmedView(due);
+                if (amount.isEmpty())
+                    continue;
+                const int when = dateKey(record.trimmedView(date));
+                const std::optional<double> value = amounts::parse(amount);
+                if (when == 0 || !value) {
+                    s.unreadable.push_back(file.position());
+                    continue;
+                }
+                if (when < from || when > to)
+                    continue;
+                s.numbers.push_back(file.position());
+                for (const auto& [offset, size] : fieldSlots)
+                    s.rows.append(record.bytes().constData() + offset, size);
+                s.total += *value;
+            }
+        });
+    } catch (const ArchiveError&) {
+        s.failed = true;
+    }
+    return s;
+}
+
+QString formatTotal(double total) {
+    // Rounded on the magnitude, half away from zero, so that a negative total rounds as a positive one.
+    const double magnitude = std::trunc(std::fabs(total) * 10000.0 + 0.5) / 10000.0;
+    QString text = amounts::general(total < 0 ? -magnitude : magnitude);
+    if (!text.contains(QLatin1Char(',')))
+        text += QStringLiteral(",00");
+    if (text.size() >= 2 && text.at(text.size() - 2) == u',')
+        text += QLatin1Char('0');
+    return text;
+}
+
+QString periodText(const QString& start, const QString& end) {
+    return QStringLiteral("Dal   ") + start + QStringLiteral("   al   ") + end;
+}
+
+QStringList printedBody(ArchiveKind kind, const std::vector<lists::ListEntry>& lines, const QString& period,
+                        const QString& total) {
+    QStringList body;
+    for (const lists::ListEntry& e : lines)
+        body.append(e.line);
+    body.append(QStringLiteral("- - - - - - - - - - - - - - - -"));
+    body.append(QStringLiteral("INTERVALLO SELEZIONATO:    ") + trimmed(period));
+    // Five blanks on the expense side put the amounts under each other.
+    body.append((kind == ArchiveKind::Incassi ? QStringLiteral("TOTALE IMPORTI INCASSATI:  € ")
+                                              : QStringLiteral("TOTALE IMPORTI PAGATI:     € ")) +
+                trimmed(total));
+    return body;
+}
+
+QString unreadableWarning(const std::vector<qint64>& numbers) {
+    QStringList list;
+    for (qint64 n : numbers)
+        list.append(QString::number(n));
+    return QStringLiteral("Attenzione: alcune operazioni del registro contengono una data o un importo non validi e "
+                          "non sono state incluse nel riepilogo (schede n. ") +
+           list.join(QStringLiteral(", ")) + QStringLiteral(").");
+}
+
+} // namespace tallivo::statements

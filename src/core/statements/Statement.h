@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/archive/Archive.h"
+#include "core/lists/Lists.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tallivo::statements {
+
+// The month names of the selection windows' lists, "Gennaio" to "Dicembre".
+const QStringList& monthNames();
+// 1 to 12 for a month name (letters A to Z without regard to case, blanks around ignored); 0 otherwise.
+int monthNumber(const QString& text);
+// The day texts of the lists, "01" to "31".
+const QStringList& dayTexts();
+
+// What the selection window holds when the statement is asked for.
+struct PeriodInput {
+    QString year; // txtAnno as typed
+    QString startDay, startMonth, endDay, endMonth;
+};
+
+// The outcome of the checks: the message to show (a warning or a plain message) and the control that
+// takes the focus, or the composed period.
+struct PeriodCheck {
+    enum class Kind { Ok, Warning, Plain };
+    Kind kind = Kind::Ok;
+    QString message;
+    QString focus; // "txtAnno", "txtGiornoInizio", ...; empty: the focus stays
+    QString start; // dd/mm/yyyy
+    QString end;
+};
+
+// The checks of the selection window, in their order; the first that fails is reported.
+PeriodCheck checkPeriod(const PeriodInput& input);
+// The checks of two composed dates (that they exist, that the end is not before the start), as
+// tallivo-cli takes them.
+PeriodCheck checkDates(const QString& start, const QString& end);
+
+struct Query {
+    ArchiveKind kind; // Incassi or Pagamenti
+    QString start;    // dd/mm/yyyy, both ends included
+    QString end;
+    QString party; // filters as typed: lower-cased, not trimmed; blank ones impose nothing
+    QString code;
+};
+
+struct Statement {
+    ArchiveKind kind = ArchiveKind::Incassi;
+    // The operations selected, in file order: their numbers, and the fields their lines show as the register
+    // stores them, one row after the other.
+    std::vector<qint64> numbers;
+    QByteArray rows;
+    double total = 0;
+    // Records left out because their date or amount does not read; the rest of the register is still read.
+    std::vector<qint64> unreadable;
+    // The register could not be read: the lines read so far stay, the total is not a total.
+    bool failed = false;
+
+    // The lines of the selected operations, in file order.
+    std::vector<lists::ListEntry> lines() const;
+};
+
+// The operations of the register dated in the period, with an amount due, matching the filters.
+Statement runQuery(const ProgramFolder& folder, const Query& query);
+
+// The total as the view shows it once the register is read: rounded to four decimals, at least two.
+QString formatTotal(double total);
+// "Dal   dd/mm/yyyy   al   dd/mm/yyyy".
+QString periodText(const QString& start, const QString& end);
+// What the print puts under the title: the lines, a dashed line, the period line, the total line.
+QStringList printedBody(ArchiveKind kind, const std::vector<lists::ListEntry>& lines, const QString& period,
+                        const QString& total);
+// The warning that names the records left out.
+QString unreadableWarning(const std::vector<qint64>& numbers);
+
+inline const QString kRegisterUnreadableText =
+    QStringLiteral("Attenzione: il file di archivio non risulta accessibile.");
+
+} // namespace tallivo::statements

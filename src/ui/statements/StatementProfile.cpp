@@ -1,0 +1,50 @@
+#include "ui/statements/StatementProfile.h"
+
+namespace tallivo {
+
+const StatementProfile& incomeProfile() {
+    static const StatementProfile p{
+        ArchiveKind::Incassi,
+        QStringLiteral("TfrmMenuRiepCosti"),
+        QStringLiteral("TfrmRiepCosti"),
+        QStringLiteral(" Tallivo - Riepilogo Entrate"),
+        QStringLiteral("Riepilogo Entrate"),
+        QColor(0x2E, 0x8B, 0x57),
+        QStringLiteral("txtCliente"),
+        QStringLiteral("Cliente:"),
+        QStringLiteral("Indicare l'anno solare di interesse, il nome del cliente e il codice del prodotto o servizio."),
+        QStringLiteral("Per ottenere il riepilogo di tutti gli importi incassati nell'intervallo di tempo, lasciare "
+                       "in bianco i campi di testo soprastanti."),
+        QStringLiteral("Cliente selezionato:"),
+        QStringLiteral("Riepilogo entrate"),
+        QStringLiteral("riepilogo_incassi"),
+        QStringLiteral("Applicazione Riepilogo Entrate."),
+        QStringLiteral("riepentrate"),
+    };
+    return p;
+}
+
+const StatementProfile& expenseProfile() {
+    static const StatementProfile p{
+        ArchiveKind::Pagamenti,
+        QStringLiteral("TfrmMenuRiepPagamenti"),
+        QStringLiteral("TfrmRiepPagamenti"),
+        QStringLiteral(" Tallivo - Riepilogo Uscite"),
+        QStringLiteral("Riepilogo Uscite"),
+        QColor(0xB2, 0x4A, 0x3A),
+        QStringLiteral("txtFornitore"),
+        QStringLiteral("Fornitore:"),
+        QStringLiteral("Indicare l'anno solare di interesse, il nome del fornitore e il codice del prodotto o "
+                       "servizio."),
+        QStringLiteral("Per ottenere il riepilogo di tutti gli importi pagati nell'intervallo di tempo, lasciare in "
+                       "bianco i campi di testo soprastanti."),
+        QStringLiteral("Fornitore selezionato:"),
+        QStringLiteral("Riepilogo uscite"),
+        QStringLiteral("riepilogo_pagamenti"),
+        QStringLiteral("Applicazione Riepilogo Uscite."),
+        QStringLiteral("riepuscite"),
+    };
+    return p;
+}
+
+} // namespace tallivo
