@@ -44,5 +44,6 @@ std::vector<Command> loginCommands();
 std::vector<Command> pdfCommands();
 std::vector<Command> listCommands();
 std::vector<Command> statementCommands();
+std::vector<Command> exportCommands();
 
 } // namespace tallivo::cli

@@ -428,8 +428,7 @@ void OperationCardTest::bindingsAndHints() {
     Op op(payments);
     QCOMPARE(op.card->missingControls(), QStringList());
     // The windows of later work are in place and wait for them.
-    for (PictureButton* b : {op.card->cmdEsporta, op.card->cmdFile})
-        QVERIFY(!b->isEnabled());
+    QVERIFY(!op.card->cmdFile->isEnabled());
     QTest::mouseMove(op.card->btnCalcola);
     QCOMPARE(op.card->panInfo->text(), QStringLiteral("Calcola il saldo sottraendo l'acconto al totale dovuto."));
     QTest::mouseMove(op.card->txtCodice);

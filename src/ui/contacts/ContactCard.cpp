@@ -1,5 +1,7 @@
 #include "ui/contacts/ContactCard.h"
 
+#include "ui/export/ExportWindow.h"
+#include "ui/shell/ErrorReport.h"
 #include "ui/widgets/EnterChain.h"
 #include "ui/widgets/PictureButton.h"
 
@@ -88,10 +90,11 @@ void ContactCard::wireFields() {
     on(QStringLiteral("cmdPDF"), &ContactCard::cmdPDFClick);
     on(QStringLiteral("cmdTrova"), &ContactCard::cmdTrovaClick);
     on(QStringLiteral("cmdRicontatta"), &ContactCard::cmdRicontattaClick);
+    onClick(cmdEsporta, this, m_ctx.platform, [this] { openExportWindow(m_ctx, this, m_profile.archive); });
 
-    // These open the windows of the profile (export, attachments, folder); each is enabled together
-    // with its window.
-    for (PictureButton* b : {cmdFile, cmdEsporta, cmdAssocia})
+    // These open the windows of the profile (attachments, folder); each is enabled together with its
+    // window.
+    for (PictureButton* b : {cmdFile, cmdAssocia})
         b->setEnabled(false);
 }
 

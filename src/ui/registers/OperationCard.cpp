@@ -2,6 +2,7 @@
 
 #include "core/archive/DateText.h"
 #include "core/registers/Amounts.h"
+#include "ui/export/ExportWindow.h"
 #include "ui/lists/ListWindow.h"
 #include "ui/printing/OperationPrint.h"
 #include "ui/registers/Calendario.h"
@@ -84,11 +85,10 @@ void OperationCard::wireFields() {
     onClick(cmdTrova, this, m_ctx.platform,
             [this] { openListWindow(m_ctx, this, m_profile.searchWindow, m_profile.searchTag); });
     onClick(cmdListino, this, m_ctx.platform, [this] { openListWindow(m_ctx, this, m_profile.openBalancesWindow); });
+    onClick(cmdEsporta, this, m_ctx.platform, [this] { openExportWindow(m_ctx, this, m_profile.archive); });
 
-    // These open the windows of the profile (export, attachments); each is enabled together with its
-    // window.
-    for (PictureButton* b : {cmdEsporta, cmdFile})
-        b->setEnabled(false);
+    // The attachments' window is enabled together with it.
+    cmdFile->setEnabled(false);
 }
 
 bool OperationCard::eventFilter(QObject* watched, QEvent* event) {

@@ -1,0 +1,96 @@
+// How `tallivo-cli export` of a register compares with reading the register and writing a file of the
+// export's size, and how its memory grows from 10,000 to 100,000 operations.
+#include "core/archive/Archive.h"
+#include "generator/ArchiveGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tallivo;
+
+namespace {
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs the export in a child process: its peak resident memory in KiB, or -1.
+long exportPeakKiB(const QString& folder) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const QByteArray dir = folder.toLocal8Bit();
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::execl(TALLIVO_CLI, TALLIVO_CLI, "--dir", dir.constData(), "export", "incassi", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// The yardstick: the register read in blocks of 1 MiB and a file of `bytes` written in blocks of 1 MiB.
+void readAndWrite(const QString& registerPath, const QString& outPath, qint64 bytes, std::vector<char>& buffer) {
+    const int in = ::open(QFile::encodeName(registerPath).constData(), O_RDONLY | O_CLOEXEC);
+    while (in >= 0 && ::read(in, buffer.data(), buffer.size()) > 0)
+        benchmark::DoNotOptimize(buffer.data());
+    if (in >= 0)
+        ::close(in);
+    const int out = ::open(QFile::encodeName(outPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (qint64 left = bytes; out >= 0 && left > 0; left -= qint64(buffer.size()))
+        if (::write(out, buffer.data(), size_t(std::min<qint64>(left, qint64(buffer.size())))) < 0)
+            break;
+    if (out >= 0)
+        ::close(out);
+}
+
+void BM_ExportRegister(benchmark::State& state) {
+    const qint64 operations = state.range(0);
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    gen::generateArchives(folder, {1000, 0, operations, 0}, 3);
+    const QString registerPath = folder.file(archiveInfo(ArchiveKind::Incassi).fileName);
+    const QString exported = folder.file(QStringLiteral("Registro_Incassi.xls"));
+    std::vector<char> buffer(1 << 20);
+    long peak = 0;
+    double exporting = 0, plain = 0;
+    for (auto _ : state) {
+        const double t0 = now();
+        const long kib = exportPeakKiB(dir.path());
+        const double t1 = now();
+        if (kib < 0) {
+            state.SkipWithError("export failed");
+            break;
+        }
+        peak = std::max(peak, kib);
+        readAndWrite(registerPath, dir.filePath(QStringLiteral("plain.out")), QFile(exported).size(), buffer);
+        const double t2 = now();
+        exporting += t1 - t0;
+        plain += t2 - t1;
+    }
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+    if (plain > 0)
+        state.counters["export_ratio"] = exporting / plain;
+    state.counters["export_ms"] = 1000 * exporting / double(state.iterations());
+    state.counters["plain_ms"] = 1000 * plain / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_ExportRegister)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,165 @@
+#include "ui/export/ExportWindow.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/RecordActions.h"
+#include "support/ui/TestApp.h"
+#include "ui/contacts/Clienti.h"
+#include "ui/registers/Registro.h"
+#include "ui/widgets/PictureButton.h"
+
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTableView>
+
+using namespace tallivo;
+using namespace tallivo::test;
+
+namespace {
+
+const QString kAskExport =
+    QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del "
+                   "numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati "
+                   "adesso?");
+const QString kAskOpen =
+    QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
+
+struct Export {
+    TestApp app;
+    Export(std::chrono::milliseconds lockWait = TempFolder::kLockWait) : app(lockWait) {
+        app.createAll();
+        Record r(layouts::receipt());
+        r.setText(u"Cliente", QStringLiteral("Rossi Mario"));
+        r.setText(u"Dovuto", QStringLiteral("1250,00"));
+        r.setText(u"DaSaldare", QStringLiteral("Sì"));
+        appendRecords(app.tmp.folder(), ArchiveKind::Incassi, std::vector<Record>{r, r});
+    }
+    OperationCard* card() {
+        auto* c = app.window<TfrmRegistro>();
+        app.windows.open(c, app.windows.menu());
+        return c;
+    }
+    Messages messages() { return app.platform.takeMessages(); }
+};
+
+} // namespace
+
+class ExportWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void editedCellExportedArchiveUnchanged();
+    void cliWritesTheSameBytes();
+    void questionsAnsweredNo();
+    void targetThatCannotBeReplaced();
+    void unreadableArchiveOpensNothing();
+    void spreadsheetProgramReadsTheCells();
+};
+
+void ExportWindowTest::editedCellExportedArchiveUnchanged() {
+    Export e;
+    const QByteArray archive = e.app.tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    QStringList grid;
+    bool readOnlyRefused = false;
+    e.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<ExportWindow&>(d);
+        QCOMPARE(w.panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+        QAbstractItemModel* m = w.grdRecords->model();
+        grid = {m->data(m->index(1, 0)).toString(), m->data(m->index(1, 3)).toString(),
+                m->data(m->index(1, 14)).toString()};
+        QVERIFY(m->setData(m->index(1, 3), QStringLiteral("Rossi Mario & C."), Qt::EditRole));
+        readOnlyRefused = !m->setData(m->index(1, 5), QStringLiteral("01/01/2000"), Qt::EditRole);
+        click(w.cmdEsporta);
+        click(w.cmdEsci);
+    });
+    click(e.card()->cmdEsporta);
+    QCOMPARE(grid, (QStringList{"2", "Rossi Mario", "Sì"}));
+    QVERIFY(readOnlyRefused);
+    const QString path = e.app.path(QStringLiteral("Registro_Incassi.xls"));
+    QCOMPARE(e.messages(), (Messages{{MessageKind::Question, kAskExport}, {MessageKind::Question, kAskOpen}}));
+    QCOMPARE(e.app.platform.opened, QStringList{QLatin1Char('"') + path + QLatin1Char('"')});
+    const QByteArray doc = e.app.tmp.read(QStringLiteral("Registro_Incassi.xls"));
+    QCOMPARE(doc.count("<tr>"), 3);
+    QVERIFY(doc.contains(">Rossi Mario &amp; C.</td>"));
+    QCOMPARE(e.app.tmp.read(QStringLiteral("Operazioni_Incassi.pro")), archive);
+}
+
+// For a grid that nobody edited, tallivo-cli export writes the window's bytes.
+void ExportWindowTest::cliWritesTheSameBytes() {
+    Export e;
+    e.app.platform.answerNext(Answer::Yes);
+    e.app.platform.answerNext(Answer::No);
+    e.app.platform.onModal([&](QDialog& d) { click(dynamic_cast<ExportWindow&>(d).cmdEsporta); });
+    click(e.card()->cmdEsporta);
+    const QByteArray byWindow = e.app.tmp.read(QStringLiteral("Registro_Incassi.xls"));
+    QVERIFY(!byWindow.isEmpty());
+    const auto r = runProcess(QStringLiteral(TALLIVO_CLI), {"--dir", e.app.tmp.dir(), "export", "incassi"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, e.app.path(QStringLiteral("Registro_Incassi.xls")) + QLatin1Char('\n'));
+    QCOMPARE(e.app.tmp.read(QStringLiteral("Registro_Incassi.xls")), byWindow);
+}
+
+void ExportWindowTest::questionsAnsweredNo() {
+    Export e;
+    e.app.platform.answerNext(Answer::No);
+    e.app.platform.onModal([&](QDialog& d) { click(dynamic_cast<ExportWindow&>(d).cmdEsporta); });
+    click(e.card()->cmdEsporta);
+    QVERIFY(!QFile::exists(e.app.path(QStringLiteral("Registro_Incassi.xls"))));
+    e.app.platform.answerNext(Answer::Yes);
+    e.app.platform.answerNext(Answer::No);
+    e.app.platform.onModal([&](QDialog& d) { click(dynamic_cast<ExportWindow&>(d).cmdEsporta); });
+    click(e.app.window<TfrmRegistro>()->cmdEsporta);
+    QVERIFY(QFile::exists(e.app.path(QStringLiteral("Registro_Incassi.xls"))));
+    QVERIFY(e.app.platform.opened.isEmpty());
+}
+
+void ExportWindowTest::targetThatCannotBeReplaced() {
+    Export e;
+    // A folder where the file should go: nothing can replace it, and the window says so plainly.
+    QVERIFY(QDir().mkdir(e.app.path(QStringLiteral("Registro_Incassi.xls"))));
+    bool stillOpen = false;
+    e.app.platform.onModal([&](QDialog& d) {
+        click(dynamic_cast<ExportWindow&>(d).cmdEsporta);
+        stillOpen = d.isVisible();
+    });
+    click(e.card()->cmdEsporta);
+    QVERIFY(stillOpen);
+    QCOMPARE(e.messages(),
+             (Messages{{MessageKind::Question, kAskExport},
+                       {MessageKind::Plain, QStringLiteral("Attenzione: il sistema non permette di esportare i dati."
+                                                           "\n\r\n\rAccertarsi che il file di Excel non sia già "
+                                                           "aperto.")}}));
+    QVERIFY(QFileInfo(e.app.path(QStringLiteral("Registro_Incassi.xls"))).isDir());
+}
+
+void ExportWindowTest::unreadableArchiveOpensNothing() {
+    Export e(std::chrono::milliseconds(20));
+    OperationCard* card = e.card();
+    withArchive(e.app.tmp.folder(), ArchiveKind::Incassi, Access::Write, [&](RecordFile&) { click(card->cmdEsporta); });
+    QVERIFY(e.app.platform.modals.isEmpty());
+    QCOMPARE(e.messages(), (Messages{{MessageKind::Plain, kArchiveBusyText}}));
+}
+
+// The spreadsheet program reads the file as a sheet with the cells the user typed.
+void ExportWindowTest::spreadsheetProgramReadsTheCells() {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed here");
+    Export e;
+    Record c(layouts::client());
+    c.setText(u"Cliente", QStringLiteral("Bianchi & Figli <Snc>"));
+    c.setText(u"ComuneRes", QStringLiteral("Forlì"));
+    c.setText(u"ProvRes", QStringLiteral("FC"));
+    appendRecords(e.app.tmp.folder(), ArchiveKind::Clienti, std::vector<Record>{c});
+    spreadsheet::exportArchive(e.app.tmp.folder(), ArchiveKind::Clienti, e.app.path(QStringLiteral("Clienti.xls")));
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + e.app.tmp.dir() + QStringLiteral("/lo"),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+                      e.app.tmp.dir(), e.app.path(QStringLiteral("Clienti.xls"))});
+    QVERIFY(p.waitForFinished(180000));
+    const QString csv = QString::fromUtf8(e.app.tmp.read(QStringLiteral("Clienti.csv")));
+    QVERIFY2(csv.startsWith(QStringLiteral("Cliente,Data di nascita,")), qPrintable(csv));
+    QVERIFY2(csv.contains(QStringLiteral("Bianchi & Figli <Snc>")), qPrintable(csv));
+    QVERIFY2(csv.contains(QStringLiteral("Forlì FC")), qPrintable(csv));
+}
+
+QTEST_MAIN(ExportWindowTest)
+#include "ExportWindowTest.moc"
