@@ -427,8 +427,6 @@ void OperationCardTest::bindingsAndHints() {
     QFETCH(bool, payments);
     Op op(payments);
     QCOMPARE(op.card->missingControls(), QStringList());
-    // The windows of later work are in place and wait for them.
-    QVERIFY(!op.card->cmdFile->isEnabled());
     QTest::mouseMove(op.card->btnCalcola);
     QCOMPARE(op.card->panInfo->text(), QStringLiteral("Calcola il saldo sottraendo l'acconto al totale dovuto."));
     QTest::mouseMove(op.card->txtCodice);

@@ -89,6 +89,9 @@ struct CardProfile {
     std::vector<std::pair<QString, QString>> hints; // control -> status-line hint
     QString helpTitle;
     QString helpTopic; // resources/help/<topic>.txt
+    // The word the attachment window is told in its lblMemory: "clienti", "fornitori", "registro" or
+    // "regpagamenti".
+    QString attachmentsTag;
     // Duplicating tells a failure to reach the archive as an error on some cards, a warning on others.
     MessageKind duplicateFailure = MessageKind::Error;
     // Every field of the record and its control.

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/SaveRules.h"
 #include "core/archive/Text.h"
+#include "ui/attachments/AllegaCartella.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/shell/Guida.h"
 #include "ui/widgets/FocusFrame.h"
@@ -325,6 +326,7 @@ void SectionedCard::finishBuild(const QString& startText) {
     on(QStringLiteral("cmdUltimo"), &SectionedCard::cmdUltimoClick);
     on(QStringLiteral("cmdGuida"), &SectionedCard::cmdGuidaClick);
     on(QStringLiteral("cmdEsci"), &SectionedCard::cmdEsciClick);
+    on(QStringLiteral("cmdFile"), &SectionedCard::cmdFileClick);
 
     m_startText = startText;
     m_status = new StatusLine(panInfo, startText);
@@ -512,6 +514,20 @@ void SectionedCard::cmdDuplicaClick() {
 
 void SectionedCard::cmdGuidaClick() {
     showHelp(m_ctx, this, m_profile.helpTitle, m_profile.helpTopic);
+}
+
+// The attachments go to the window and come back into the hidden labels; the record changes only when the
+// card is saved.
+void SectionedCard::cmdFileClick() {
+    TfrmAllegaCartella window(m_ctx, this);
+    window.lblMemory->setText(m_profile.attachmentsTag);
+    QLabel* files[] = {lblFile01, lblFile02, lblFile03};
+    QLabel* descriptions[] = {lblDesc01, lblDesc02, lblDesc03};
+    for (int n = 0; n < 3; ++n) {
+        window.txtFile[n]->setText(trimmed(files[n]->text()));
+        window.txtDesc[n]->setText(trimmed(descriptions[n]->text()));
+    }
+    m_ctx.platform.runModal(window);
 }
 
 void SectionedCard::cmdEsciClick() {

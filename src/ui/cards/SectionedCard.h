@@ -96,6 +96,7 @@ protected:
     void cmdUltimoClick();
     void cmdGuidaClick();
     void cmdEsciClick();
+    void cmdFileClick();
 
 private:
     void navigate(Step move);

@@ -1,6 +1,7 @@
 #include "ui/contacts/ContactCard.h"
 
 #include "core/archive/Text.h"
+#include "ui/attachments/AllegaCartella.h"
 #include "ui/lists/ListWindow.h"
 #include "ui/printing/ReportPreview.h"
 #include "ui/validators/Carta.h"
@@ -8,6 +9,7 @@
 #include "ui/validators/Iban.h"
 #include "ui/validators/PartitaIva.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace tallivo {
@@ -58,6 +60,21 @@ void ContactCard::cmdTrovaClick() {
 
 void ContactCard::cmdRicontattaClick() {
     openListWindow(m_ctx, this, m_profile.recontactWindow);
+}
+
+void ContactCard::cmdAssociaClick() {
+    const QString number = trimmed(lblPosizione->text());
+    if (number.isEmpty()) {
+        m_ctx.platform.warning(this, m_profile.associateWarning);
+        return;
+    }
+    std::unique_ptr<CardFolderWindow> window;
+    if (m_profile.archive == ArchiveKind::Clienti)
+        window = std::make_unique<TfrmCartella>(m_ctx, this);
+    else
+        window = std::make_unique<TfrmCartellaFor>(m_ctx, this);
+    window->lblMemory->setText(number);
+    m_ctx.platform.runModal(*window);
 }
 
 void ContactCard::cmdStampaClick() {

@@ -92,10 +92,7 @@ void ContactCard::wireFields() {
     on(QStringLiteral("cmdRicontatta"), &ContactCard::cmdRicontattaClick);
     onClick(cmdEsporta, this, m_ctx.platform, [this] { openExportWindow(m_ctx, this, m_profile.archive); });
 
-    // These open the windows of the profile (attachments, folder); each is enabled together with its
-    // window.
-    for (PictureButton* b : {cmdFile, cmdAssocia})
-        b->setEnabled(false);
+    on(QStringLiteral("cmdAssocia"), &ContactCard::cmdAssociaClick);
 }
 
 } // namespace tallivo

@@ -55,6 +55,7 @@ private:
     void cmdPDFClick();
     void cmdTrovaClick();
     void cmdRicontattaClick();
+    void cmdAssociaClick();
     // The card's page as it stands on screen, ready for an output.
     report::PreparedReport preparedPage(CardOutput output) const;
 

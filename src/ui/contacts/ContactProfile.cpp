@@ -137,7 +137,6 @@ ContactProfile makeClient() {
     p.searchWindow = QStringLiteral("TfrmTrovaClienti");
     p.searchTag = QStringLiteral("clienti");
     p.recontactWindow = QStringLiteral("TfrmRicontatta");
-    p.exportWindow = QStringLiteral("TfrmExpClienti");
     p.folderWindow = QStringLiteral("TfrmCartella");
     p.attachmentsTag = QStringLiteral("clienti");
     p.bindings = standardBindings(archiveInfo(p.archive).layout, QStringLiteral("Ricontatta"), p.flagControl);
@@ -203,7 +202,6 @@ ContactProfile makeSupplier() {
     p.searchWindow = QStringLiteral("TfrmTrovaFornitori");
     p.searchTag = QStringLiteral("fornitori");
     p.recontactWindow = QStringLiteral("TfrmRicontattaFor");
-    p.exportWindow = QStringLiteral("TfrmExpFornitori");
     p.folderWindow = QStringLiteral("TfrmCartellaFor");
     p.attachmentsTag = QStringLiteral("fornitori");
     p.bindings = standardBindings(archiveInfo(p.archive).layout, QStringLiteral("Ricontatta"), p.flagControl);

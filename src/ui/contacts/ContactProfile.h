@@ -11,14 +11,12 @@ namespace tallivo {
 struct ContactProfile : CardProfile {
     QString associateWarning;
 
-    // The windows that the search, re-contact, export, folder and attachment commands open, with the
-    // word each is told in its lblMemory.
+    // The windows that the search, re-contact and folder commands open, with the word the search is told
+    // in its lblMemory.
     QString searchWindow;
     QString searchTag;
     QString recontactWindow;
-    QString exportWindow;
     QString folderWindow;
-    QString attachmentsTag;
 
     // The fields in the order of the Enter ring.
     QStringList enterRing() const;

@@ -86,9 +86,6 @@ void OperationCard::wireFields() {
             [this] { openListWindow(m_ctx, this, m_profile.searchWindow, m_profile.searchTag); });
     onClick(cmdListino, this, m_ctx.platform, [this] { openListWindow(m_ctx, this, m_profile.openBalancesWindow); });
     onClick(cmdEsporta, this, m_ctx.platform, [this] { openExportWindow(m_ctx, this, m_profile.archive); });
-
-    // The attachments' window is enabled together with it.
-    cmdFile->setEnabled(false);
 }
 
 bool OperationCard::eventFilter(QObject* watched, QEvent* event) {

@@ -108,8 +108,6 @@ OperationProfile makeProfile(bool receipts) {
     p.searchWindow = receipts ? QStringLiteral("TfrmTrovaRegistro") : QStringLiteral("TfrmTrovaRegPagamenti");
     p.searchTag = p.partySearchTag;
     p.openBalancesWindow = receipts ? QStringLiteral("TfrmSospese") : QStringLiteral("TfrmSospesePag");
-    p.exportWindow = receipts ? QStringLiteral("TfrmExpRegistro") : QStringLiteral("TfrmExpRegPagamenti");
-    p.printWindow = receipts ? QStringLiteral("TfrmStampaRegistro") : QStringLiteral("TfrmStampaRegPagamenti");
     p.attachmentsTag = p.partySearchTag;
     p.dataDocTag = p.partySearchTag + QStringLiteral("_datadoc");
     p.dataTag = p.partySearchTag + QStringLiteral("_data");

@@ -16,9 +16,7 @@ struct OperationProfile : CardProfile {
     QString searchWindow; // cmdTrova
     QString searchTag;
     QString openBalancesWindow; // cmdListino
-    QString exportWindow;
-    QString printWindow;
-    QString attachmentsTag;
+
     // The date picker's tags for txtDataDoc and txtData.
     QString dataDocTag;
     QString dataTag;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/archive/Archive.h"
+
+#include <QString>
+
+namespace tallivo::attachments {
+
+// The folder of the attached files of every card, in the program folder.
+QString folderPath(const ProgramFolder& folder);
+
+// A stored name as a bare file name: whatever folder part a record written elsewhere holds ("..\..\x.exe",
+// "/etc/x") is dropped, so that nothing outside the attachment folder is ever opened or written.
+QString bareName(const QString& stored);
+
+// Where the attached file of that name lies.
+QString filePath(const ProgramFolder& folder, const QString& name);
+
+// True when the attachment folder already holds a file of that name.
+bool isStored(const ProgramFolder& folder, const QString& name);
+
+// Copies a chosen file into the attachment folder under its own name, creating the folder with its parents
+// and replacing a stored file of that name. False when the folder or the copy cannot be made; a stored file
+// is then left as it was.
+bool store(const ProgramFolder& folder, const QString& source);
+
+// The folder of a client or supplier card: "Cliente_" or "Fornitore_" and its record number.
+QString cardFolderPath(const ProgramFolder& folder, ArchiveKind kind, const QString& number);
+
+// Creates the card's folder with its parents when missing; throws std::runtime_error with the failure's
+// text when it cannot be made.
+void ensureCardFolder(const QString& path);
+
+} // namespace tallivo::attachments
