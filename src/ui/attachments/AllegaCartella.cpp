@@ -47,12 +47,12 @@ SectionedCard* cardOf(WindowRegistry* windows, const QString& tag) {
 } // namespace
 
 TfrmAllegaCartella::TfrmAllegaCartella(AppContext& ctx, QWidget* owner)
-    : FixedDialog(owner, QStringLiteral("TfrmAllegaCartella"), QStringLiteral(" Allega file"), {640, 520}), m_ctx(ctx) {
+    : FixedDialog(owner, QStringLiteral("TfrmAllegaCartella"), QStringLiteral(" Allega file"), {640, 550}), m_ctx(ctx) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(9);
     setFont(font);
     auto* sheet = new Panel(QStringLiteral("shpSfondo"), Qt::white, this, palette::kBandBorder, 6);
-    sheet->setGeometry(6, 6, 628, 508);
+    sheet->setGeometry(6, 6, 628, 538);
     auto* banner = new Banner(QStringLiteral("imgLogo"), QStringLiteral("Allega file"), sheet);
     banner->setGeometry(8, 8, 612, 50);
     label(QStringLiteral("lblSpiegazione"),
@@ -95,9 +95,9 @@ TfrmAllegaCartella::TfrmAllegaCartella(AppContext& ctx, QWidget* owner)
     }
 
     btnAnnulla = named(new QPushButton(QStringLiteral("Annulla"), sheet), QStringLiteral("btnAnnulla"));
-    btnAnnulla->setGeometry(340, 470, 130, 30);
+    btnAnnulla->setGeometry(340, 494, 130, 32);
     btnApplica = named(new QPushButton(QStringLiteral("Applica e chiudi"), sheet), QStringLiteral("btnApplica"));
-    btnApplica->setGeometry(480, 470, 140, 30);
+    btnApplica->setGeometry(480, 494, 140, 32);
     for (QPushButton* b : {btnAnnulla, btnApplica})
         b->setAutoDefault(false);
     lblMemory = named(new QLabel(this), QStringLiteral("lblMemory"));
