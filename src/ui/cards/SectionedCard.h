@@ -3,7 +3,7 @@
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
 #include "core/printing/CardReports.h"
-#include "ui/cards/CardSpec.h"
+#include "ui/cards/CardProfile.h"
 #include "ui/widgets/WorkspaceWindow.h"
 
 #include <QHash>

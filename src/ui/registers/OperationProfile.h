@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/cards/CardSpec.h"
+#include "ui/cards/CardProfile.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/cards/CardSpec.h"
+#include "ui/cards/CardProfile.h"
 
 #include <stdexcept>
 
