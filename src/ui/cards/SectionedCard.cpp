@@ -6,6 +6,7 @@
 #include "ui/attachments/AllegaCartella.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/shell/Guida.h"
+#include "ui/widgets/Conventions.h"
 #include "ui/widgets/FocusFrame.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/Panel.h"
@@ -16,8 +17,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QSvgRenderer>
 
 namespace tallivo {
 namespace {
@@ -50,21 +49,11 @@ int fieldSpan(const FieldSpec& f, int editWidth) {
            (f.button.isEmpty() ? 0 : kSmallGap + kSmallButton);
 }
 
-QPixmap svgPixmap(const QString& svg, int size, qreal ratio) {
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/images/") + svg);
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    QPainter p(&pixmap);
-    renderer.render(&p);
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
-}
-
 QLabel* picture(const QString& name, const QString& svg, QRect geometry, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setPixmap(svgPixmap(svg, std::min(geometry.width(), geometry.height()), parent->devicePixelRatioF()));
+    const int side = std::min(geometry.width(), geometry.height());
+    label->setPixmap(svgPixmap(svg, QSize(side, side), parent->devicePixelRatioF()));
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(geometry);
     return label;

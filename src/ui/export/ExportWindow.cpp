@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSaveFile>
-#include <QSvgRenderer>
 #include <QTableView>
 
 namespace tallivo {
@@ -22,15 +21,6 @@ namespace {
 
 const QColor kSlateBlue(0x6A, 0x5A, 0xCD);
 const QColor kLightGrey(0xD3, 0xD3, 0xD3);
-
-QPixmap picture(const QString& svg, QSize size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/images/") + svg);
-    QPainter p(&pixmap);
-    renderer.render(&p);
-    return pixmap;
-}
 
 } // namespace
 
@@ -111,7 +101,7 @@ ExportWindow::ExportWindow(AppContext& ctx, QWidget* owner, const ExportProfile&
     imgLogo->setGeometry(13, 13, 505, 55);
     icoHand = named(new QLabel(pan), QStringLiteral("icoHand"));
     icoHand->setGeometry(528, 32, 31, 25);
-    icoHand->setPixmap(picture(QStringLiteral("mano.svg"), {31, 25}));
+    icoHand->setPixmap(svgPixmap(QStringLiteral("mano.svg"), {31, 25}, devicePixelRatioF()));
     cmdEsporta = new PictureButton(QStringLiteral("cmdEsporta"), QStringLiteral("excel.svg"), QString(),
                                    PictureButton::Style::Picture, pan);
     cmdEsporta->setGeometry(566, 15, 49, 50);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 
 class QWidget;
@@ -15,6 +16,9 @@ template <class W> W* named(W* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
+
+// A picture of ours (":/images/<svg>") drawn at `size`, its proportions kept, sharp on a screen of `ratio`.
+QPixmap svgPixmap(const QString& svg, QSize size, qreal ratio = 1.0);
 
 // Loads a text resource (help topics and the like) as UTF-8.
 QString resourceText(const QString& path);
