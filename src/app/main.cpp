@@ -1,3 +1,4 @@
+#include "core/archive/Journal.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/Platform.h"
 #include "ui/shell/WindowRegistry.h"
@@ -14,6 +15,8 @@ using namespace tallivo;
 int main(int argc, char** argv) {
     // Past a file-size limit a write fails and is reported, rather than the process being killed.
     std::signal(SIGXFSZ, SIG_IGN);
+    // An append of several records interrupted by a signal is undone before the process ends.
+    journal::installInterruptGuard();
     Application app(argc, argv);
     // The toolkit's own dialogs (printing, files) speak Italian too.
     QTranslator toolkit;

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "core/archive/InputFile.h"
+#include "core/archive/Journal.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write fails and the action is undone, rather than the process being killed
     // half-way through it.
     std::signal(SIGXFSZ, SIG_IGN);
+    // An append of several records interrupted by a signal is undone before the process ends.
+    journal::installInterruptGuard();
     // A command that draws pages needs fonts and a painter: a GUI application, without a screen.
     const int commandAt = argc > 1 && std::strcmp(argv[1], "--dir") == 0 ? 3 : 1;
     const bool drawsPages =

@@ -361,6 +361,7 @@ void ArchiveTest::appendIsAllOrNothing() {
     setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY(failed);
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Contatti.pro.import"))));
 }
 
 QTEST_GUILESS_MAIN(ArchiveTest)

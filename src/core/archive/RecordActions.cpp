@@ -38,6 +38,7 @@ AppendedRange appendRecords(const ProgramFolder& folder, ArchiveKind kind, const
     return withArchive(folder, kind, Access::Write, [&](RecordFile& file) {
         const qint64 before = file.count();
         AppendedRange range;
+        file.beginAppend();
         try {
             file.seek(before);
             Record record(archiveInfo(kind).layout);
@@ -45,8 +46,9 @@ AppendedRange appendRecords(const ProgramFolder& folder, ArchiveKind kind, const
                 file.write(record);
                 record.clear();
             }
+            file.commitAppend();
         } catch (...) {
-            file.truncate(before);
+            file.rollbackAppend();
             throw;
         }
         if (file.position() > before) {

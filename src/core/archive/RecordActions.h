@@ -37,7 +37,8 @@ struct AppendedRange {
 
 // Appends every record that `next` yields (it returns false when there are no more) under one
 // exclusive lock, all or nothing: when a write fails or `next` throws, the file is cut back to the
-// records it held before and the exception goes on.
+// records it held before and the exception goes on. A rollback journal beside the archive lets a signal,
+// a kill or a power cut in the middle be undone too (at once, or at the next access).
 AppendedRange appendRecords(const ProgramFolder& folder, ArchiveKind kind, const std::function<bool(Record&)>& next);
 AppendedRange appendRecords(const ProgramFolder& folder, ArchiveKind kind, std::span<const Record> records);
 

@@ -1,11 +1,13 @@
 #include "core/archive/RecordFile.h"
 
 #include "core/archive/ArchiveError.h"
+#include "core/archive/Journal.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -20,8 +22,20 @@ constexpr qint64 kBlockBytes = 1 << 20;
 RecordFile::RecordFile(QString path, int recordSize) : m_path(std::move(path)), m_recordSize(recordSize) {}
 
 RecordFile::~RecordFile() {
+    if (m_fd < 0)
+        return;
+    // An action that failed half-way still undoes its append and releases its handle and its lock.
+    if (m_appendFrom >= 0) {
+        try {
+            rollbackAppend();
+        } catch (const ArchiveError&) {
+            // The journal stays and the next access cuts the file back; the handle the signal handler
+            // would use is about to close.
+            journal::disarm();
+        }
+    }
     if (m_fd >= 0)
-        ::close(m_fd); // an action that failed half-way still releases its handle and its lock
+        ::close(m_fd);
 }
 
 void RecordFile::fail(const char* step) const {
@@ -46,12 +60,47 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
         fail("open");
     }
     lock(access, lockWait);
-    struct stat locked {};
-    if (::fstat(m_fd, &locked) != 0)
-        fail("count");
-    m_count = qint64(locked.st_size) / m_recordSize;
+    m_count = fileSize() / m_recordSize;
     m_position = 0;
     m_blockCount = 0;
+    m_appendFrom = -1;
+    if (journal::exists(m_path))
+        settleJournal(access);
+}
+
+qint64 RecordFile::fileSize() const {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail("count");
+    return qint64(st.st_size);
+}
+
+bool RecordFile::tryLock(short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0;
+}
+
+void RecordFile::settleJournal(Access access) {
+    const std::optional<qint64> recorded = journal::recordedSize(m_path);
+    // Whoever wrote the journal no longer holds the lock, or we would not hold ours; a reader that shares
+    // the lock with others cannot cut the file and only leaves the appended records unread.
+    if (access == Access::Read && !tryLock(F_WRLCK)) {
+        if (recorded)
+            m_count = std::min(m_count, *recorded / m_recordSize);
+        return;
+    }
+    if (recorded && *recorded < fileSize()) {
+        if (::ftruncate(m_fd, off_t(*recorded)) != 0 || ::fdatasync(m_fd) != 0)
+            fail("recover");
+    }
+    // A journal that cannot go would cut the next plain append away: the access fails instead.
+    if (!journal::remove(m_path))
+        fail("recover");
+    if (access == Access::Read && !tryLock(F_RDLCK))
+        fail("lock");
+    m_count = fileSize() / m_recordSize;
 }
 
 void RecordFile::lock(Access access, std::chrono::milliseconds wait) {
@@ -97,6 +146,11 @@ void RecordFile::seek(qint64 index) {
 }
 
 const char* RecordFile::current() {
+    // Nothing past the counted records is read: a torn tail, or records a journal says to undo.
+    if (m_position >= m_count) {
+        errno = ENODATA;
+        fail("read");
+    }
     if (m_position < m_blockFirst || m_position >= m_blockFirst + m_blockCount) {
         const qint64 perBlock = std::max<qint64>(1, kBlockBytes / m_recordSize);
         m_block.resize(perBlock * m_recordSize);
@@ -104,7 +158,7 @@ const char* RecordFile::current() {
         if (got < 0)
             fail("read");
         m_blockFirst = m_position;
-        m_blockCount = got / m_recordSize;
+        m_blockCount = std::min<qint64>(got / m_recordSize, m_count - m_position);
         if (m_blockCount == 0) {
             errno = ENODATA;
             fail("read");
@@ -154,9 +208,44 @@ void RecordFile::truncate(qint64 count) {
     m_blockCount = 0;
 }
 
+void RecordFile::beginAppend() {
+    if (m_fd < 0 || m_appendFrom >= 0) {
+        errno = EINVAL;
+        fail("journal");
+    }
+    if (!journal::write(m_path, m_count * m_recordSize))
+        fail("journal");
+    m_appendFrom = m_count;
+    journal::arm(m_fd, m_count * m_recordSize, m_path);
+}
+
+void RecordFile::commitAppend() {
+    if (m_appendFrom < 0)
+        return;
+    journal::committing();
+    // The records reach the disk before the journal goes: a power cut in between undoes the whole append.
+    if (::fdatasync(m_fd) != 0)
+        fail("sync");
+    if (!journal::remove(m_path))
+        fail("journal");
+    journal::disarm();
+    m_appendFrom = -1;
+}
+
+void RecordFile::rollbackAppend() {
+    if (m_appendFrom < 0)
+        return;
+    truncate(m_appendFrom);
+    if (::fdatasync(m_fd) != 0 || !journal::remove(m_path))
+        fail("journal");
+    journal::disarm();
+    m_appendFrom = -1;
+}
+
 void RecordFile::close() {
     if (m_fd < 0)
         return;
+    rollbackAppend(); // an append never committed is undone
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)

@@ -37,12 +37,23 @@ public:
     // Cuts the file back to its first `count` records, dropping any torn tail after them: how an
     // action that appended several records undoes them when one write fails.
     void truncate(qint64 count);
+    // An append of several records, under the exclusive lock: the rollback journal is written before the
+    // first record, and removed once the records are on disk (commit) or cut away again (rollback).
+    void beginAppend();
+    void commitAppend();
+    void rollbackAppend();
     void close();
 
 private:
     [[noreturn]] void fail(const char* step) const;
     [[noreturn]] void failBusy() const;
     void lock(Access access, std::chrono::milliseconds wait);
+    bool tryLock(short type);
+    // A journal left by an append that never finished (its process died: we hold the lock) is undone:
+    // the file is cut back to the size it records. A reader that cannot take the lock to do so reads only
+    // up to that size.
+    void settleJournal(Access access);
+    qint64 fileSize() const;
     // The bytes of the record at the position, from the block of records read at once.
     const char* current();
 
@@ -52,6 +63,7 @@ private:
     qint64 m_position = 0;
     // Under our lock only our own writes change the length: counted once when opened.
     qint64 m_count = 0;
+    qint64 m_appendFrom = -1; // the count before the append in progress, or -1
     // Sequential reads go through a block of records read at once.
     QByteArray m_block;
     qint64 m_blockFirst = 0;

@@ -1,0 +1,159 @@
+#include "core/archive/Journal.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tallivo::journal {
+namespace {
+
+constexpr char kMagic[] = "tallivo-journal 1\n";
+constexpr qint64 kMaxJournalBytes = 256;
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool syncFolderOf(const QString& path) {
+    const int dir = ::open(native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const bool ok = ::fsync(dir) == 0;
+    ::close(dir);
+    return ok;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// What the handler needs, set before it may run: no allocation happens inside a handler.
+struct Armed {
+    int fd = -1;
+    off_t size = 0;
+    char path[4096] = {};
+};
+Armed g_armed;
+enum State : int { kIdle, kAppending, kCommitting };
+std::atomic<int> g_state{kIdle};
+
+void onInterrupt(int signal) {
+    if (g_state.load() == kAppending && ::ftruncate(g_armed.fd, g_armed.size) == 0)
+        ::unlink(g_armed.path);
+    // The handler was reset to the default action on entry: the same signal now ends the process as it
+    // would have without us.
+    ::raise(signal);
+}
+
+} // namespace
+
+QString pathFor(const QString& archivePath) {
+    return archivePath + QStringLiteral(".import");
+}
+
+bool exists(const QString& archivePath) {
+    struct stat st {};
+    return ::lstat(native(pathFor(archivePath)).constData(), &st) == 0;
+}
+
+std::optional<qint64> recordedSize(const QString& archivePath) {
+    const int fd = ::open(native(pathFor(archivePath)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    char buffer[kMaxJournalBytes + 1];
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        got = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (got <= 0 || got > kMaxJournalBytes)
+        return std::nullopt;
+    const QByteArray text(buffer, got);
+    if (!text.startsWith(kMagic) || !text.endsWith('\n'))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 size = text.mid(qsizetype(sizeof kMagic) - 1).trimmed().toLongLong(&ok);
+    if (!ok || size < 0)
+        return std::nullopt;
+    return size;
+}
+
+bool write(const QString& archivePath, qint64 size) {
+    const QByteArray target = native(pathFor(archivePath));
+    const QByteArray partial = target + ".tmp";
+    ::unlink(partial.constData());
+    const int fd = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, QByteArray(kMagic) + QByteArray::number(size) + '\n') && ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    if (!written || ::rename(partial.constData(), target.constData()) != 0 || !syncFolderOf(archivePath)) {
+        const int cause = written ? errno : saved;
+        ::unlink(partial.constData());
+        errno = cause;
+        return false;
+    }
+    return true;
+}
+
+bool remove(const QString& archivePath) {
+    const QByteArray target = native(pathFor(archivePath));
+    ::unlink((target + ".tmp").constData());
+    if (::unlink(target.constData()) != 0 && errno != ENOENT)
+        return false;
+    return syncFolderOf(archivePath);
+}
+
+void arm(int fd, qint64 size, const QString& archivePath) {
+    const QByteArray path = native(pathFor(archivePath));
+    g_state.store(kIdle);
+    g_armed.fd = fd;
+    g_armed.size = off_t(size);
+    const std::size_t n = std::min(sizeof g_armed.path - 1, std::size_t(path.size()));
+    std::memcpy(g_armed.path, path.constData(), n);
+    g_armed.path[n] = '\0';
+    g_state.store(kAppending);
+}
+
+void committing() {
+    g_state.store(kCommitting);
+}
+
+void disarm() {
+    g_state.store(kIdle);
+}
+
+void installInterruptGuard() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue; // started under nohup or the like: the user asked for it to be ignored
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace tallivo::journal

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tallivo::journal {
+
+// The rollback journal of an append of several records: a small file beside the archive
+// ("Operazioni_Incassi.pro.import") that records the archive's size before the first new record. It is
+// written and synced before the first record and removed after the last, so that an append cut short by a
+// signal, a kill or a power cut can be undone by whoever opens the archive next.
+
+QString pathFor(const QString& archivePath);
+
+// True when a journal (sound or not) lies beside the archive: one stat, the common case being none.
+bool exists(const QString& archivePath);
+
+// The size a sound journal records; nothing when there is none or it is not one of ours.
+std::optional<qint64> recordedSize(const QString& archivePath);
+
+// Writes the journal whole (a temporary file renamed into place) and synced to disk. False on failure,
+// with errno set.
+bool write(const QString& archivePath, qint64 size);
+
+// Removes the journal (and a temporary one left half-made) and syncs the folder, so that the removal
+// survives a power cut. False on failure, with errno set.
+bool remove(const QString& archivePath);
+
+// While armed, SIGINT, SIGTERM and SIGHUP cut `fd` back to `size` and remove the journal before the
+// process ends. Committing: the records are being made durable and the journal removed; a signal then
+// ends the process at once, and whatever the journal still says is undone at the next access.
+void arm(int fd, qint64 size, const QString& archivePath);
+void committing();
+void disarm();
+
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP (a signal that is ignored stays ignored). Called
+// once by each executable at start.
+void installInterruptGuard();
+
+} // namespace tallivo::journal

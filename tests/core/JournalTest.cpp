@@ -1,0 +1,121 @@
+#include "core/archive/Journal.h"
+#include "core/archive/Archive.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/Record.h"
+#include "core/archive/RecordActions.h"
+#include "support/TempFolder.h"
+
+#include <QtTest>
+
+using namespace tallivo;
+
+namespace {
+
+const QString kArchive = QStringLiteral("Contatti.pro");
+const QString kJournal = QStringLiteral("Contatti.pro.import");
+constexpr int kSize = 3482;
+
+QByteArray clients(int from, int to) {
+    QByteArray bytes;
+    Record r(layouts::client());
+    for (int i = from; i <= to; ++i) {
+        r.setText(u"Cliente", QStringLiteral("Cliente %1").arg(i));
+        bytes += r.bytes();
+    }
+    return bytes;
+}
+
+// The state a process killed in the middle of an import leaves: the journal names the size before, and
+// some records (the last one torn) lie after it.
+QByteArray killedImport(const test::TempFolder& tmp) {
+    const QByteArray before = clients(1, 3);
+    tmp.write(kArchive, before + clients(4, 6) + QByteArray(100, 'x'));
+    tmp.write(kJournal, "tallivo-journal 1\n" + QByteArray::number(before.size()) + "\n");
+    return before;
+}
+
+qint64 countOf(const test::TempFolder& tmp) {
+    return withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile& f) { return f.count(); });
+}
+
+} // namespace
+
+class JournalTest : public QObject {
+    Q_OBJECT
+private slots:
+    void appendLeavesNoJournal();
+    void nextAccessUndoesKilledAppend_data();
+    void nextAccessUndoesKilledAppend();
+    void sharedReaderReadsUpToRecordedSize();
+    void unsoundJournalCutsNothing();
+};
+
+void JournalTest::appendLeavesNoJournal() {
+    test::TempFolder tmp;
+    tmp.write(kArchive, clients(1, 2));
+    Record r(layouts::client());
+    r.setText(u"Cliente", QStringLiteral("Cliente 3"));
+    const std::vector<Record> records{r};
+    const AppendedRange range = appendRecords(tmp.folder(), ArchiveKind::Clienti, records);
+    QCOMPARE(range.first, 3);
+    QCOMPARE(tmp.read(kArchive), clients(1, 3));
+    QVERIFY(!QFileInfo::exists(tmp.path(kJournal)));
+    QVERIFY(!QFileInfo::exists(tmp.path(kJournal + QStringLiteral(".tmp"))));
+}
+
+void JournalTest::nextAccessUndoesKilledAppend_data() {
+    QTest::addColumn<bool>("write");
+    QTest::newRow("a reader alone") << false;
+    QTest::newRow("a writer") << true;
+}
+
+void JournalTest::nextAccessUndoesKilledAppend() {
+    QFETCH(bool, write);
+    test::TempFolder tmp;
+    const QByteArray before = killedImport(tmp);
+    if (write) {
+        Record r(layouts::client());
+        r.setText(u"Cliente", QStringLiteral("Cliente 4"));
+        QCOMPARE(storeRecord(tmp.folder(), ArchiveKind::Clienti, r, 0), 4);
+        QCOMPARE(tmp.read(kArchive), clients(1, 4));
+    } else {
+        QCOMPARE(countOf(tmp), 3);
+        QCOMPARE(tmp.read(kArchive), before);
+    }
+    QVERIFY(!QFileInfo::exists(tmp.path(kJournal)));
+}
+
+void JournalTest::sharedReaderReadsUpToRecordedSize() {
+    test::TempFolder tmp;
+    const QByteArray whole = clients(1, 6);
+    tmp.write(kArchive, whole);
+    // Another reader holds the shared lock: nobody can cut the file now, but nobody reads past the journal.
+    withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [&](RecordFile&) {
+        tmp.write(kJournal, "tallivo-journal 1\n" + QByteArray::number(2 * kSize) + "\n");
+        QCOMPARE(countOf(tmp), 2);
+        QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Clienti, 2).text(u"Cliente"), QStringLiteral("Cliente 2"));
+        QVERIFY_THROWS_EXCEPTION(ArchiveError, readRecord(tmp.folder(), ArchiveKind::Clienti, 3));
+        QCOMPARE(tmp.read(kArchive), whole);
+        QVERIFY(QFileInfo::exists(tmp.path(kJournal)));
+    });
+    // Alone again, the next reader undoes it.
+    QCOMPARE(countOf(tmp), 2);
+    QCOMPARE(tmp.size(kArchive), 2 * kSize);
+    QVERIFY(!QFileInfo::exists(tmp.path(kJournal)));
+}
+
+void JournalTest::unsoundJournalCutsNothing() {
+    test::TempFolder tmp;
+    const QByteArray whole = clients(1, 4);
+    tmp.write(kArchive, whole);
+    for (const QByteArray& journal : {QByteArray("3482\n"), QByteArray("tallivo-journal 1\n-5\n"),
+                                      QByteArray("tallivo-journal 1\n99999999\n"), QByteArray(4096, '1')}) {
+        tmp.write(kJournal, journal);
+        QCOMPARE(countOf(tmp), 4);
+        QCOMPARE(tmp.read(kArchive), whole);
+        QVERIFY(!QFileInfo::exists(tmp.path(kJournal)));
+    }
+}
+
+QTEST_GUILESS_MAIN(JournalTest)
+#include "JournalTest.moc"
