@@ -13,11 +13,8 @@ int exportArchive(Context& ctx, const QStringList& args) {
     const QString path = ctx.folder.file(spreadsheet::table(*kind).fileName);
     try {
         spreadsheet::exportArchive(ctx.folder, *kind, path);
-    } catch (const ArchiveError& e) {
+    } catch (const Failure& e) {
         err(e.userText() + QLatin1Char('\n'));
-        return kFileError;
-    } catch (const std::runtime_error&) {
-        err(spreadsheet::kExportFailedText + QLatin1Char('\n'));
         return kFileError;
     }
     out(path + QLatin1Char('\n'));

@@ -25,11 +25,8 @@ int pdf(Context& ctx, const QStringList& args) {
                          contactPdfInfo());
         out(path + QLatin1Char('\n'));
         return kOk;
-    } catch (const ArchiveError& e) {
+    } catch (const Failure& e) {
         err(e.userText() + QLatin1Char('\n'));
-        return kFileError;
-    } catch (const report::ReportError& e) {
-        err(QString::fromUtf8(e.what()) + QLatin1Char('\n'));
         return kFileError;
     }
 }

@@ -30,8 +30,8 @@ int statement(Context& ctx, const QStringList& args) {
         return kUsage;
     }
     const statements::Statement s = statements::runQuery(ctx.folder, {*kind, from, to, party, code});
-    if (s.failed) {
-        err(statements::kRegisterUnreadableText + QLatin1Char('\n'));
+    if (s.failed()) {
+        err(s.failureText() + QLatin1Char('\n'));
         return kFileError;
     }
     for (const QString& line :

@@ -1,4 +1,5 @@
 #include "core/report/Report.h"
+#include "core/archive/OutputFile.h"
 #include "core/printing/CardReports.h"
 #include "support/PdfText.h"
 #include "support/TempFolder.h"
@@ -212,8 +213,13 @@ void ReportTest::pdfFileAndMetadata() {
     other.insert(QStringLiteral("txtCliente"), QStringLiteral("Bianchi Anna"));
     writePdf(contactCardReport(ArchiveKind::Clienti, other, CardOutput::Pdf, kAt).prepare(kAt), path, contactPdfInfo());
     QVERIFY(test::pdfText(path).contains(QStringLiteral("Bianchi Anna")));
-    QVERIFY_THROWS_EXCEPTION(ReportError,
-                             writePdf(page, tmp.path(QStringLiteral("manca/Contatto.pdf")), contactPdfInfo()));
+    try {
+        writePdf(page, tmp.path(QStringLiteral("manca/Contatto.pdf")), contactPdfInfo());
+        QFAIL("a PDF written into a missing folder");
+    } catch (const OutputError& e) {
+        QCOMPARE(e.userText(),
+                 QStringLiteral("Attenzione: impossibile scrivere il file \"Contatto.pdf\": la cartella non esiste."));
+    }
     QCOMPARE(QDir(tmp.dir()).entryList(QDir::Files), QStringList{"Contatto.pdf"});
 }
 

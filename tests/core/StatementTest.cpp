@@ -32,6 +32,7 @@ void fillRegister(const test::TempFolder& tmp, ArchiveKind kind) {
                       operation(kind, "16/03/2014", "Bianchi", "MAN-1", "1.250,00"),        // 4 unreadable amount
                       operation(kind, "31/02/2014", "Verdi", "MAN-1", "5"),                 // 5 unreadable date
                       operation(kind, "01/04/2014", "Officina Nord Srl", "MAN-3", "0,5"),   // 6 after the period
+                      operation(kind, "20/02/2014", "Gialli", "MAN-9", "dieci"), // 7 before March, unreadable amount
                   });
 }
 
@@ -106,7 +107,7 @@ void StatementTest::query_data() {
     QTest::addColumn<QString>("party");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QList<qint64>>("numbers");
-    QTest::addColumn<QList<qint64>>("unreadable"); // passing the filters, a date or amount that does not read
+    QTest::addColumn<QList<qint64>>("unreadable"); // would be listed, but a date or amount does not read
     const int in = int(ArchiveKind::Incassi), pa = int(ArchiveKind::Pagamenti);
     QTest::newRow("March, no filters") << in << "01/03/2014"
                                        << "31/03/2014"
@@ -115,7 +116,7 @@ void StatementTest::query_data() {
     QTest::newRow("one day, both ends included") << in << "15/03/2014"
                                                  << "15/03/2014"
                                                  << ""
-                                                 << "" << QList<qint64>{2} << QList<qint64>{4, 5};
+                                                 << "" << QList<qint64>{2} << QList<qint64>{5};
     QTest::newRow("party, any case, anywhere") << in << "01/01/2014"
                                                << "31/12/2014"
                                                << "nord"
@@ -150,7 +151,7 @@ void StatementTest::query() {
     for (const lists::ListEntry& e : s.lines())
         got.append(e.number);
     QCOMPARE(got, numbers);
-    QVERIFY(!s.failed);
+    QVERIFY(!s.failed());
     // Records whose date or amount does not read are left out and named.
     QCOMPARE(QList<qint64>(s.unreadable.begin(), s.unreadable.end()), unreadable);
 }
@@ -192,7 +193,7 @@ void StatementTest::unreadableRegister() {
     test::TempFolder tmp;
     QDir().mkdir(tmp.path(QStringLiteral("Operazioni_Incassi.pro")));
     const Statement s = runQuery(tmp.folder(), {ArchiveKind::Incassi, "01/01/2014", "31/12/2014", "", ""});
-    QVERIFY(s.failed);
+    QVERIFY(s.failed());
     QVERIFY(s.numbers.empty());
 }
 

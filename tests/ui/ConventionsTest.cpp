@@ -1,4 +1,5 @@
 #include "ui/widgets/Conventions.h"
+#include "core/report/Template.h"
 #include "support/ui/FakePlatform.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/ErrorReport.h"
@@ -118,15 +119,22 @@ void ConventionsTest::commandPictureLeavesFocusInField() {
 
 void ConventionsTest::uncaughtFailureIsReported() {
     test::FakePlatform platform;
-    // A command whose work fails in a way it does not handle itself.
+    // Commands whose work fails in a way they do not handle themselves: a failure of ours shows its Italian
+    // text, any other fault a text of ours, never its own English one.
     QWidget w;
     auto* cmdStampa = new QPushButton(QStringLiteral("Stampa"), &w);
-    onClick(cmdStampa, &w, platform, [] { throw std::runtime_error("Impossibile aprire la stampante."); });
-    w.resize(100, 50);
+    onClick(cmdStampa, &w, platform,
+            [] { throw report::ReportError(QStringLiteral("Impossibile aprire la stampante.")); });
+    auto* cmdAltro = new QPushButton(QStringLiteral("Altro"), &w);
+    cmdAltro->move(0, 30);
+    onClick(cmdAltro, &w, platform, [] { throw std::runtime_error("open /tmp/x: No such file or directory"); });
+    w.resize(100, 80);
     w.show();
     QTest::mouseClick(cmdStampa, Qt::LeftButton);
+    QTest::mouseClick(cmdAltro, Qt::LeftButton);
     QCOMPARE(platform.messages,
-             (test::Messages{{MessageKind::Error, QStringLiteral("Impossibile aprire la stampante.")}}));
+             (test::Messages{{MessageKind::Error, QStringLiteral("Impossibile aprire la stampante.")},
+                             {MessageKind::Error, kUnexpectedFailureText}}));
     QVERIFY(w.isVisible());
 }
 

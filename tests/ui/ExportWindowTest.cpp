@@ -124,9 +124,9 @@ void ExportWindowTest::targetThatCannotBeReplaced() {
     QCOMPARE(e.messages(),
              (Messages{{MessageKind::Question, kAskExport},
                        {MessageKind::Plain, QStringLiteral("Attenzione: il sistema non permette di esportare i dati."
-                                                           "\n\r\n\rAccertarsi che il file di Excel non sia già "
-                                                           "aperto.")}}));
+                                                           "\n\r\n\rAl posto del file c'è una cartella.")}}));
     QVERIFY(QFileInfo(e.app.path(QStringLiteral("Registro_Incassi.xls"))).isDir());
+    QCOMPARE(QDir(e.app.tmp.dir()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void ExportWindowTest::unreadableArchiveOpensNothing() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "core/archive/Failure.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace tallivo {
 
@@ -19,16 +19,16 @@ inline const QString kArchiveBusyText = QStringLiteral(
 inline const QString kEmptyArchiveText = QStringLiteral("L'archivio non contiene nessuna scheda.");
 
 // Thrown by every failing step of an access cycle; `detail` says what failed, for diagnostics only.
-class ArchiveError : public std::runtime_error {
+class ArchiveError : public Failure {
 public:
     enum class Cause { Access, Busy };
 
     explicit ArchiveError(const QString& detail, Cause cause = Cause::Access)
-        : std::runtime_error(detail.toStdString()), m_cause(cause) {}
+        : Failure(detail.toStdString()), m_cause(cause) {}
 
     Cause cause() const { return m_cause; }
     // What the user is told.
-    const QString& userText() const { return m_cause == Cause::Busy ? kArchiveBusyText : kArchiveErrorText; }
+    QString userText() const override { return m_cause == Cause::Busy ? kArchiveBusyText : kArchiveErrorText; }
 
 private:
     Cause m_cause;

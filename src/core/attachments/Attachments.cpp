@@ -1,12 +1,14 @@
 #include "core/attachments/Attachments.h"
 
+#include "core/archive/InputFile.h"
+#include "core/archive/OutputFile.h"
 #include "core/archive/Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <stdexcept>
+#include <cerrno>
 
 namespace tallivo::attachments {
 
@@ -35,23 +37,30 @@ bool isStored(const ProgramFolder& folder, const QString& name) {
 
 bool store(const ProgramFolder& folder, const QString& source) {
     const QString name = bareName(QFileInfo(source).fileName());
-    if (name.isEmpty() || !QFileInfo(source).isFile())
+    if (name.isEmpty())
         return false;
-    if (!QDir().mkpath(folderPath(folder)))
+    OpenedInput input = openInput(source);
+    if (input.status != InputStatus::Ok || !QDir().mkpath(folderPath(folder)))
         return false;
     const QString target = filePath(folder, name);
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return true; // already the stored file
-    // Copied beside the stored file first, then put in its place: a failed copy leaves the stored one whole.
-    const QString partial = target + QStringLiteral(".tallivo-copia");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial))
-        return false;
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
+    // Copied beside the stored file, then renamed over it: the stored file is replaced in one step, or
+    // stays as it was; a symbolic link at its name is refused, never written through.
+    try {
+        OutputFile copy(target);
+        QIODevice& out = copy.open();
+        QByteArray chunk;
+        while (!(chunk = input.file->read(1 << 16)).isEmpty())
+            if (out.write(chunk) != chunk.size())
+                copy.abandon();
+        if (input.file->error() != QFileDevice::NoError)
+            return false;
+        copy.commit();
+        return true;
+    } catch (const OutputError&) {
         return false;
     }
-    return QFile::rename(partial, target);
 }
 
 QString cardFolderPath(const ProgramFolder& folder, ArchiveKind kind, const QString& number) {
@@ -62,8 +71,13 @@ QString cardFolderPath(const ProgramFolder& folder, ArchiveKind kind, const QStr
 void ensureCardFolder(const QString& path) {
     if (QFileInfo(path).isDir())
         return;
-    if (!QDir().mkpath(path))
-        throw std::runtime_error(QStringLiteral("Impossibile creare la cartella \"%1\".").arg(path).toStdString());
+    errno = 0;
+    if (!QDir().mkpath(path)) {
+        const OutputCause cause = outputCause(errno ? errno : EACCES);
+        throw OutputError(path, cause,
+                          QStringLiteral("Attenzione: impossibile creare la cartella \"%1\": %2.")
+                              .arg(QFileInfo(path).fileName(), causeText(cause)));
+    }
 }
 
 } // namespace tallivo::attachments

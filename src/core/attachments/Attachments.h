@@ -20,15 +20,15 @@ QString filePath(const ProgramFolder& folder, const QString& name);
 bool isStored(const ProgramFolder& folder, const QString& name);
 
 // Copies a chosen file into the attachment folder under its own name, creating the folder with its parents
-// and replacing a stored file of that name. False when the folder or the copy cannot be made; a stored file
-// is then left as it was.
+// and replacing a stored file of that name in one step. False when the folder or the copy cannot be made, or
+// a symbolic link stands at the stored name; a stored file is then left as it was.
 bool store(const ProgramFolder& folder, const QString& source);
 
 // The folder of a client or supplier card: "Cliente_" or "Fornitore_" and its record number.
 QString cardFolderPath(const ProgramFolder& folder, ArchiveKind kind, const QString& number);
 
-// Creates the card's folder with its parents when missing; throws std::runtime_error with the failure's
-// text when it cannot be made.
+// Creates the card's folder with its parents when missing; throws OutputError, its text in Italian, when it
+// cannot be made.
 void ensureCardFolder(const QString& path);
 
 } // namespace tallivo::attachments

@@ -4,7 +4,6 @@
 #include "core/archive/Windows1252.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -144,7 +143,7 @@ void Writer::write(const QByteArray& bytes) {
 
 void Writer::flush() {
     if (m_device.write(m_pending) != m_pending.size())
-        throw std::runtime_error("write: " + m_device.errorString().toStdString());
+        throw WriteFailed();
     m_pending.resize(0);
 }
 
@@ -227,23 +226,41 @@ void Writer::end() {
     flush();
 }
 
-void exportArchive(const ProgramFolder& folder, ArchiveKind kind, const QString& path) {
-    const Table& t = table(kind);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("open: " + file.errorString().toStdString());
-    Writer writer(file, t);
-    writer.begin();
-    withArchive(folder, kind, Access::Read, [&](RecordFile& archive) {
-        Record record(archiveInfo(kind).layout);
-        while (!archive.atEnd()) {
-            archive.readTransient(record);
-            writer.row(record);
+QString failureText(OutputCause cause) {
+    if (cause == OutputCause::Busy)
+        return kExportFailedText;
+    QString text = causeText(cause);
+    text[0] = text[0].toUpper();
+    return QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r") + text + QLatin1Char('.');
+}
+
+void writeFile(const QString& path, const Table& table, const std::function<void(Writer&)>& rows) {
+    try {
+        OutputFile file(path);
+        Writer writer(file.open(), table);
+        try {
+            writer.begin();
+            rows(writer);
+            writer.end();
+        } catch (const WriteFailed&) {
+            file.abandon();
         }
+        file.commit();
+    } catch (const OutputError& e) {
+        throw OutputError(path, e.cause(), failureText(e.cause()));
+    }
+}
+
+void exportArchive(const ProgramFolder& folder, ArchiveKind kind, const QString& path) {
+    writeFile(path, table(kind), [&](Writer& writer) {
+        withArchive(folder, kind, Access::Read, [&](RecordFile& archive) {
+            Record record(archiveInfo(kind).layout);
+            while (!archive.atEnd()) {
+                archive.readTransient(record);
+                writer.row(record);
+            }
+        });
     });
-    writer.end();
-    if (!file.commit())
-        throw std::runtime_error("commit: " + file.errorString().toStdString());
 }
 
 } // namespace tallivo::spreadsheet

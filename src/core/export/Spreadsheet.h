@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/OutputFile.h"
 #include "core/archive/Record.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 class QIODevice;
@@ -38,8 +41,13 @@ const Table& table(ArchiveKind kind);
 // when the second is empty).
 QString cellText(const Record& record, const Column& column);
 
+// The device refused a write; the file being written knows why.
+struct WriteFailed : std::runtime_error {
+    WriteFailed() : std::runtime_error("write failed") {}
+};
+
 // Writes the worksheet document piece by piece, in Windows-1252, on one line, with nothing held in
-// memory. Throws std::runtime_error when the device refuses a write.
+// memory. Throws WriteFailed when the device refuses a write.
 class Writer {
 public:
     Writer(QIODevice& device, const Table& table);
@@ -68,14 +76,22 @@ private:
     QByteArray m_pending;
 };
 
-// Writes the archive as stored, one row a record, into `path` through a temporary file renamed over it
-// once complete. Throws ArchiveError when the archive cannot be read and std::runtime_error when the file
-// cannot be written; the previous file then stays as it was.
+// Writes the spreadsheet file `path` whole: the skeleton, the rows `rows` writes, the closing tags, through
+// a temporary file renamed over it once complete, so that a failure leaves the previous file as it was. A
+// file that cannot be written throws OutputError with the export's message (failureText); a failure of
+// `rows` goes on as it is.
+void writeFile(const QString& path, const Table& table, const std::function<void(Writer&)>& rows);
+
+// Writes the archive as stored, one row a record. Throws ArchiveError when the archive cannot be read and
+// OutputError when the file cannot be written.
 void exportArchive(const ProgramFolder& folder, ArchiveKind kind, const QString& path);
 
-// The export's failure, as the export window says it.
+// The export's failure, as the export window says it when the file is held open by another program.
 inline const QString kExportFailedText =
     QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\rAccertarsi che il file di Excel "
                    "non sia già aperto.");
+
+// The export's failure for its cause: the open file only when that is what the system said.
+QString failureText(OutputCause cause);
 
 } // namespace tallivo::spreadsheet

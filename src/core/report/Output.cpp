@@ -1,11 +1,12 @@
 #include "core/report/Report.h"
 
+#include "core/archive/OutputFile.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace tallivo::report {
 namespace {
@@ -66,19 +67,17 @@ void paintReport(QPagedPaintDevice& device, const PreparedReport& report) {
 }
 
 void writePdf(const PreparedReport& report, const QString& path, const PdfInfo& info) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(path, file.errorString()));
+    OutputFile file(path);
+    QIODevice& device = file.open();
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&device);
         writer.setResolution(1200);
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
         writer.setDocumentXmpMetadata(xmp(info));
         paintReport(writer, report);
     }
-    if (!file.commit())
-        throw ReportError(QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(path, file.errorString()));
+    file.commit();
 }
 
 } // namespace tallivo::report

@@ -81,7 +81,8 @@ struct PdfInfo {
 };
 
 // Writes the report as a PDF file, whole or not at all: a temporary file renamed over `path` once
-// complete. Throws ReportError when the file cannot be written.
+// complete. Throws OutputError when the file cannot be written (a symbolic link at `path` among the causes)
+// and ReportError when the pages cannot be drawn.
 void writePdf(const PreparedReport& report, const QString& path, const PdfInfo& info);
 
 // Font names of the templates mapped to the fonts the program installs, so that every output looks the

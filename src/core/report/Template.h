@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/archive/Failure.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -15,10 +17,15 @@ inline double unitsToMm(double units) {
     return units / kUnitsPerMm;
 }
 
-// Any failure of the report engine: a template that does not load, a PDF that cannot be written.
-class ReportError : public std::runtime_error {
+// A failure of the report engine: a template that does not load, pages that cannot be drawn. (A PDF file
+// that cannot be written is an OutputError.)
+class ReportError : public Failure {
 public:
-    explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    explicit ReportError(const QString& text) : Failure(text.toStdString()), m_text(text) {}
+    QString userText() const override { return m_text; }
+
+private:
+    QString m_text;
 };
 
 enum class ObjectKind { Memo, Line, Rectangle, Picture };

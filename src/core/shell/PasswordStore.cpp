@@ -1,5 +1,7 @@
 #include "core/shell/PasswordStore.h"
 
+#include "core/archive/OutputFile.h"
+
 #include "core/archive/InputFile.h"
 #include "core/archive/Text.h"
 #include "core/shell/Crypt.h"
@@ -7,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -49,14 +50,14 @@ bool save(const QString& path, const QString& dir, const QByteArray& bytes) {
         return false;
     if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    try {
+        OutputFile file(path);
+        file.open().write(bytes);
+        file.commit();
+        return true;
+    } catch (const OutputError&) {
         return false;
     }
-    return file.commit();
 }
 
 // The scrambling keeps only the low byte of a character: a higher one would come back different and

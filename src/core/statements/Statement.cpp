@@ -165,24 +165,34 @@ Statement runQuery(const ProgramFolder& folder, const Query& query) {
                 const QByteArrayView amount = record.trimmedView(due);
                 if (amount.isEmpty())
                     continue;
+                // In the query's own order: the date first, then the period, then the amount. A record is
+                // named as unreadable only when it would otherwise have been in the statement.
                 const int when = dateKey(record.trimmedView(date));
-                const std::optional<double> value = amounts::parse(amount);
-                if (when == 0 || !value) {
+                if (when == 0) {
                     s.unreadable.push_back(file.position());
                     continue;
                 }
                 if (when < from || when > to)
                     continue;
+                const std::optional<double> value = amounts::parse(amount);
+                if (!value) {
+                    s.unreadable.push_back(file.position());
+                    continue;
+                }
                 s.numbers.push_back(file.position());
                 for (const auto& [offset, size] : fieldSlots)
                     s.rows.append(record.bytes().constData() + offset, size);
                 s.total += *value;
             }
         });
-    } catch (const ArchiveError&) {
-        s.failed = true;
+    } catch (const ArchiveError& e) {
+        s.failure = e.cause();
     }
     return s;
+}
+
+QString Statement::failureText() const {
+    return failure == ArchiveError::Cause::Busy ? kArchiveBusyText : kRegisterUnreadableText;
 }
 
 QString formatTotal(double total) {

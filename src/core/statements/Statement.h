@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/ArchiveError.h"
 #include "core/lists/Lists.h"
 
 #include <QString>
@@ -58,8 +59,12 @@ struct Statement {
     double total = 0;
     // Records left out because their date or amount does not read; the rest of the register is still read.
     std::vector<qint64> unreadable;
-    // The register could not be read: the lines read so far stay, the total is not a total.
-    bool failed = false;
+    // Why the register could not be read, if it could not: the lines read so far stay, the total is not a
+    // total. Another copy holding the register is told apart from a register that cannot be reached.
+    std::optional<ArchiveError::Cause> failure;
+    bool failed() const { return failure.has_value(); }
+    // The message of the failure: the archive in use, or the register not accessible.
+    QString failureText() const;
 
     // The lines of the selected operations, in file order.
     std::vector<lists::ListEntry> lines() const;

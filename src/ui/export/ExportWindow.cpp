@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTableView>
 
 namespace tallivo {
@@ -176,19 +175,12 @@ void ExportWindow::cmdEsportaClick() {
         return;
     const QString path = m_ctx.folder.file(m_table.fileName);
     try {
-        // Written whole or not at all: a failure leaves the previous file as it was.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error("open");
-        spreadsheet::Writer writer(file, m_table);
-        writer.begin();
-        for (const QStringList& row : m_model->rows())
-            writer.row(row);
-        writer.end();
-        if (!file.commit())
-            throw std::runtime_error("commit");
-    } catch (const std::exception&) {
-        m_ctx.platform.plain(this, spreadsheet::kExportFailedText);
+        spreadsheet::writeFile(path, m_table, [this](spreadsheet::Writer& writer) {
+            for (const QStringList& row : m_model->rows())
+                writer.row(row);
+        });
+    } catch (const OutputError& e) {
+        m_ctx.platform.plain(this, e.userText());
         return;
     }
     if (m_ctx.platform.message(

@@ -248,7 +248,8 @@ void ListWindow::lstRecordsDoubleClick(int row) {
     std::optional<Record> record;
     try {
         record = lists::recordOfLine(m_ctx.folder, m_profile.archive, m_composer, entry);
-    } catch (const ArchiveError&) {
+    } catch (const ArchiveError& e) {
+        m_ctx.platform.error(this, e.userText());
         return;
     }
     if (!record || !m_ctx.windows)

@@ -1,5 +1,6 @@
 #include "ui/shell/ErrorReport.h"
 
+#include "core/archive/Failure.h"
 #include "ui/shell/Platform.h"
 
 #include <QAbstractButton>
@@ -9,10 +10,11 @@ namespace tallivo {
 void reportFailure(Platform& platform, QWidget* owner, std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        platform.error(owner, QString::fromLocal8Bit(e.what()));
+    } catch (const Failure& e) {
+        platform.error(owner, e.userText());
     } catch (...) {
-        platform.error(owner, QStringLiteral("Errore imprevisto."));
+        // A fault no failure of ours describes: its own text would be English and name paths.
+        platform.error(owner, kUnexpectedFailureText);
     }
 }
 

@@ -13,7 +13,7 @@ namespace tallivo {
 class Platform;
 
 // The toolkit's default error report: a failure that no command handles is shown in an error dialog
-// with its own text, and the program goes on.
+// with its Italian text (an unexpected fault with a text of ours that says so), and the program goes on.
 void reportFailure(Platform& platform, QWidget* owner, std::exception_ptr failure);
 
 // Runs a handler under the default error report. Commands run this way, so that no exception ever

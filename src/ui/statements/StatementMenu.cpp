@@ -138,13 +138,13 @@ void StatementMenu::build() {
         lblAttendere->repaint();
     });
     onClick(btnVisualizza, this, m_ctx.platform, [this] {
-        // Whatever goes wrong, the notice does not stay on.
-        try {
-            btnVisualizzaClick();
-        } catch (...) {
-            lblAttendere->hide();
-            m_ctx.platform.plain(this, statements::kRegisterUnreadableText);
-        }
+        // Whatever goes wrong, the notice does not stay on; the failure itself reaches the default report
+        // with its own message.
+        const struct HideNotice {
+            QLabel* notice;
+            ~HideNotice() { notice->hide(); }
+        } hide{lblAttendere};
+        btnVisualizzaClick();
     });
     connect(btnEsci, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -251,7 +251,6 @@ void StatementMenu::btnVisualizzaClick() {
     const statements::Query query{m_profile.archive, check.start, check.end, txtParty->text(), txtCodice->text()};
     StatementView view(m_ctx, this, m_profile, query);
     m_ctx.platform.runModal(view);
-    lblAttendere->hide();
 }
 
 TfrmMenuRiepCosti::TfrmMenuRiepCosti(AppContext& ctx) : StatementMenu(ctx, incomeProfile()) {}

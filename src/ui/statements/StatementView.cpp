@@ -148,10 +148,10 @@ void StatementView::showEvent(QShowEvent* event) {
 void StatementView::fill() {
     const statements::Statement s = statements::runQuery(m_ctx.folder, m_query);
     m_model->setEntries(s.lines(), lstRecords->fontMetrics());
-    if (s.failed) {
+    if (s.failed()) {
         // A register that cannot be read has no total to show.
         lblTotCosti->clear();
-        m_ctx.platform.plain(this, statements::kRegisterUnreadableText);
+        m_ctx.platform.plain(this, s.failureText());
         return;
     }
     lblIntervallo->setText(statements::periodText(m_query.start, m_query.end));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace tallivo {
+
+// A failure the user is told about. userText() is the Italian message the windows show and tallivo-cli
+// prints; what() keeps the detail (a path, the system's text) for diagnostics and is never shown.
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    virtual QString userText() const = 0;
+};
+
+// What the user is told of a fault that no Failure describes: never the fault's own text.
+inline const QString kUnexpectedFailureText =
+    QStringLiteral("Attenzione: si è verificato un errore imprevisto e l'operazione non è stata completata.");
+
+} // namespace tallivo

@@ -1,0 +1,216 @@
+#include "core/archive/OutputFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tallivo {
+
+OutputCause outputCause(int errnum) {
+    switch (errnum) {
+    case ENOSPC:
+    case EDQUOT:
+        return OutputCause::NoSpace;
+    case EFBIG:
+        return OutputCause::TooLarge;
+    case EACCES:
+    case EPERM:
+        return OutputCause::NoRights;
+    case ELOOP:
+        return OutputCause::SymbolicLink;
+    case ENOENT:
+    case ENOTDIR:
+        return OutputCause::MissingFolder;
+    case EISDIR:
+        return OutputCause::Folder;
+    case EBUSY:
+    case ETXTBSY:
+        return OutputCause::Busy;
+    case EROFS:
+        return OutputCause::ReadOnlyDisk;
+    case EPIPE:
+        return OutputCause::Closed;
+    default:
+        return OutputCause::Other;
+    }
+}
+
+QString causeText(OutputCause cause) {
+    switch (cause) {
+    case OutputCause::NoSpace:
+        return QStringLiteral("spazio su disco esaurito");
+    case OutputCause::TooLarge:
+        return QStringLiteral("file troppo grande");
+    case OutputCause::NoRights:
+        return QStringLiteral("mancano i privilegi di scrittura nella cartella");
+    case OutputCause::SymbolicLink:
+        return QStringLiteral("il nome è un collegamento simbolico, che per sicurezza non viene seguito");
+    case OutputCause::MissingFolder:
+        return QStringLiteral("la cartella non esiste");
+    case OutputCause::Folder:
+        return QStringLiteral("al posto del file c'è una cartella");
+    case OutputCause::Busy:
+        return QStringLiteral("il file è in uso da un altro programma");
+    case OutputCause::ReadOnlyDisk:
+        return QStringLiteral("il disco è protetto in scrittura");
+    case OutputCause::Closed:
+        return QStringLiteral("la destinazione è stata chiusa");
+    case OutputCause::Other:
+        break;
+    }
+    return QStringLiteral("errore di scrittura");
+}
+
+OutputError::OutputError(const QString& path, OutputCause cause)
+    : OutputError(path, cause,
+                  QStringLiteral("Attenzione: impossibile scrivere il file \"%1\": %2.")
+                      .arg(QFileInfo(path).fileName(), causeText(cause))) {}
+
+OutputError::OutputError(const QString& path, OutputCause cause, QString text)
+    : Failure(QStringLiteral("%1: %2").arg(path, causeText(cause)).toStdString()), m_cause(cause),
+      m_text(std::move(text)) {}
+
+// Writes straight to the temporary file's descriptor through a buffer, keeping the system's reason for the
+// first failure, which QFile would turn into an English text.
+class OutputFile::Device : public QIODevice {
+public:
+    explicit Device(int fd) : m_fd(fd) { QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    ~Device() override { closeDescriptor(); }
+
+    int fd() const { return m_fd; }
+    int failure() const { return m_errno; }
+    bool flushBuffer() {
+        const char* at = m_buffer.constData();
+        qsizetype left = m_buffer.size();
+        while (left > 0 && !m_errno) {
+            const ssize_t n = ::write(m_fd, at, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_errno = n == 0 ? ENOSPC : errno;
+                break;
+            }
+            at += n;
+            left -= n;
+        }
+        m_buffer.resize(0);
+        return !m_errno;
+    }
+    bool closeDescriptor() {
+        if (m_fd < 0)
+            return true;
+        const bool ok = ::close(m_fd) == 0;
+        if (!ok && !m_errno)
+            m_errno = errno;
+        m_fd = -1;
+        return ok;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (m_errno)
+            return -1;
+        m_buffer.append(data, qsizetype(length));
+        if (m_buffer.size() >= kBufferBytes && !flushBuffer())
+            return -1;
+        return length;
+    }
+
+private:
+    static constexpr qsizetype kBufferBytes = 256 * 1024;
+    int m_fd;
+    int m_errno = 0;
+    QByteArray m_buffer;
+};
+
+void refuseSymbolicLink(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        throw OutputError(path, OutputCause::SymbolicLink);
+}
+
+OutputFile::OutputFile(QString path) : m_path(std::move(path)) {}
+
+OutputFile::~OutputFile() {
+    discard();
+}
+
+void OutputFile::discard() {
+    if (m_device)
+        m_device->closeDescriptor();
+    m_device.reset();
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
+
+void OutputFile::fail(int errnum) {
+    discard();
+    throw OutputError(m_path, outputCause(errnum));
+}
+
+QIODevice& OutputFile::open() {
+    discard();
+    refuseSymbolicLink(m_path);
+    const QByteArray target = QFile::encodeName(m_path);
+    struct stat st {};
+    const bool replacing = ::lstat(target.constData(), &st) == 0;
+    if (replacing && S_ISDIR(st.st_mode))
+        fail(EISDIR);
+    const QFileInfo info(m_path);
+    if (!info.dir().exists())
+        fail(ENOENT);
+    // A fresh name that nobody else can have opened or planted: created here, never followed.
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        m_temporary = QFile::encodeName(
+            info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+            QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            const int cause = errno;
+            m_temporary.clear();
+            fail(cause);
+        }
+    }
+    if (fd < 0) {
+        m_temporary.clear();
+        fail(EEXIST);
+    }
+    if (replacing && S_ISREG(st.st_mode))
+        ::fchmod(fd, st.st_mode & 07777); // the replacement keeps the permissions the user gave the file
+    m_device = std::make_unique<Device>(fd);
+    return *m_device;
+}
+
+void OutputFile::abandon() {
+    fail(m_device && m_device->failure() ? m_device->failure() : EIO);
+}
+
+void OutputFile::commit() {
+    if (!m_device)
+        fail(EBADF);
+    if (!m_device->flushBuffer() || ::fsync(m_device->fd()) != 0 || !m_device->closeDescriptor())
+        fail(m_device->failure() ? m_device->failure() : errno);
+    // A link planted while the file was written is refused too; rename would only have replaced the link.
+    refuseSymbolicLink(m_path);
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0)
+        fail(errno);
+    m_temporary.clear();
+    m_device.reset();
+    const int dir =
+        ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace tallivo

@@ -1,0 +1,115 @@
+#include "core/archive/OutputFile.h"
+#include "support/TempFolder.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace tallivo;
+
+namespace {
+
+void writeWhole(const QString& path, const QByteArray& bytes) {
+    OutputFile file(path);
+    file.open().write(bytes);
+    file.commit();
+}
+
+QStringList leftovers(const test::TempFolder& tmp) {
+    return QDir(tmp.dir()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class OutputFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesAndReplacesKeepingPermissions();
+    void refusals_data();
+    void refusals();
+    void fileSizeLimitLeavesPreviousFile();
+};
+
+void OutputFileTest::writesAndReplacesKeepingPermissions() {
+    test::TempFolder tmp;
+    const QString path = tmp.path(QStringLiteral("Clienti.xls"));
+    writeWhole(path, "primo");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    writeWhole(path, QByteArray(1 << 20, 'x') + "fine");
+    QCOMPARE(tmp.read(QStringLiteral("Clienti.xls")), QByteArray(1 << 20, 'x') + "fine");
+    QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                           QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    QCOMPARE(leftovers(tmp), QStringList());
+}
+
+void OutputFileTest::refusals_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a link to a file elsewhere")
+        << "link" << int(OutputCause::SymbolicLink)
+        << "Attenzione: impossibile scrivere il file \"Contatto.pdf\": il nome è un collegamento simbolico, che per "
+           "sicurezza non viene seguito.";
+    QTest::newRow("a link to nowhere") << "dangling" << int(OutputCause::SymbolicLink) << QString();
+    QTest::newRow("a missing folder")
+        << "nofolder" << int(OutputCause::MissingFolder)
+        << "Attenzione: impossibile scrivere il file \"Contatto.pdf\": la cartella non esiste.";
+    QTest::newRow("a folder at the name") << "folder" << int(OutputCause::Folder) << QString();
+}
+
+// Nothing is written through a link, and nothing is left behind.
+void OutputFileTest::refusals() {
+    QFETCH(QString, kind);
+    QFETCH(int, cause);
+    QFETCH(QString, text);
+    test::TempFolder tmp, elsewhere;
+    QString path = tmp.path(QStringLiteral("Contatto.pdf"));
+    const QString target = elsewhere.path(QStringLiteral("importante.txt"));
+    elsewhere.write(QStringLiteral("importante.txt"), "da non toccare");
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(target, path));
+    else if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(elsewhere.path(QStringLiteral("nuovo.txt")), path));
+    else if (kind == QLatin1String("nofolder"))
+        path = tmp.path(QStringLiteral("manca/Contatto.pdf"));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    try {
+        writeWhole(path, "pdf");
+        QFAIL("written");
+    } catch (const OutputError& e) {
+        QCOMPARE(int(e.cause()), cause);
+        if (!text.isEmpty())
+            QCOMPARE(e.userText(), text);
+    }
+    QCOMPARE(elsewhere.read(QStringLiteral("importante.txt")), QByteArray("da non toccare"));
+    QVERIFY(!QFileInfo::exists(elsewhere.path(QStringLiteral("nuovo.txt"))));
+    QCOMPARE(leftovers(tmp), QStringList());
+}
+
+void OutputFileTest::fileSizeLimitLeavesPreviousFile() {
+    test::TempFolder tmp;
+    const QString path = tmp.path(QStringLiteral("Fornitori.xls"));
+    writeWhole(path, "precedente");
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 100000;
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    OutputCause cause = OutputCause::Other;
+    try {
+        writeWhole(path, QByteArray(200000, 'x'));
+    } catch (const OutputError& e) {
+        cause = e.cause();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(int(cause), int(OutputCause::TooLarge));
+    QCOMPARE(tmp.read(QStringLiteral("Fornitori.xls")), QByteArray("precedente"));
+    QCOMPARE(leftovers(tmp), QStringList());
+}
+
+QTEST_GUILESS_MAIN(OutputFileTest)
+#include "OutputFileTest.moc"
