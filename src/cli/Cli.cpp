@@ -3,13 +3,33 @@
 #include "core/archive/InputFile.h"
 #include "core/archive/RecordActions.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tallivo::cli {
 
+StandardOutputError::StandardOutputError(int errnum)
+    : Failure(std::string("stdout: ") + std::strerror(errnum)), m_cause(outputCause(errnum)) {}
+
+QString StandardOutputError::userText() const {
+    return QStringLiteral("Attenzione: impossibile scrivere sull'uscita standard: %1.").arg(causeText(m_cause));
+}
+
 void out(const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+        throw StandardOutputError(errno ? errno : EIO);
+}
+
+void finishOutput() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw StandardOutputError(errno ? errno : EIO);
+    errno = 0;
+    if (std::fclose(stdout) != 0)
+        throw StandardOutputError(errno ? errno : EIO);
 }
 
 void err(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/OutputFile.h"
 #include "core/archive/Record.h"
 
 #include <QString>
@@ -24,13 +25,27 @@ struct Command {
     QString help;     // one paragraph, Italian
     std::function<int(Context&, const QStringList&)> run;
     bool drawsPages = false; // needs fonts and a painter: runs in a GUI application without a screen
+    QStringList flags;       // options that take no value
 };
 
 // Every command of tallivo-cli, in the order the usage lists them.
 const std::vector<Command>& commands();
 
-void out(const QString& text); // standard output, UTF-8
+// Standard output that cannot be written (a full disk, a closed pipe): the command fails, exit 3.
+class StandardOutputError : public Failure {
+public:
+    explicit StandardOutputError(int errnum);
+    QString userText() const override;
+
+private:
+    OutputCause m_cause;
+};
+
+void out(const QString& text); // standard output, UTF-8; throws StandardOutputError
 void err(const QString& text); // standard error, UTF-8
+// Flushes and closes standard output, which a command's last lines may still wait in; throws
+// StandardOutputError.
+void finishOutput();
 int usageError(const QString& message);
 
 // Record N (1-based) of an archive, N as typed; nothing, after the usage error, when the archive has no

@@ -3,6 +3,7 @@
 #include "core/archive/Journal.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -34,28 +35,34 @@ QString usage() {
 // Standard error carries the program's own Italian messages only, not the toolkit's diagnostics.
 void quietToolkit(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-} // namespace
+// True when "--help" stands where an option is expected: not as the value of the option before it
+// (`search incassi --Cliente --help` searches for "--help").
+bool asksHelp(const Command& command, const QStringList& args) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (arg == QLatin1String("--help"))
+            return true;
+        if (arg.startsWith(QLatin1String("--")) && !command.flags.contains(arg))
+            ++i; // its value
+    }
+    return false;
+}
 
-int main(int argc, char** argv) {
-    qInstallMessageHandler(quietToolkit);
-    // Past a file-size limit a write fails and the action is undone, rather than the process being killed
-    // half-way through it.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // An append of several records interrupted by a signal is undone before the process ends.
-    journal::installInterruptGuard();
-    // A command that draws pages needs fonts and a painter: a GUI application, without a screen.
+int run(int argc, char** argv) {
+    // A command that draws pages needs fonts and a painter: a GUI application, always without a screen, so
+    // that a terminal with no display (an SSH session) draws as well as any.
     const int commandAt = argc > 1 && std::strcmp(argv[1], "--dir") == 0 ? 3 : 1;
     const bool drawsPages =
         commandAt < argc && std::any_of(commands().begin(), commands().end(), [&](const Command& c) {
             return c.drawsPages && c.name == QLatin1String(argv[commandAt]);
         });
-    if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
-    if (drawsPages)
+    if (drawsPages) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
-    else
+    } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
 
     QString dir = QCoreApplication::applicationDirPath();
@@ -77,12 +84,40 @@ int main(int argc, char** argv) {
     for (const Command& c : commands()) {
         if (c.name != name)
             continue;
-        if (args.contains(QLatin1String("--help"))) {
+        if (asksHelp(c, args)) {
             out(QStringLiteral("Uso: tallivo-cli [--dir CARTELLA] %1 %2\n\n%3\n").arg(c.name, c.synopsis, c.help));
             return kOk;
         }
-        Context ctx{ProgramFolder(dir)};
+        // Paths printed are whole even when the folder was given relative to where we stand.
+        const QFileInfo folder(dir);
+        if (!folder.isDir()) {
+            err(QStringLiteral("Attenzione: la cartella \"%1\" non esiste.\n").arg(echoed(dir)));
+            return kFileError;
+        }
+        Context ctx{ProgramFolder(folder.absoluteFilePath())};
         return c.run(ctx, args);
     }
     return usageError(QStringLiteral("Comando sconosciuto: \"%1\".").arg(echoed(name)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qInstallMessageHandler(quietToolkit);
+    // Past a file-size limit a write fails and the action is undone, rather than the process being killed
+    // half-way through it; a closed pipe is a failed write too, reported as such.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    // An append of several records interrupted by a signal is undone before the process ends.
+    journal::installInterruptGuard();
+    try {
+        const int code = run(argc, argv);
+        finishOutput();
+        return code;
+    } catch (const Failure& e) {
+        // Whatever the command, a failure of ours ends it with its message: standard output that cannot be
+        // written among them.
+        err(e.userText() + QLatin1Char('\n'));
+        return kFileError;
+    }
 }
