@@ -121,14 +121,14 @@ void ArchiveCliTest::importAppends() {
     tmp.write(QStringLiteral("Contatti.pro"), foreignClients(7));
     tmp.write(QStringLiteral("in.csv"), "\xEF\xBB\xBF"
                                         "Note,Cliente,Ricontatta\r\n"
-                                        "\"Prima riga\nseconda riga\",  Bianchi Luca  ,Sì\r\n"
+                                        "\"Prima riga, seconda riga\",  Bianchi Luca  ,Sì\r\n"
                                         "\"Dice \"\"ciao\"\"\",Verdi Srl,\r\n");
     auto r = cli(tmp, {QStringLiteral("import"), QStringLiteral("clienti"), tmp.path(QStringLiteral("in.csv"))});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("8 9\n"));
     const Record eighth = readRecord(tmp.folder(), ArchiveKind::Clienti, 8);
     QCOMPARE(eighth.text(u"Cliente"), QStringLiteral("Bianchi Luca"));
-    QCOMPARE(eighth.text(u"Note"), QStringLiteral("Prima riga\nseconda riga"));
+    QCOMPARE(eighth.text(u"Note"), QStringLiteral("Prima riga, seconda riga"));
     QCOMPARE(eighth.bytes().mid(1973, 3), QByteArray("\x02\x53\xEC", 3));
     const Record ninth = readRecord(tmp.folder(), ArchiveKind::Clienti, 9);
     QCOMPARE(ninth.text(u"Note"), QStringLiteral("Dice \"ciao\""));
@@ -144,12 +144,13 @@ void ArchiveCliTest::importAppends() {
 void ArchiveCliTest::importOperations() {
     test::TempFolder tmp;
     tmp.write(QStringLiteral("in.csv"), "Cliente,CodFisc,Data,Codice,Servizi,Dovuto,Acconto,Saldo,DaSaldare,DataDoc\n"
-                                        "Rossi Mario,RSSMRA85T10A562S,05/03/2024,P-1,Visita,\"1250,5\",300,999,Sì,\n"
+                                        "Rossi Mario,rssmra85t10a562s,05/03/2024,P-1,Visita,\"1250,5\",300,999,Sì,\n"
                                         "Bianchi Srl,01234567890,06/03/2024,P-2,Controllo,,\"0,10\",,,01/03/2024\n");
     const auto r = cli(tmp, {QStringLiteral("import"), QStringLiteral("incassi"), tmp.path(QStringLiteral("in.csv"))});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.out, QStringLiteral("1 2\n"));
     const Record first = readRecord(tmp.folder(), ArchiveKind::Incassi, 1);
+    QCOMPARE(first.text(u"CodFisc"), QStringLiteral("RSSMRA85T10A562S")); // upper-cased as the card types it
     QCOMPARE(first.text(u"Dovuto"), QStringLiteral("1250,50"));
     QCOMPARE(first.text(u"Acconto"), QStringLiteral("300,00"));
     QCOMPARE(first.text(u"Saldo"), QStringLiteral("950,50"));
@@ -181,6 +182,19 @@ void ArchiveCliTest::importRejects_data() {
     QTest::newRow("ragged row") << "clienti" << QByteArray("Cliente,Note\nRossi\n")
                                 << "Riga 2: il numero dei valori (1) non corrisponde all'intestazione (2).";
     QTest::newRow("open quote") << "clienti" << QByteArray("Cliente\n\"Rossi\n") << "Riga 2: virgolette non chiuse.";
+    QTest::newRow("more values than names") << "clienti" << QByteArray("Cliente\nRossi,a,b\n")
+                                            << "Riga 2: i valori sono più dei campi dell'intestazione (1).";
+    // What no card lets the user type.
+    QTest::newRow("NUL in a cell") << "clienti" << QByteArray("Cliente,Note\nRossi,a\0b\n", 23)
+                                   << "Riga 2, campo Note: il testo contiene caratteri di controllo.";
+    QTest::newRow("ESC in a cell") << "clienti" << QByteArray("Cliente\nRo\x1bssi\n")
+                                   << "Riga 2, campo Cliente: il testo contiene caratteri di controllo.";
+    QTest::newRow("UTF-8 cut at the end") << "clienti" << QByteArray("Cliente,Note\nRossi,caff\xc3")
+                                          << "Riga 2, campo Note: il testo finisce con un carattere UTF-8 incompleto.";
+    QTest::newRow("letters in the partita IVA") << "clienti" << QByteArray("Cliente,PartitaIva\nRossi,IT0123456789\n")
+                                                << "Riga 2, campo PartitaIva: sono ammesse solo le cifre da 0 a 9.";
+    QTest::newRow("a blank in the card number") << "fornitori" << QByteArray("Ditta,Carta\nAcme,4111 1111\n")
+                                                << "Riga 2, campo Carta: sono ammesse solo le cifre da 0 a 9.";
     const QByteArray operation = "Cliente,CodFisc,Data,Codice,Servizi,Dovuto,Acconto\n";
     QTest::newRow("date that does not exist")
         << "incassi" << operation + "Rossi,RSSMRA85T10A562S,31/02/2024,P1,Visita,10,0\n"

@@ -1,6 +1,9 @@
 #include "ui/widgets/Conventions.h"
+#include "core/archive/SaveRules.h"
 #include "core/report/Template.h"
 #include "support/ui/FakePlatform.h"
+#include "ui/contacts/ContactProfile.h"
+#include "ui/registers/OperationProfile.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/widgets/EnterChain.h"
@@ -59,6 +62,7 @@ struct Form {
 class ConventionsTest : public QObject {
     Q_OBJECT
 private slots:
+    void typingRulesAgreeWithImport();
     void statusLineHintsAndEmptying();
     void focusFrameFollowsFocus();
     void enterRing();
@@ -145,9 +149,33 @@ void ConventionsTest::decimalComma() {
     QCOMPARE(QLocale().toString(1250.5, 'f', 2).remove(QLocale().groupSeparator()), QStringLiteral("1250,50"));
 }
 
+// What a card upper-cases or keeps to digits as it is typed, an import applies by the same core table.
+void ConventionsTest::typingRulesAgreeWithImport() {
+    const CardProfile* profiles[] = {&clientProfile(), &supplierProfile(), &receiptsProfile(), &paymentsProfile()};
+    for (const CardProfile* profile : profiles) {
+        QStringList upper, digits;
+        for (const SectionSpec& section : profile->sections)
+            for (const FieldSpec& field : section.fields) {
+                const QString name = field.control.mid(3);
+                if (field.rule == InputRule::Upper || field.rule == InputRule::TrimmedUpper ||
+                    field.rule == InputRule::Province)
+                    upper.append(name);
+                else if (field.rule == InputRule::Digits)
+                    digits.append(name);
+            }
+        const CardRules& rules = cardRules(profile->archive);
+        QStringList coreUpper = rules.upperFields, coreDigits = rules.digitFields;
+        for (QStringList* list : {&upper, &digits, &coreUpper, &coreDigits})
+            list->sort();
+        QCOMPARE(upper, coreUpper);
+        QCOMPARE(digits, coreDigits);
+    }
+}
+
 int main(int argc, char** argv) {
     Application app(argc, argv);
     ConventionsTest t;
     return QTest::qExec(&t, argc, argv);
 }
+
 #include "ConventionsTest.moc"

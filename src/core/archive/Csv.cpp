@@ -17,8 +17,12 @@ bool CsvReader::fill() {
     const QByteArray bytes = m_input.read(kChunk);
     if (bytes.isEmpty()) {
         m_eof = true;
+        // The decoder keeps an unfinished sequence for the next chunk: at the end there is none.
+        if (endsInsideSequence())
+            m_notUtf8 = m_endsInsideSequence = true;
         return false;
     }
+    m_tail = (m_tail + bytes.right(4)).right(4);
     m_buffer = m_decoder.decode(bytes);
     if (m_decoder.hasError())
         m_notUtf8 = true;
@@ -29,6 +33,18 @@ bool CsvReader::fill() {
             m_pos = 1;
     }
     return !m_notUtf8;
+}
+
+bool CsvReader::endsInsideSequence() const {
+    // Back from the end to the byte that starts the last sequence; its length says whether it is whole.
+    for (qsizetype i = m_tail.size() - 1, continuation = 0; i >= 0; --i, ++continuation) {
+        const auto byte = static_cast<unsigned char>(m_tail.at(i));
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return continuation + 1 < length;
+    }
+    return false;
 }
 
 void CsvReader::addChar(CsvRow&, QChar c) {
@@ -48,7 +64,7 @@ void CsvReader::endCell(CsvRow& row) {
     m_cellOverlong = false;
 }
 
-bool CsvReader::next(CsvRow& row) {
+bool CsvReader::next(CsvRow& row, int maxCells) {
     row = CsvRow();
     row.line = m_line;
     bool quoted = false;
@@ -61,7 +77,20 @@ bool CsvReader::next(CsvRow& row) {
     for (;;) {
         if (m_notUtf8)
             return false;
+        if (m_cut)
+            return false;
+        if (m_cellOverlong || row.cellCount > maxCells) {
+            // Refused whatever follows: the rest is not read, and reading ends here.
+            if (m_cellOverlong)
+                endCell(row);
+            row.cut = m_cut = true;
+            return true;
+        }
         if (m_pos >= m_buffer.size() && !fill()) {
+            if (m_endsInsideSequence && !m_cutSequenceLine) {
+                m_cutSequenceLine = m_line;
+                m_cutSequenceCell = row.cellCount;
+            }
             if (m_notUtf8)
                 return false;
             if (quoted) {

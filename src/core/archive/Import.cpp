@@ -28,6 +28,14 @@ ImportResult refuse(ImportResult::Status status, const QString& message) {
 const QStringList kDateFields = {QStringLiteral("Data"), QStringLiteral("DataDoc")};
 const QStringList kAmountFields = {QStringLiteral("Dovuto"), QStringLiteral("Acconto"), QStringLiteral("Saldo")};
 
+bool hasControlCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+}
+
+bool onlyDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QString at(int line, const QString& field, const QString& what) {
     return QStringLiteral("Riga %1, campo %2: %3").arg(line).arg(field, what);
 }
@@ -49,9 +57,10 @@ public:
         m_file = std::move(opened.file);
         m_reader.emplace(*m_file);
         CsvRow header;
-        if (!m_reader->next(header))
-            return endRefusal(QStringLiteral("Il file non contiene l'intestazione."), ImportResult::Status::BadHeader);
         const RecordLayout& layout = archiveInfo(m_kind).layout;
+        // A header of more names than the archive has fields is refused as soon as it passes their number.
+        if (!m_reader->next(header, layout.fieldCount()))
+            return endRefusal(QStringLiteral("Il file non contiene l'intestazione."), ImportResult::Status::BadHeader);
         if (header.cellCount > layout.fieldCount())
             return refuse(ImportResult::Status::BadHeader,
                           QStringLiteral("Intestazione: i campi sono più di quelli dell'archivio %1 (%2).")
@@ -75,7 +84,7 @@ public:
     // The record of the next row into `record`; false at the end. A refusal is left in `refusal`.
     bool next(Record& record) {
         CsvRow row;
-        if (!m_reader->next(row)) {
+        if (!m_reader->next(row, int(m_columns.size()))) {
             if (m_reader->notUtf8() || m_reader->unterminatedQuoteLine() || m_file->error() != QFileDevice::NoError)
                 refusal = endRefusal(QString(), ImportResult::Status::Rejected);
             return false;
@@ -89,6 +98,10 @@ public:
 private:
     // Why the file ended early, or `fallback` when it simply ended.
     ImportResult endRefusal(const QString& fallback, ImportResult::Status status) const {
+        if (const int line = m_reader->cutSequenceLine(); line && m_reader->cutSequenceCell() < int(m_columns.size()))
+            return refuse(ImportResult::Status::Rejected,
+                          at(line, archiveInfo(m_kind).layout.fieldName(m_columns[m_reader->cutSequenceCell()]),
+                             QStringLiteral("il testo finisce con un carattere UTF-8 incompleto.")));
         if (m_reader->notUtf8())
             return refuse(ImportResult::Status::Rejected,
                           QStringLiteral("Attenzione: il file \"%1\" non è un testo UTF-8.").arg(echoed(m_path)));
@@ -104,6 +117,16 @@ private:
     std::optional<ImportResult> toRecord(const CsvRow& row, Record& record) const {
         const ArchiveInfo& info = archiveInfo(m_kind);
         const CardRules& rules = cardRules(m_kind);
+        if (row.cut && row.cellCount > qsizetype(m_columns.size()))
+            return refuse(ImportResult::Status::Rejected,
+                          QStringLiteral("Riga %1: i valori sono più dei campi dell'intestazione (%2).")
+                              .arg(row.line)
+                              .arg(m_columns.size()));
+        if (row.cut) // a cell past what a cell keeps: no field holds it
+            return refuse(ImportResult::Status::Rejected,
+                          at(row.line, info.layout.fieldName(m_columns[std::size_t(row.cellCount - 1)]),
+                             QStringLiteral("il testo supera la capacità del campo (%1 caratteri).")
+                                 .arg(info.layout.capacity(m_columns[std::size_t(row.cellCount - 1)]))));
         if (row.cellCount != qsizetype(m_columns.size()))
             return refuse(ImportResult::Status::Rejected,
                           QStringLiteral("Riga %1: il numero dei valori (%2) non corrisponde all'intestazione (%3).")
@@ -114,7 +137,17 @@ private:
         for (std::size_t c = 0; c < m_columns.size(); ++c) {
             const int field = m_columns[c];
             const QString& name = info.layout.fieldName(field);
-            const QString value = trimmed(row.cells[qsizetype(c)]);
+            // No card lets a control character be typed.
+            if (hasControlCharacter(row.cells[qsizetype(c)]))
+                return refuse(ImportResult::Status::Rejected,
+                              at(row.line, name, QStringLiteral("il testo contiene caratteri di controllo.")));
+            // As the card types it: upper-cased, or digits only.
+            QString value = trimmed(row.cells[qsizetype(c)]);
+            if (rules.upperFields.contains(name))
+                value = upperAZ(value);
+            if (rules.digitFields.contains(name) && !onlyDigits(value))
+                return refuse(ImportResult::Status::Rejected,
+                              at(row.line, name, QStringLiteral("sono ammesse solo le cifre da 0 a 9.")));
             if (!cp1252::canEncode(value))
                 return refuse(ImportResult::Status::Rejected,
                               at(row.line, name, QStringLiteral("il testo contiene caratteri non ammessi.")));
@@ -166,7 +199,8 @@ struct ChangedInput {
 
 } // namespace
 
-ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QString& csvPath) {
+ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QString& csvPath,
+                       const std::function<void()>& afterCheck) {
     // First pass: every row checked, nothing held, the archive not touched.
     {
         RowSource source(csvPath, kind);
@@ -181,6 +215,8 @@ ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QStr
         if (rows == 0)
             return {};
     }
+    if (afterCheck)
+        afterCheck();
 
     // Second pass: the same rows appended under one lock. Should the file have changed in between and
     // a row now fail, the appended records are cut away again.

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tallivo {
 
 struct ImportResult {
@@ -23,6 +25,8 @@ struct ImportResult {
 // the save rules of the archive's card. The file is streamed twice: every row is checked first, then
 // all are appended under one lock, all or nothing. Throws ArchiveError when the archive cannot be
 // written; the archive is then as it was.
-ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QString& csvPath);
+// `afterCheck` runs between the two passes (tests change the file there).
+ImportResult importCsv(const ProgramFolder& folder, ArchiveKind kind, const QString& csvPath,
+                       const std::function<void()>& afterCheck = {});
 
 } // namespace tallivo

@@ -64,22 +64,35 @@ QString tooLargeAmountWarning(const QString& field) {
 }
 
 const CardRules& cardRules(ArchiveKind kind) {
-    static const std::array<CardRules, 4> rules = {{
-        {ArchiveKind::Clienti,
-         {{QStringLiteral("Cliente"),
-           QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.")}},
-         {QStringLiteral("Ricontatta")}},
-        {ArchiveKind::Fornitori,
-         {{QStringLiteral("Ditta"), QStringLiteral("Attenzione: per salvare la scheda è necessario indicare la "
-                                                   "denominazione della Ditta fornitrice.")}},
-         {QStringLiteral("Ricontatta")}},
-        {ArchiveKind::Incassi,
-         operationRequired(QStringLiteral("Cliente"), QStringLiteral("cliente")),
-         {QStringLiteral("DaSaldare")}},
-        {ArchiveKind::Pagamenti,
-         operationRequired(QStringLiteral("Fornitore"), QStringLiteral("fornitore")),
-         {QStringLiteral("DaSaldare")}},
-    }};
+    static const std::array<CardRules, 4> rules = [] {
+        const QStringList codes = {QStringLiteral("CodFisc"), QStringLiteral("Iban")};
+        const QStringList digits = {QStringLiteral("PartitaIva"), QStringLiteral("Carta")};
+        return std::array<CardRules, 4>{{
+            {ArchiveKind::Clienti,
+             {{QStringLiteral("Cliente"),
+               QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.")}},
+             {QStringLiteral("Ricontatta")},
+             codes + QStringList{QStringLiteral("Sesso"), QStringLiteral("ProvNasc"), QStringLiteral("ProvRes"),
+                                 QStringLiteral("CapRes")},
+             digits},
+            {ArchiveKind::Fornitori,
+             {{QStringLiteral("Ditta"), QStringLiteral("Attenzione: per salvare la scheda è necessario indicare la "
+                                                       "denominazione della Ditta fornitrice.")}},
+             {QStringLiteral("Ricontatta")},
+             codes + QStringList{QStringLiteral("ProvRes")},
+             digits},
+            {ArchiveKind::Incassi,
+             operationRequired(QStringLiteral("Cliente"), QStringLiteral("cliente")),
+             {QStringLiteral("DaSaldare")},
+             {QStringLiteral("CodFisc")},
+             {}},
+            {ArchiveKind::Pagamenti,
+             operationRequired(QStringLiteral("Fornitore"), QStringLiteral("fornitore")),
+             {QStringLiteral("DaSaldare")},
+             {QStringLiteral("CodFisc")},
+             {}},
+        }};
+    }();
     return rules[static_cast<std::size_t>(kind)];
 }
 

@@ -25,6 +25,8 @@ struct CardRules {
     ArchiveKind kind;
     std::vector<RequiredField> required; // checked in this order
     QStringList flagFields;              // "Sì" or "No"
+    QStringList upperFields;             // upper-cased as they are typed (letters a to z)
+    QStringList digitFields;             // typed as the digits 0 to 9 only
 };
 
 const CardRules& cardRules(ArchiveKind kind);
