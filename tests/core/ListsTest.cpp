@@ -101,6 +101,9 @@ void ListsTest::lines() {
     QFETCH(Record, record);
     QFETCH(QString, line);
     QCOMPARE(LineComposer(ArchiveKind(kind), closing).line(record), line);
+    // A contact line needs its closing field: without one it is refused, never read from before the record.
+    if (ArchiveKind(kind) == ArchiveKind::Clienti || ArchiveKind(kind) == ArchiveKind::Fornitori)
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, LineComposer(ArchiveKind(kind), QString()));
 }
 
 void ListsTest::contactOrder_data() {

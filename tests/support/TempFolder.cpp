@@ -31,6 +31,12 @@ qint64 TempFolder::size(const QString& name) const {
     return QFileInfo(path(name)).size();
 }
 
+void TempFolder::layInitialPasswordStore() const {
+    QFile source(QStringLiteral(TALLIVO_INITIAL_STORE));
+    if (source.open(QIODevice::ReadOnly))
+        write(QStringLiteral("unins000.dll"), source.readAll());
+}
+
 bool canRunUnprivileged() {
     if (::geteuid() != 0)
         return true; // already unprivileged

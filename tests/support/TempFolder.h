@@ -24,6 +24,9 @@ public:
     QByteArray read(const QString& name) const;
     void write(const QString& name, const QByteArray& bytes) const;
     qint64 size(const QString& name) const;
+    // The password store an installation starts with ("primaccessouno"), from the sources: the build's
+    // program folder holds a user's data, never read by tests.
+    void layInitialPasswordStore() const;
 
 private:
     QTemporaryDir m_dir;

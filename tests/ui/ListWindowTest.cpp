@@ -98,6 +98,7 @@ private slots:
     void recontactListFindAndPrint();
     void openBalancesHandOver();
     void emptyListFindMessage();
+    void handOverFailureIsSaid();
     void archiveFailureIsAPlainMessage_data();
     void archiveFailureIsAPlainMessage();
 };
@@ -116,6 +117,10 @@ void ListWindowTest::contactSearchOpensTheCard() {
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QVERIFY(w.criterion(QStringLiteral("txtCliente"))->hasFocus());
         QVERIFY(control(w.panAvvio, "effCliente")->isVisible());
+        // Every instruction line stays inside its box.
+        const QWidget* box = control(w.panAvvio, "shpIstruzioni");
+        for (const QLabel* line : box->findChildren<QLabel*>())
+            QVERIFY2(line->geometry().right() < box->width() - 4, qPrintable(line->text()));
         // Enter runs through the criteria in their order.
         QTest::keyClick(w.criterion(QStringLiteral("txtCliente")), Qt::Key_Return);
         QVERIFY(w.criterion(QStringLiteral("txtComuneRes"))->hasFocus());
@@ -241,6 +246,19 @@ void ListWindowTest::emptyListFindMessage() {
              (Messages{{MessageKind::Plain,
                         QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.")}}));
     QCOMPARE(l.app.platform.printed.size(), std::size_t(1));
+}
+
+// The record cannot be read back when the line is chosen: the user is told, and the card is left as it was.
+void ListWindowTest::handOverFailureIsSaid() {
+    Lists l(std::chrono::milliseconds(20));
+    auto* card = l.open<TfrmRegistro>();
+    l.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<ListWindow&>(d);
+        withArchive(l.app.tmp.folder(), ArchiveKind::Incassi, Access::Write, [&](RecordFile&) { doubleClick(w, 0); });
+    });
+    click(card->cmdListino);
+    QCOMPARE(l.messages(), (Messages{{MessageKind::Error, kArchiveBusyText}}));
+    QCOMPARE(card->lblPosizione->text(), QString());
 }
 
 void ListWindowTest::archiveFailureIsAPlainMessage_data() {

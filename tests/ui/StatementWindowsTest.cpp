@@ -205,6 +205,9 @@ void StatementWindowsTest::emptyStatementPrintsNothing() {
         QCOMPARE(v.objectName(), QStringLiteral("TfrmRiepPagamenti"));
         total = v.lblTotCosti->text();
         header = v.lblTipologia->text() + QLatin1Char(' ') + v.titTipologia->text();
+        // The header is shown whole, the party after it.
+        QVERIFY(v.lblTipologia->width() >= v.lblTipologia->fontMetrics().horizontalAdvance(v.lblTipologia->text()));
+        QVERIFY(v.titTipologia->x() > v.lblTipologia->geometry().right());
         click(v.btnStampa);
         v.txtTrova->setText(QStringLiteral("x"));
         click(v.btnTrova);
@@ -224,7 +227,7 @@ void StatementWindowsTest::emptyStatementPrintsNothing() {
 // search and the date from the picker, and find it in the income statement of the period.
 void StatementWindowsTest::typicalRoad() {
     TestApp app;
-    QVERIFY(QFile::copy(QStringLiteral(TALLIVO_PROGRAM_DIR "/unins000.dll"), app.path(QStringLiteral("unins000.dll"))));
+    app.tmp.layInitialPasswordStore();
     app.createAll();
     app.windows.start();
     auto* login = app.window<TfrmPassword>();

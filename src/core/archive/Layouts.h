@@ -25,6 +25,7 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     const QString& fieldName(int field) const { return m_names[field]; }
     int capacity(int field) const { return m_fields[field].capacity; }
+    const FieldDef& def(int field) const { return m_fields[field]; }
     int offset(int field) const { return m_offsets[field]; }
     // -1 when the layout has no field of that name.
     int indexOf(QStringView fieldName) const;

@@ -9,20 +9,30 @@
 
 namespace tallivo::lists {
 
-// Composes the fixed-width line of a record, each column the field as text followed by blanks and cut to
-// its width: the client or supplier line with its closing field, or the
-// operation line (its payments form for the payments register).
+// Composes the fixed-width line of a record from one table of columns, each a label followed by a field as
+// text, filled with blanks and cut to its width; the last field of a line is shown whole. The client or
+// supplier line closes with the field the caller names; the operation line has a payments form.
 class LineComposer {
 public:
-    // `closingField`: "Note" or "Questioni" for the contact lines; unused for the operation lines.
-    LineComposer(ArchiveKind kind, const QString& closingField = QString());
+    // `closingField`: "Note" or "Questioni" for the contact lines; unused for the operation lines. A field
+    // the layout does not hold (a contact line without its closing field among them) is refused with
+    // std::invalid_argument, never read.
+    explicit LineComposer(ArchiveKind kind, const QString& closingField = QString());
     // The same line from records of another layout that holds the fields the line shows, by their names.
     LineComposer(ArchiveKind kind, const RecordLayout& layout, const QString& closingField = QString());
     QString line(const Record& record) const;
 
+    // The names of the fields the line shows, in its order.
+    static QStringList fieldNames(ArchiveKind kind, const QString& closingField = QString());
+
 private:
-    ArchiveKind m_kind;
-    std::vector<int> m_fields; // the fields the line shows, in its order
+    struct Column {
+        QStringView label;
+        int field; // in the composer's layout
+        int width; // -1: the whole text, unpadded
+    };
+    std::vector<Column> m_columns;
+    qsizetype m_fixedLength = 0; // labels and widths: the line's length but for the last field's text
 };
 
 // Letters a to z lower-cased, every other character as it is.

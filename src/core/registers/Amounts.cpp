@@ -10,7 +10,8 @@ namespace {
 
 const QString kZero = QStringLiteral("0,00");
 
-// ",00" for a whole number, a second decimal for a single one.
+} // namespace
+
 QString twoDecimals(QString text) {
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     if (comma < 0)
@@ -19,8 +20,6 @@ QString twoDecimals(QString text) {
         return text + QLatin1Char('0');
     return text;
 }
-
-} // namespace
 
 std::optional<double> parse(QByteArrayView input) {
     qsizetype begin = 0, end = input.size();
@@ -66,12 +65,16 @@ std::optional<double> parse(const QString& input) {
     return parse(QByteArrayView(bytes));
 }
 
-double round2(double value) {
-    const double h = std::trunc(std::fabs(value) * 100.0 + 0.5);
-    const double result = h / 100.0;
+double roundHalfAway(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double result = std::trunc(std::fabs(value) * scale + 0.5) / scale;
     if (result == 0.0)
         return 0.0;
     return value < 0 ? -result : result;
+}
+
+double round2(double value) {
+    return roundHalfAway(value, 2);
 }
 
 QString general(double value) {

@@ -17,8 +17,14 @@ std::optional<double> parse(const QString& text);
 // The same on stored bytes (the characters of an amount are all ASCII).
 std::optional<double> parse(QByteArrayView bytes);
 
-// Two-decimal rounding: halves go away from zero; a zero result has no sign.
+// Rounding to `decimals` decimals on the magnitude: halves go away from zero, so that a negative amount
+// rounds as a positive one; a zero result has no sign.
+double roundHalfAway(double value, int decimals);
+// Two-decimal rounding, as every stored amount is rounded.
 double round2(double value);
+
+// ",00" after a whole number, a second decimal after a single one; more decimals are kept.
+QString twoDecimals(QString text);
 
 // The general form: at most 15 significant digits, trailing zeros dropped, no comma for a whole
 // number, no thousands separator ("1250", "12,5", "-0,2").

@@ -5,9 +5,6 @@
 #include "core/archive/Text.h"
 #include "core/registers/Amounts.h"
 
-#include <array>
-#include <cmath>
-
 namespace tallivo::statements {
 namespace {
 
@@ -30,15 +27,19 @@ QString compose(const QString& day, const QString& month, const QString& year) {
            trimmed(year);
 }
 
-// The five fields a statement line shows, as the register stores them: what the query keeps of each operation.
-constexpr std::array<FieldDef, 5> kReceiptRow = {
-    {{"Data", 10}, {"Codice", 30}, {"Servizi", 120}, {"Cliente", 50}, {"Dovuto", 15}}};
-constexpr std::array<FieldDef, 5> kPaymentRow = {
-    {{"Data", 10}, {"Codice", 30}, {"Servizi", 120}, {"Fornitore", 50}, {"Dovuto", 15}}};
+// What the query keeps of each operation: the fields its statement line shows, as the register stores them,
+// in the line's order and with the register's capacities.
+RecordLayout makeRowLayout(ArchiveKind kind, std::vector<FieldDef>& fields) {
+    const RecordLayout& layout = archiveInfo(kind).layout;
+    for (const QString& name : lists::LineComposer::fieldNames(kind))
+        fields.push_back(layout.def(layout.indexOf(name)));
+    return RecordLayout(kind == ArchiveKind::Incassi ? "Riga incassi" : "Riga pagamenti", fields);
+}
 
 const RecordLayout& rowLayout(ArchiveKind kind) {
-    static const RecordLayout receipts("Riga incassi", kReceiptRow);
-    static const RecordLayout payments("Riga pagamenti", kPaymentRow);
+    static std::vector<FieldDef> receiptFields, paymentFields;
+    static const RecordLayout receipts = makeRowLayout(ArchiveKind::Incassi, receiptFields);
+    static const RecordLayout payments = makeRowLayout(ArchiveKind::Pagamenti, paymentFields);
     return kind == ArchiveKind::Incassi ? receipts : payments;
 }
 
@@ -196,14 +197,7 @@ QString Statement::failureText() const {
 }
 
 QString formatTotal(double total) {
-    // Rounded on the magnitude, half away from zero, so that a negative total rounds as a positive one.
-    const double magnitude = std::trunc(std::fabs(total) * 10000.0 + 0.5) / 10000.0;
-    QString text = amounts::general(total < 0 ? -magnitude : magnitude);
-    if (!text.contains(QLatin1Char(',')))
-        text += QStringLiteral(",00");
-    if (text.size() >= 2 && text.at(text.size() - 2) == u',')
-        text += QLatin1Char('0');
-    return text;
+    return amounts::twoDecimals(amounts::general(amounts::roundHalfAway(total, 4)));
 }
 
 QString periodText(const QString& start, const QString& end) {

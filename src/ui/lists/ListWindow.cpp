@@ -116,14 +116,14 @@ void ListWindow::buildCriteriaPanel() {
     auto* box = new Panel(QStringLiteral("shpIstruzioni"), QColor(0xF3, 0xF8, 0xFD), pan, palette::kBandBorder, 6);
     box->setGeometry(8, 8, 817, 84);
     auto* picture = named(new QSvgWidget(QStringLiteral(":/images/cmd_trova.svg"), box), QStringLiteral("imgTrova"));
-    picture->setGeometry(14, 14, 56, 56);
+    picture->setGeometry(12, 16, 52, 52);
     const QString lines[] = {
         QStringLiteral("Immettere nei campi prescelti una o più parole consecutive presenti nelle schede da trovare "
                        "e premere il pulsante Cerca."),
         QStringLiteral("Lasciare in bianco tutti gli altri campi."),
         QStringLiteral("Per ogni ricerca è possibile utilizzare uno o più campi contemporaneamente.")};
     for (int i = 0; i < 3; ++i)
-        label(QStringLiteral("lblIstruzione%1").arg(i + 1), lines[i], {88, 16 + 20 * i}, box, palette::kNavy);
+        label(QStringLiteral("lblIstruzione%1").arg(i + 1), lines[i], {76, 16 + 20 * i}, box, palette::kNavy);
 
     QList<QWidget*> chain;
     for (const CriterionSpec& c : m_profile.criteria) {

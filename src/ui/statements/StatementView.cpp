@@ -70,6 +70,11 @@ StatementView::StatementView(AppContext& ctx, QWidget* owner, const StatementPro
         l->setFont(bold);
         l->setStyleSheet(QStringLiteral("color: %1;").arg(palette::kNavy.name()));
     }
+    // The header as wide as its words ("Fornitore selezionato:" is longer than "Cliente selezionato:"), the
+    // party right after it.
+    lblTipologia->resize(lblTipologia->sizeHint().width(), 24);
+    const int partyLeft = lblTipologia->geometry().right() + 8;
+    titTipologia->setGeometry(partyLeft, 76, 970 - partyLeft, 24);
     lblRigo01 = label(QStringLiteral("lblRigo01"),
                       QStringLiteral("Immettere una o più parole consecutive presenti nella scheda in elenco da "
                                      "cercare e premere il pulsante Trova."),
