@@ -84,6 +84,7 @@ private slots:
     void pdfWithoutDisplay();
     void linkAtOutputNameRefused_data();
     void linkAtOutputNameRefused();
+    void pdfPastAFileSizeLimit();
     void folderArgument();
     void helpOnlyWhereAnOptionIsExpected();
     void statementUnderHeldLock();
@@ -173,6 +174,22 @@ void OutputCliTest::linkAtOutputNameRefused() {
     QCOMPARE(r.out, QString());
     QCOMPARE(elsewhere.read(QStringLiteral("bashrc")), QByteArray("da non toccare"));
     QVERIFY(QFileInfo(tmp.path(output)).isSymLink());
+}
+
+// The system's reason in Italian, not its English text; the previous file and the folder as they were.
+void OutputCliTest::pdfPastAFileSizeLimit() {
+    if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+        QSKIP("prlimit is not installed here");
+    test::TempFolder tmp;
+    fill(tmp);
+    tmp.write(QStringLiteral("Contatto.pdf"), "precedente");
+    const auto r = runProcess(QStringLiteral("prlimit"),
+                              {QStringLiteral("--fsize=3000"), QStringLiteral(TALLIVO_CLI), QStringLiteral("--dir"),
+                               tmp.dir(), QStringLiteral("pdf"), QStringLiteral("clienti"), QStringLiteral("1")});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.err, QStringLiteral("Attenzione: impossibile scrivere il file \"Contatto.pdf\": file troppo grande.\n"));
+    QCOMPARE(tmp.read(QStringLiteral("Contatto.pdf")), QByteArray("precedente"));
+    QCOMPARE(QDir(tmp.dir()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void OutputCliTest::folderArgument() {

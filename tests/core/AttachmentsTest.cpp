@@ -13,6 +13,7 @@ private slots:
     void bareNames();
     void storeCopiesAndReplaces();
     void failedCopyKeepsTheStoredFile();
+    void linkAtStoredNameRefused();
     void cardFolders();
 };
 
@@ -63,6 +64,19 @@ void AttachmentsTest::failedCopyKeepsTheStoredFile() {
     tmp.write(QStringLiteral("a.pdf"), "a");
     QVERIFY(!store(tmp.folder(), tmp.path(QStringLiteral("a.pdf"))));
     QCOMPARE(tmp.read(QStringLiteral("Documenti_Allegati")), QByteArray("un file"));
+}
+
+// A link planted at a stored name is refused: the file it points to stays as it was.
+void AttachmentsTest::linkAtStoredNameRefused() {
+    test::TempFolder tmp, elsewhere;
+    QVERIFY(QDir().mkpath(folderPath(tmp.folder())));
+    elsewhere.write(QStringLiteral("profilo"), "da non toccare");
+    QVERIFY(QFile::link(elsewhere.path(QStringLiteral("profilo")), filePath(tmp.folder(), QStringLiteral("a.pdf"))));
+    tmp.write(QStringLiteral("a.pdf"), "allegato");
+    QVERIFY(!store(tmp.folder(), tmp.path(QStringLiteral("a.pdf"))));
+    QCOMPARE(elsewhere.read(QStringLiteral("profilo")), QByteArray("da non toccare"));
+    QVERIFY(QFileInfo(filePath(tmp.folder(), QStringLiteral("a.pdf"))).isSymLink());
+    QCOMPARE(QDir(folderPath(tmp.folder())).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"a.pdf"});
 }
 
 void AttachmentsTest::cardFolders() {

@@ -136,7 +136,16 @@ void PrintTest::failureOfThePdfReachesTheErrorReport() {
     const Messages messages = card.messages();
     QCOMPARE(messages.size(), std::size_t(1));
     QCOMPARE(messages.front().kind, MessageKind::Error);
-    QVERIFY(messages.front().text.contains(QStringLiteral("Contatto.pdf")));
+    QCOMPARE(messages.front().text,
+             QStringLiteral("Attenzione: impossibile scrivere il file \"Contatto.pdf\": al posto "
+                            "del file c'è una cartella."));
+    // A link at the name is never written through.
+    QVERIFY(QDir().rmdir(card.app.path(QStringLiteral("Contatto.pdf"))));
+    card.app.tmp.write(QStringLiteral("altrove.txt"), "da non toccare");
+    QVERIFY(QFile::link(card.app.path(QStringLiteral("altrove.txt")), card.app.path(QStringLiteral("Contatto.pdf"))));
+    card.press("cmdPDF");
+    QVERIFY(card.messages().front().text.contains(QStringLiteral("collegamento simbolico")));
+    QCOMPARE(card.app.tmp.read(QStringLiteral("altrove.txt")), QByteArray("da non toccare"));
 }
 
 void PrintTest::operationCardPrint_data() {

@@ -1,3 +1,4 @@
+#include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
 #include "core/archive/SaveRules.h"
 #include "support/PdfText.h"
@@ -78,6 +79,7 @@ private slots:
     void checksReportAndKeepTheFields();
     void viewFindAndPrint();
     void emptyStatementPrintsNothing();
+    void registerInUse();
     void typicalRoad();
 };
 
@@ -221,6 +223,18 @@ void StatementWindowsTest::emptyStatementPrintsNothing() {
                        {MessageKind::Plain, QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna "
                                                            "voce.")}}));
     QVERIFY(s.app.platform.printed.empty());
+}
+
+// Another copy holds the register: the view says it is in use, not that it cannot be reached.
+void StatementWindowsTest::registerInUse() {
+    Selection s;
+    s.period("2014", 1, 3, 31, 3);
+    QString total;
+    s.app.platform.onModal([&](QDialog& d) { total = dynamic_cast<StatementView&>(d).lblTotCosti->text(); });
+    withArchive(s.app.tmp.folder(), ArchiveKind::Incassi, Access::Write, [&](RecordFile&) { s.visualizza(); });
+    QCOMPARE(s.messages(), (Messages{{MessageKind::Plain, kArchiveBusyText}}));
+    QCOMPARE(total, QString());
+    QVERIFY(!s.menu->lblAttendere->isVisible());
 }
 
 // The typical road of the product: log in, file a client, record a receipt for it with the party from the
