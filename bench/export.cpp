@@ -1,5 +1,6 @@
 // How `tallivo-cli export` of a register compares with reading the register and writing a file of the
-// export's size, and how its memory grows from 10,000 to 100,000 operations.
+// export's size, how the workbook compares with the compatible file, and how memory grows from 10,000 to
+// 100,000 operations.
 #include "core/archive/Archive.h"
 #include "generator/ArchiveGenerator.h"
 
@@ -27,13 +28,13 @@ double now() {
 }
 
 // Runs the export in a child process: its peak resident memory in KiB, or -1.
-long exportPeakKiB(const QString& folder) {
+long exportPeakKiB(const QString& folder, const char* format = "xls") {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const QByteArray dir = folder.toLocal8Bit();
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
-        ::execl(TALLIVO_CLI, TALLIVO_CLI, "--dir", dir.constData(), "export", "incassi", nullptr);
+        ::execl(TALLIVO_CLI, TALLIVO_CLI, "--dir", dir.constData(), "export", "--formato", format, "incassi", nullptr);
         ::_exit(127);
     }
     int status = 0;
@@ -89,8 +90,37 @@ void BM_ExportRegister(benchmark::State& state) {
     state.counters["plain_ms"] = 1000 * plain / double(state.iterations());
 }
 
+// The workbook against the compatible file of the same register, each exported in a process of its own.
+void BM_ExportWorkbook(benchmark::State& state) {
+    const qint64 operations = state.range(0);
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    gen::generateArchives(folder, {1000, 0, operations, 0}, 3);
+    long peak = 0;
+    double workbook = 0, compatible = 0;
+    for (auto _ : state) {
+        const double t0 = now();
+        const long kib = exportPeakKiB(dir.path(), "xlsx");
+        const double t1 = now();
+        if (kib < 0 || exportPeakKiB(dir.path(), "xls") < 0) {
+            state.SkipWithError("export failed");
+            break;
+        }
+        const double t2 = now();
+        peak = std::max(peak, kib);
+        workbook += t1 - t0;
+        compatible += t2 - t1;
+    }
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+    if (compatible > 0)
+        state.counters["xlsx_over_xls"] = workbook / compatible;
+    state.counters["xlsx_ms"] = 1000 * workbook / double(state.iterations());
+    state.counters["xls_ms"] = 1000 * compatible / double(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(BM_ExportWorkbook)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportRegister)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,23 +1,32 @@
 #include "cli/Cli.h"
 #include "core/archive/ArchiveError.h"
-#include "core/export/Spreadsheet.h"
+#include "core/archive/InputFile.h"
+#include "core/export/Export.h"
 
 namespace tallivo::cli {
 namespace {
 
 // The file the export window writes for a grid that nobody edited: the archive as stored.
 int exportArchive(Context& ctx, const QStringList& args) {
-    const auto kind = args.size() == 1 ? archiveByCliName(args.front()) : std::nullopt;
+    QStringList rest = args;
+    spreadsheet::Format format = spreadsheet::Format::Xls;
+    if (!rest.isEmpty() && rest.front() == QLatin1String("--formato")) {
+        const auto chosen = rest.size() > 1 ? spreadsheet::formatByName(rest.at(1)) : std::nullopt;
+        if (!chosen)
+            return usageError(QStringLiteral("Formato non valido: \"%1\". Formati: xls, xlsx.")
+                                  .arg(echoed(rest.size() > 1 ? rest.at(1) : QString())));
+        format = *chosen;
+        rest = rest.mid(2);
+    }
+    const auto kind = rest.size() == 1 ? archiveByCliName(rest.front()) : std::nullopt;
     if (!kind)
         return usageError(QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti."));
-    const QString path = ctx.folder.file(spreadsheet::table(*kind).fileName);
     try {
-        spreadsheet::exportArchive(ctx.folder, *kind, path);
+        out(spreadsheet::exportArchive(ctx.folder, *kind, format) + QLatin1Char('\n'));
     } catch (const Failure& e) {
         err(e.userText() + QLatin1Char('\n'));
         return kFileError;
     }
-    out(path + QLatin1Char('\n'));
     return kOk;
 }
 
@@ -25,10 +34,12 @@ int exportArchive(Context& ctx, const QStringList& args) {
 
 std::vector<Command> exportCommands() {
     return {
-        {QStringLiteral("export"), QStringLiteral("ARCHIVIO"),
-         QStringLiteral("Scrive nella cartella del programma il file per il foglio di calcolo dell'archivio "
-                        "(Clienti.xls, Fornitori.xls, Registro_Incassi.xls, Registro_Pagamenti.xls), come la "
-                        "finestra di esportazione, e ne stampa il percorso completo."),
+        {QStringLiteral("export"), QStringLiteral("[--formato xls|xlsx] ARCHIVIO"),
+         QStringLiteral("Scrive nella cartella del programma il file per il foglio di calcolo dell'archivio, come la "
+                        "finestra di esportazione, e ne stampa il percorso completo. Formato xls (predefinito): "
+                        "Clienti.xls, Fornitori.xls, Registro_Incassi.xls, Registro_Pagamenti.xls, la tabella che "
+                        "ogni programma di fogli di calcolo apre. Formato xlsx: Clienti.xlsx, ..., una cartella di "
+                        "lavoro con celle tipizzate (codici come testo, importi come numeri, date come date)."),
          exportArchive},
     };
 }

@@ -98,6 +98,7 @@ void ArchiveCliTest::usageErrors_data() {
     QTest::newRow("no command") << QStringList{};
     QTest::newRow("unknown command") << QStringList{QStringLiteral("conta")};
     QTest::newRow("unknown archive") << QStringList{QStringLiteral("count"), QStringLiteral("ordini")};
+    QTest::newRow("unknown format") << QStringList{"export", "--formato", "ods", "clienti"};
     QTest::newRow("missing number") << QStringList{QStringLiteral("show"), QStringLiteral("clienti")};
     QTest::newRow("unknown header") << QStringList{QStringLiteral("import"), QStringLiteral("clienti"),
                                                    QStringLiteral("@unknown-header")};

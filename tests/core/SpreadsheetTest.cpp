@@ -1,9 +1,12 @@
-#include "core/export/Spreadsheet.h"
 #include "core/archive/Import.h"
 #include "core/archive/RecordActions.h"
+#include "core/export/Export.h"
+#include "core/export/HtmlSheet.h"
 #include "support/TempFolder.h"
+#include "support/Zip.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <csignal>
@@ -19,15 +22,42 @@ QByteArray fixture(const QString& name) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray document(const Table& t, const std::vector<QStringList>& rows) {
+QByteArray htmlOf(const Table& t, const std::vector<Record>& records) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    Writer w(buffer, t);
-    w.begin();
-    for (const QStringList& r : rows)
-        w.row(r);
-    w.end();
+    HtmlSheet sheet(buffer, t);
+    RowCells cells(t);
+    sheet.begin();
+    for (const Record& r : records)
+        sheet.row(cells.of(r));
+    sheet.end();
     return buffer.data();
+}
+
+const QByteArray kTextCell = "<td style=\"text-align: left; mso-number-format:'\\@';\" sdnum=\"1040;0;@\">";
+const QByteArray kPlainCell = "<td style=\"text-align: left;\">";
+
+// A receipt with what spreadsheet programs used to mangle: leading zeros, a 20-digit number, a formula.
+Record trickyReceipt() {
+    Record r(layouts::receipt());
+    r.setText(u"NumDoc", QStringLiteral("0042"));
+    r.setText(u"DataDoc", QStringLiteral("01/03/2026"));
+    r.setText(u"Cliente", QStringLiteral("Rossi & Figli"));
+    r.setText(u"CodFisc", QStringLiteral("01234567890"));
+    r.setText(u"Data", QStringLiteral("05/03/2026"));
+    r.setText(u"Codice", QStringLiteral("12345678901234567890"));
+    r.setText(u"Dovuto", QStringLiteral("1250,50"));
+    r.setText(u"Acconto", QStringLiteral("1.000"));
+    r.setText(u"Saldo", QStringLiteral("250,50"));
+    r.setText(u"Note", QStringLiteral("=HYPERLINK(\"http://x\")"));
+    r.setText(u"DaSaldare", QStringLiteral("Sì"));
+    return r;
+}
+
+// The cell of a sheet's XML at a reference ("J2"), whole.
+QString cellXml(const QString& sheet, const QString& ref) {
+    const QRegularExpression cell(QStringLiteral("<c r=\"%1\"[^>]*(/>|>.*?</c>)").arg(ref));
+    return cell.match(sheet).captured(0);
 }
 
 } // namespace
@@ -38,24 +68,28 @@ private slots:
     void threeClientsAsTheFixture();
     void columnsOfEveryArchive_data();
     void columnsOfEveryArchive();
-    void cellsJoinedEscapedAndEncoded();
+    void compatibleFileKeepsCodesAsText();
     void emptyArchiveHasItsHeaderOnly();
+    void workbookTypesItsCells();
+    void failedExportKeepsThePreviousFile_data();
     void failedExportKeepsThePreviousFile();
+    void formatRemembered();
 };
 
 // Three clients imported, exported: the document byte for byte (one line, Windows-1252, the header of 25 bold
-// cells, "Roma RM", a missing province trimmed away, "&", "<" and ">" escaped).
+// cells, "Roma RM", a missing province trimmed away, "&", "<" and ">" escaped, every cell marked as text).
 void SpreadsheetTest::threeClientsAsTheFixture() {
     test::TempFolder tmp;
     const ImportResult imported =
         importCsv(tmp.folder(), ArchiveKind::Clienti, QStringLiteral(TALLIVO_FIXTURES "/clienti3.csv"));
     QCOMPARE(imported.last, 3);
-    exportArchive(tmp.folder(), ArchiveKind::Clienti, tmp.path(QStringLiteral("Clienti.xls")));
+    QCOMPARE(exportArchive(tmp.folder(), ArchiveKind::Clienti, Format::Xls), tmp.path(QStringLiteral("Clienti.xls")));
     const QByteArray written = tmp.read(QStringLiteral("Clienti.xls"));
     QCOMPARE(written, fixture(QStringLiteral("Clienti3.xls")));
     QVERIFY(!written.contains('\n'));
     QCOMPARE(written.count("font-weight: bold;"), 25);
     QCOMPARE(written.count("<tr>"), 4);
+    QCOMPARE(written.count(kTextCell), 3 * 25);
 }
 
 void SpreadsheetTest::columnsOfEveryArchive_data() {
@@ -64,13 +98,13 @@ void SpreadsheetTest::columnsOfEveryArchive_data() {
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("file");
     QTest::newRow("clients") << int(ArchiveKind::Clienti) << 25 << "Archivio Clienti"
-                             << "Clienti.xls";
+                             << "Clienti";
     QTest::newRow("suppliers") << int(ArchiveKind::Fornitori) << 22 << "Riepilogo Fornitori"
-                               << "Fornitori.xls";
+                               << "Fornitori";
     QTest::newRow("receipts") << int(ArchiveKind::Incassi) << 14 << "Registro Incassi"
-                              << "Registro_Incassi.xls";
+                              << "Registro_Incassi";
     QTest::newRow("payments") << int(ArchiveKind::Pagamenti) << 14 << "Registro Pagamenti"
-                              << "Registro_Pagamenti.xls";
+                              << "Registro_Pagamenti";
 }
 
 void SpreadsheetTest::columnsOfEveryArchive() {
@@ -81,62 +115,129 @@ void SpreadsheetTest::columnsOfEveryArchive() {
     const Table& t = table(ArchiveKind(kind));
     QCOMPARE(int(t.columns.size()), columns);
     QCOMPARE(t.sheetName, sheet);
-    QCOMPARE(t.fileName, file);
-    // Every field a column names is a field of the record.
-    for (const Column& c : t.columns)
+    QCOMPARE(t.fileName(Format::Xls), file + ".xls");
+    QCOMPARE(t.fileName(Format::Xlsx), file + ".xlsx");
+    // Every field a column names is a field of the record; only the registers' three sums are amounts.
+    int amounts = 0;
+    for (const Column& c : t.columns) {
         for (const QString& f : c.fields)
             QVERIFY2(archiveInfo(ArchiveKind(kind)).layout.indexOf(f) >= 0, qPrintable(f));
+        amounts += c.type == CellType::Amount;
+    }
+    QCOMPARE(amounts, t.archive == ArchiveKind::Incassi || t.archive == ArchiveKind::Pagamenti ? 3 : 0);
 }
 
-void SpreadsheetTest::cellsJoinedEscapedAndEncoded() {
-    Record r(layouts::receipt());
-    r.setText(u"DaSaldare", QStringLiteral("Sì"));
-    r.setText(u"Note", QStringLiteral("&egrave; <b>"));
+// Opened in a spreadsheet program, every code keeps its zeros and no text runs as a formula: all cells but the
+// amounts are marked as text; the amounts and the header keep their bytes.
+void SpreadsheetTest::compatibleFileKeepsCodesAsText() {
     const Table& t = table(ArchiveKind::Incassi);
-    QCOMPARE(cellText(r, t.columns.back()), QStringLiteral("Sì"));
-    QStringList cells;
-    for (const Column& c : t.columns)
-        cells.append(cellText(r, c));
-    const QByteArray doc = document(t, {cells});
-    // "Sì" is the single byte EC; markup typed in a field stays text.
-    QVERIFY(doc.contains("<td style=\"text-align: left;\">S\xEC</td></tr>"));
-    QVERIFY(doc.contains("&amp;egrave; &lt;b&gt;"));
-    Record c(layouts::client());
-    c.setText(u"ComuneRes", QStringLiteral("Cesena"));
-    QCOMPARE(cellText(c, table(ArchiveKind::Clienti).columns[5]), QStringLiteral("Cesena "));
+    const QByteArray doc = htmlOf(t, {trickyReceipt()});
+    QVERIFY(doc.contains(kTextCell + "0042</td>"));
+    QVERIFY(doc.contains(kTextCell + "01234567890</td>"));
+    QVERIFY(doc.contains(kTextCell + "12345678901234567890</td>"));
+    QVERIFY(doc.contains(kTextCell + "=HYPERLINK(\"http://x\")</td>"));
+    QVERIFY(doc.contains(kTextCell + "Rossi &amp; Figli</td>"));
+    QVERIFY(doc.contains(kTextCell + "S\xEC</td></tr>")); // "Sì" is the single byte EC
+    QVERIFY(doc.contains(kPlainCell + "1250,50</td>" + kPlainCell + "1.000</td>" + kPlainCell + "250,50</td>"));
+    QCOMPARE(doc.count(kTextCell), 11);
+    QCOMPARE(doc.count("<td style=\"text-align: left; font-weight: bold;\""), 14);
 }
 
 void SpreadsheetTest::emptyArchiveHasItsHeaderOnly() {
     test::TempFolder tmp;
-    exportArchive(tmp.folder(), ArchiveKind::Pagamenti, tmp.path(QStringLiteral("x.xls")));
+    exportArchive(tmp.folder(), ArchiveKind::Pagamenti, Format::Xls, tmp.path(QStringLiteral("x.xls")));
     const QByteArray doc = tmp.read(QStringLiteral("x.xls"));
     QCOMPARE(doc.count("<tr>"), 1);
     QVERIFY(doc.contains("width=250>Fornitore</td>"));
     QVERIFY(doc.endsWith("</tr></table></body></html>"));
 }
 
-// A write that fails half-way (a file-size limit, as a full disk) leaves the previous file as it was.
-void SpreadsheetTest::failedExportKeepsThePreviousFile() {
+// The workbook: one sheet named after the archive, a bold frozen header with an autofilter, the columns as
+// wide as the compatible file's, codes as text, amounts and dates as numbers with their formats; what does not
+// read as its type stays text.
+void SpreadsheetTest::workbookTypesItsCells() {
     test::TempFolder tmp;
-    Record r(layouts::client());
-    r.setText(u"Note", QString(240, QLatin1Char('n')));
-    appendRecords(tmp.folder(), ArchiveKind::Clienti, std::vector<Record>(200, r));
-    tmp.write(QStringLiteral("Clienti.xls"), "versione precedente");
+    Record second = trickyReceipt();
+    second.setText(u"Data", QStringLiteral("31/02/2026"));
+    second.setText(u"Dovuto", QStringLiteral("-35,5"));
+    appendRecords(tmp.folder(), ArchiveKind::Incassi, std::vector<Record>{trickyReceipt(), second});
+    const QString path = exportArchive(tmp.folder(), ArchiveKind::Incassi, Format::Xlsx);
+    QCOMPARE(path, tmp.path(QStringLiteral("Registro_Incassi.xlsx")));
+    const QString book = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/workbook.xml")).value_or(""));
+    QVERIFY2(book.contains(QStringLiteral("<sheet name=\"Registro Incassi\"")), qPrintable(book));
+    const QString sheet =
+        QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")).value_or(""));
+    QVERIFY(sheet.contains(QStringLiteral("<pane ySplit=\"1\" topLeftCell=\"A2\"")));
+    QVERIFY(sheet.contains(QStringLiteral("<autoFilter ref=\"A1:N3\"/>")));
+    QVERIFY(sheet.contains(QStringLiteral("<t>Documento n.</t>")));
+    QVERIFY(cellXml(sheet, "A2").contains(QStringLiteral("<t>0042</t>")));
+    QVERIFY(cellXml(sheet, "D2").contains(QStringLiteral("<t>01234567890</t>")));
+    QVERIFY(cellXml(sheet, "F2").contains(QStringLiteral("<t>12345678901234567890</t>")));
+    QVERIFY(cellXml(sheet, "M2").contains(QStringLiteral("<t>=HYPERLINK(\"http://x\")</t>")));
+    QVERIFY(!sheet.contains(QStringLiteral("<f>")));
+    QVERIFY(cellXml(sheet, "N2").contains(QStringLiteral("<t>Sì</t>")));
+    QVERIFY(cellXml(sheet, "J2").contains(QStringLiteral("<v>1250.5</v>")));
+    QVERIFY(cellXml(sheet, "J3").contains(QStringLiteral("<v>-35.5</v>")));
+    QVERIFY(cellXml(sheet, "K2").contains(QStringLiteral("<t>1.000</t>"))); // not an amount as the card reads them
+    QVERIFY(cellXml(sheet, "E2").contains(QStringLiteral("<v>46086</v>"))); // 05/03/2026 as a date
+    QVERIFY(cellXml(sheet, "E3").contains(QStringLiteral("<t>31/02/2026</t>")));
+    QVERIFY(cellXml(sheet, "H2").isEmpty() || !cellXml(sheet, "H2").contains(QStringLiteral("<t>")));
+    const QString styles = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/styles.xml")).value_or(""));
+    QVERIFY(styles.contains(QStringLiteral("formatCode=\"#,##0.00\"")));
+    QVERIFY(styles.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));
+    QVERIFY(styles.contains(QStringLiteral("<b/>")));
+}
+
+void SpreadsheetTest::failedExportKeepsThePreviousFile_data() {
+    QTest::addColumn<int>("format");
+    QTest::newRow("xls") << int(Format::Xls);
+    QTest::newRow("xlsx") << int(Format::Xlsx);
+}
+
+// A write that fails half-way (a file-size limit, as a full disk) leaves the previous file as it was, and says
+// why.
+void SpreadsheetTest::failedExportKeepsThePreviousFile() {
+    QFETCH(int, format);
+    test::TempFolder tmp;
+    // Texts that do not compress away, so that the workbook too passes the limit.
+    std::vector<Record> records(2000, Record(layouts::client()));
+    quint32 seed = 7;
+    for (Record& r : records) {
+        QString note;
+        for (int i = 0; i < 200; ++i)
+            note += QChar(u'a' + (seed = seed * 1103515245u + 12345u) % 26);
+        r.setText(u"Note", note);
+        r.setText(u"Cliente", note.left(40));
+    }
+    appendRecords(tmp.folder(), ArchiveKind::Clienti, records);
+    const QString name = table(ArchiveKind::Clienti).fileName(Format(format));
+    tmp.write(name, "versione precedente");
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
-    small.rlim_cur = 100 * 1024;
+    small.rlim_cur = 20 * 1024;
     signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    bool failed = false;
+    QString message;
     try {
-        exportArchive(tmp.folder(), ArchiveKind::Clienti, tmp.path(QStringLiteral("Clienti.xls")));
-    } catch (const std::runtime_error&) {
-        failed = true;
+        exportArchive(tmp.folder(), ArchiveKind::Clienti, Format(format));
+    } catch (const OutputError& e) {
+        message = e.userText();
     }
     setrlimit(RLIMIT_FSIZE, &old);
-    QVERIFY(failed);
-    QCOMPARE(tmp.read(QStringLiteral("Clienti.xls")), QByteArray("versione precedente"));
+    QCOMPARE(message, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\rFile troppo "
+                                     "grande."));
+    QCOMPARE(tmp.read(name), QByteArray("versione precedente"));
+    QCOMPARE(QDir(tmp.dir()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void SpreadsheetTest::formatRemembered() {
+    test::TempFolder tmp;
+    QCOMPARE(int(preferredFormat(tmp.folder())), int(Format::Xls));
+    QVERIFY(rememberFormat(tmp.folder(), Format::Xlsx));
+    QCOMPARE(int(preferredFormat(tmp.folder())), int(Format::Xlsx));
+    tmp.write(QStringLiteral("Preferenze.ini"), "[Esportazione]\r\nFormato=ods\r\n");
+    QCOMPARE(int(preferredFormat(tmp.folder())), int(Format::Xls));
 }
 
 QTEST_GUILESS_MAIN(SpreadsheetTest)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/archive/Archive.h"
+#include "core/archive/OutputFile.h"
+#include "core/export/SheetWriter.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tallivo::spreadsheet {
+
+// Writes the spreadsheet file `path` whole in `format`: the header, the rows `rows` writes, the closing,
+// through a temporary file renamed over it once complete, so that a failure leaves the previous file as it
+// was. The export window (rows from its grid) and tallivo-cli (rows from the archive) both write through
+// here. A file that cannot be written throws OutputError with the export's message (failureText); a failure
+// of `rows` goes on as it is.
+void writeFile(const QString& path, Format format, const Table& table,
+               const std::function<void(SheetWriter&, RowCells&)>& rows);
+
+// Writes the archive as stored, one row a record, into its file in the program folder; returns the file's
+// path. Throws ArchiveError when the archive cannot be read and OutputError when the file cannot be written.
+QString exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format);
+// The same into any file.
+void exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path);
+
+// The export's failure, as the export window says it when the file is held open by another program.
+inline const QString kExportFailedText =
+    QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\rAccertarsi che il file di Excel "
+                   "non sia già aperto.");
+
+// The export's failure for its cause: the open file only when that is what the system said.
+QString failureText(OutputCause cause);
+
+// The format the user chose last in an export window, kept in the program folder; .xls until one is chosen.
+Format preferredFormat(const ProgramFolder& folder);
+// Remembers it; false when it cannot be written.
+bool rememberFormat(const ProgramFolder& folder, Format format);
+
+// "xls" or "xlsx", as tallivo-cli names them.
+std::optional<Format> formatByName(const QString& name);
+
+} // namespace tallivo::spreadsheet
