@@ -48,6 +48,7 @@ private slots:
     void editedCellExportedArchiveUnchanged();
     void cliWritesTheSameBytes();
     void questionsAnsweredNo();
+    void workbookChosenAndRemembered();
     void targetThatCannotBeReplaced();
     void unreadableArchiveOpensNothing();
     void spreadsheetProgramReadsTheCells();
@@ -94,6 +95,32 @@ void ExportWindowTest::cliWritesTheSameBytes() {
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, e.app.path(QStringLiteral("Registro_Incassi.xls")) + QLatin1Char('\n'));
     QCOMPARE(e.app.tmp.read(QStringLiteral("Registro_Incassi.xls")), byWindow);
+}
+
+// The question offers the two files; the one chosen is written and is the default the next time.
+void ExportWindowTest::workbookChosenAndRemembered() {
+    Export e;
+    e.app.platform.pickNext(1);
+    e.app.platform.answerNext(Answer::No); // do not open it
+    e.app.platform.onModal([&](QDialog& d) { click(dynamic_cast<ExportWindow&>(d).cmdEsporta); });
+    click(e.card()->cmdEsporta);
+    QCOMPARE(e.app.platform.asked, (QStringList{"Sì, file .xls compatibile", "Sì, cartella di lavoro .xlsx"}));
+    const QString workbook = e.app.path(QStringLiteral("Registro_Incassi.xlsx"));
+    QVERIFY(e.app.tmp.read(QStringLiteral("Registro_Incassi.xlsx")).startsWith("PK"));
+    QVERIFY(!QFile::exists(e.app.path(QStringLiteral("Registro_Incassi.xls"))));
+    QCOMPARE(e.messages(), (Messages{{MessageKind::Question, kAskExport}, {MessageKind::Question, kAskOpen}}));
+    QVERIFY(QFile::remove(workbook));
+    // Yes without a kind this time: the default is the workbook.
+    e.app.platform.answerNext(Answer::Yes);
+    e.app.platform.answerNext(Answer::No);
+    e.app.platform.onModal([&](QDialog& d) { click(dynamic_cast<ExportWindow&>(d).cmdEsporta); });
+    click(e.card()->cmdEsporta);
+    QVERIFY(QFile::exists(workbook));
+    QVERIFY(!QFile::exists(e.app.path(QStringLiteral("Registro_Incassi.xls"))));
+    const auto r =
+        runProcess(QStringLiteral(TALLIVO_CLI), {"--dir", e.app.tmp.dir(), "export", "--formato", "xlsx", "incassi"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, workbook + QLatin1Char('\n'));
 }
 
 void ExportWindowTest::questionsAnsweredNo() {
@@ -148,7 +175,7 @@ void ExportWindowTest::spreadsheetProgramReadsTheCells() {
     c.setText(u"ComuneRes", QStringLiteral("Forlì"));
     c.setText(u"ProvRes", QStringLiteral("FC"));
     appendRecords(e.app.tmp.folder(), ArchiveKind::Clienti, std::vector<Record>{c});
-    spreadsheet::exportArchive(e.app.tmp.folder(), ArchiveKind::Clienti, e.app.path(QStringLiteral("Clienti.xls")));
+    spreadsheet::exportArchive(e.app.tmp.folder(), ArchiveKind::Clienti, spreadsheet::Format::Xls);
     QProcess p;
     p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + e.app.tmp.dir() + QStringLiteral("/lo"),
                       QStringLiteral("--headless"), QStringLiteral("--convert-to"),

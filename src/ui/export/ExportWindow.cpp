@@ -23,7 +23,7 @@ const QColor kLightGrey(0xD3, 0xD3, 0xD3);
 
 } // namespace
 
-GridModel::GridModel(const spreadsheet::Table& table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {}
+GridModel::GridModel(const ExportProfile& profile, QObject* parent) : QAbstractTableModel(parent), m_profile(profile) {}
 
 void GridModel::setRows(std::vector<QStringList> rows) {
     beginResetModel();
@@ -36,7 +36,7 @@ int GridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_table.columns.size()) + 1;
+    return parent.isValid() ? 0 : int(m_profile.grid.size()) + 1;
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
@@ -50,12 +50,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return section == 0 ? QStringLiteral("N.") : m_table.columns[std::size_t(section - 1)].gridHeader;
+    return section == 0 ? QStringLiteral("N.") : m_profile.grid[std::size_t(section - 1)].header;
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() > 0 && !m_table.columns[std::size_t(index.column() - 1)].readOnly)
+    if (index.column() > 0 && !m_profile.grid[std::size_t(index.column() - 1)].readOnly)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -68,20 +68,95 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
+namespace {
+
+constexpr bool RO = true;
+constexpr bool RW = false;
+
+GridColumn grid(const char* control, const char* header, int width, bool readOnly) {
+    return {QString::fromUtf8(control), QString::fromUtf8(header), width, readOnly};
+}
+
+std::vector<GridColumn> contactGrid(bool clients) {
+    std::vector<GridColumn> g;
+    if (clients)
+        g = {grid("colCliente", "Cliente", 250, RO),
+             grid("colDataNasc", "Data di nascita", 120, RO),
+             grid("colComuneNasc", "Comune / Stato estero di nascita", 250, RO),
+             grid("colRecapito", "Tel. preferenziale", 200, RO),
+             grid("colIndirizzoRes", "Indirizzo di residenza", 250, RO),
+             grid("colComuneRes", "Comune di residenza", 250, RW),
+             grid("colEstremi", "Modalità di pagamento", 250, RO)};
+    else
+        g = {grid("colDitta", "Denominazione Ditta", 250, RO),
+             grid("colTitolare", "Titolare o responsabile", 250, RO),
+             grid("colRecapito", "Recapito preferenziale", 200, RO),
+             grid("colIndirizzoRes", "Indirizzo", 250, RO),
+             grid("colComuneRes", "Città", 250, RW),
+             grid("colCapRes", "CAP", 100, RW),
+             grid("colPagamento", "Modalità di pagamento", 250, RO)};
+    const std::vector<GridColumn> shared = {
+        grid("colTelCasa", "Tel. casa", 200, RO),      grid("colTelUff", "Tel. ufficio", 200, RO),
+        grid("colTelCel", "Tel. cellulare", 200, RO),  grid("colFax", "Fax", 200, RO),
+        grid("colEmail", "E-mail", 250, RO),           grid("colCodFisc", "Codice fiscale", 150, RO),
+        grid("colPartitaIva", "Partita IVA", 150, RW), grid("colCarta", "Carta di credito n.", 250, RO),
+        grid("colScadeCarta", "Scadenza", 160, RW),    grid("colIban", "IBAN", 250, RW),
+    };
+    g.insert(g.end(), shared.begin(), shared.end());
+    if (clients)
+        g.insert(g.end(),
+                 {grid("colDocumento", "Tipo e numero documento", 280, RW),
+                  grid("colEnteRil", "Ente di rilascio", 250, RO), grid("colDataRil", "Data di rilascio", 150, RW),
+                  grid("colServizi", "Prodotti o servizi richiesti", 280, RW),
+                  grid("colTariffa", "Tariffa applicata", 250, RO), grid("colTessera", "Tessera n.", 180, RO)});
+    else
+        g.insert(g.end(),
+                 {grid("colArticoli", "Articoli forniti", 300, RW), grid("colOfferte", "Offerte e sconti", 300, RW),
+                  grid("colOrdine", "Modalità di ordine merce", 250, RO)});
+    g.insert(g.end(), {grid("colQuestioni", "Questioni in sospeso", 300, RW), grid("colNote", "Note", 350, RW)});
+    return g;
+}
+
+std::vector<GridColumn> operationGrid(bool receipts) {
+    return {grid("colNumDoc", "Documento n.", 160, RW),
+            grid("colDataDoc", "Data emissione", 150, RW),
+            receipts ? grid("colCliente", "Cliente", 250, RW) : grid("colFornitore", "Fornitore", 250, RW),
+            grid("colCodFisc", "Codice fiscale", 200, RW),
+            grid("colData", "Data operazione", 150, RO),
+            grid("colCodice", "Codice prodotto o servizio", 200, RO),
+            grid("colTipologia", "Tipologia", 200, RO),
+            grid("colServizi", "Prodotto o servizio fornito", 250, RO),
+            grid("colDettagli", "Dettagli", 300, RW),
+            grid("colDovuto", "Totale dovuto", 150, RW),
+            grid("colAcconto", "Acconto", 150, RW),
+            grid("colSaldo", "Saldo", 150, RW),
+            grid("colNote", "Note", 350, RW),
+            grid("colDaSaldare", "Conto da saldare", 150, RW)};
+}
+
+const QStringList kFormatChoices = {QStringLiteral("Sì, file .xls compatibile"),
+                                    QStringLiteral("Sì, cartella di lavoro .xlsx")};
+
+} // namespace
+
 const ExportProfile& exportProfile(ArchiveKind kind) {
     static const ExportProfile profiles[] = {
         {ArchiveKind::Clienti, QStringLiteral("TfrmExpClienti"),
          QStringLiteral(" Esporta archivio clienti in Microsoft Excel"), QStringLiteral("Esporta archivio clienti"),
-         QStringLiteral("Esportazione archivio clienti in Microsoft Excel."), QStringLiteral("expclienti")},
+         QStringLiteral("Esportazione archivio clienti in Microsoft Excel."), QStringLiteral("expclienti"),
+         contactGrid(true)},
         {ArchiveKind::Fornitori, QStringLiteral("TfrmExpFornitori"),
          QStringLiteral(" Esporta archivio fornitori in Microsoft Excel"), QStringLiteral("Esporta archivio fornitori"),
-         QStringLiteral("Esportazione archivio fornitori in Microsoft Excel."), QStringLiteral("expfornitori")},
+         QStringLiteral("Esportazione archivio fornitori in Microsoft Excel."), QStringLiteral("expfornitori"),
+         contactGrid(false)},
         {ArchiveKind::Incassi, QStringLiteral("TfrmExpRegistro"),
          QStringLiteral(" Esporta Registro incassi in Microsoft Excel"), QStringLiteral("Esporta Registro incassi"),
-         QStringLiteral("Esportazione Registro incassi in Microsoft Excel."), QStringLiteral("expregistro")},
+         QStringLiteral("Esportazione Registro incassi in Microsoft Excel."), QStringLiteral("expregistro"),
+         operationGrid(true)},
         {ArchiveKind::Pagamenti, QStringLiteral("TfrmExpRegPagamenti"),
          QStringLiteral(" Esporta Registro pagamenti in Microsoft Excel"), QStringLiteral("Esporta Registro pagamenti"),
-         QStringLiteral("Esportazione Registro pagamenti in Microsoft Excel."), QStringLiteral("expregpagamenti")},
+         QStringLiteral("Esportazione Registro pagamenti in Microsoft Excel."), QStringLiteral("expregpagamenti"),
+         operationGrid(false)},
     };
     return profiles[static_cast<int>(kind)];
 }
@@ -111,7 +186,7 @@ ExportWindow::ExportWindow(AppContext& ctx, QWidget* owner, const ExportProfile&
                                 PictureButton::Style::Picture, pan);
     cmdEsci->setGeometry(766, 15, 40, 50);
 
-    m_model = new GridModel(m_table, this);
+    m_model = new GridModel(m_profile, this);
     grdRecords = named(new QTableView(pan), QStringLiteral("grdRecords"));
     grdRecords->setGeometry(8, 80, 821, 409);
     grdRecords->setModel(m_model);
@@ -119,8 +194,8 @@ ExportWindow::ExportWindow(AppContext& ctx, QWidget* owner, const ExportProfile&
     grdRecords->verticalHeader()->hide();
     grdRecords->verticalHeader()->setDefaultSectionSize(21);
     grdRecords->setColumnWidth(0, 60);
-    for (std::size_t i = 0; i < m_table.columns.size(); ++i)
-        grdRecords->setColumnWidth(int(i) + 1, m_table.columns[i].gridWidth);
+    for (std::size_t i = 0; i < m_profile.grid.size(); ++i)
+        grdRecords->setColumnWidth(int(i) + 1, m_profile.grid[i].width);
     grdRecords->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
 
@@ -168,21 +243,30 @@ std::optional<QString> ExportWindow::fill() {
 }
 
 void ExportWindow::cmdEsportaClick() {
-    if (m_ctx.platform.message(this, MessageKind::Question,
-                               QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a "
-                                              "seconda del numero di schede presenti in archivio.\r\n\r\nSi vuole "
-                                              "esportare i dati adesso?")) == Answer::No)
+    // The question that asks before writing offers the two files; the last one chosen is the default.
+    const int choice =
+        m_ctx.platform.ask(this,
+                           QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda "
+                                          "del numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i "
+                                          "dati adesso?"),
+                           kFormatChoices, int(spreadsheet::preferredFormat(m_ctx.folder)));
+    if (choice < 0)
         return;
-    const QString path = m_ctx.folder.file(m_table.fileName);
+    const auto format = spreadsheet::Format(choice);
+    const QString path = m_ctx.folder.file(m_table.fileName(format));
     try {
-        spreadsheet::writeFile(path, m_table, [this](spreadsheet::Writer& writer) {
-            for (const QStringList& row : m_model->rows())
-                writer.row(row);
-        });
+        spreadsheet::writeFile(path, format, m_table,
+                               [this](spreadsheet::SheetWriter& writer, spreadsheet::RowCells& cells) {
+                                   for (const QStringList& row : m_model->rows())
+                                       writer.row(cells.of(row));
+                               });
     } catch (const OutputError& e) {
         m_ctx.platform.plain(this, e.userText());
         return;
     }
+    if (!spreadsheet::rememberFormat(m_ctx.folder, format))
+        m_ctx.platform.warning(this, QStringLiteral("Attenzione: non è stato possibile memorizzare il formato scelto "
+                                                    "per le prossime esportazioni."));
     if (m_ctx.platform.message(
             this, MessageKind::Question,
             QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole "

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/export/Spreadsheet.h"
+#include "core/export/Export.h"
 #include "ui/shell/AppContext.h"
 #include "ui/widgets/FixedDialog.h"
 
@@ -14,11 +14,32 @@ namespace tallivo {
 class Banner;
 class PictureButton;
 
+// A column of the grid, beside the exported column of the same place: what only the window has of it.
+struct GridColumn {
+    QString control; // "colCliente"
+    QString header;
+    int width;
+    bool readOnly;
+};
+
+// What differs between the four export windows.
+struct ExportProfile {
+    ArchiveKind archive;
+    QString windowName; // "TfrmExpClienti"
+    QString caption;
+    QString title; // on the banner
+    QString helpTitle;
+    QString helpTopic;
+    std::vector<GridColumn> grid; // in the order of the export's columns
+};
+
+const ExportProfile& exportProfile(ArchiveKind kind);
+
 // The archive as the export window shows it: the row number, then a cell a column. An edit changes the
 // grid, and so the export, never the archive.
 class GridModel : public QAbstractTableModel {
 public:
-    GridModel(const spreadsheet::Table& table, QObject* parent);
+    GridModel(const ExportProfile& profile, QObject* parent);
     void setRows(std::vector<QStringList> rows);
     const std::vector<QStringList>& rows() const { return m_rows; }
 
@@ -30,21 +51,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
-    const spreadsheet::Table& m_table;
+    const ExportProfile& m_profile;
     std::vector<QStringList> m_rows;
 };
-
-// What differs between the four export windows.
-struct ExportProfile {
-    ArchiveKind archive;
-    QString windowName; // "TfrmExpClienti"
-    QString caption;
-    QString title; // on the banner
-    QString helpTitle;
-    QString helpTopic;
-};
-
-const ExportProfile& exportProfile(ArchiveKind kind);
 
 // An archive in a grid, written to a spreadsheet file by the Excel icon. The four export windows are this
 // one with their profiles.

@@ -62,6 +62,24 @@ Answer RealPlatform::message(QWidget* owner, MessageKind kind, const QString& te
     }
 }
 
+int RealPlatform::ask(QWidget* owner, const QString& text, const QStringList& choices, int preferred) {
+    QString shown = text;
+    shown.remove(QLatin1Char('\r'));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Conferma"), shown, QMessageBox::NoButton, owner);
+    std::vector<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.push_back(box.addButton(choice, QMessageBox::YesRole));
+    QAbstractButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.setEscapeButton(no);
+    if (preferred >= 0 && preferred < int(buttons.size()))
+        box.setDefaultButton(static_cast<QPushButton*>(buttons[std::size_t(preferred)]));
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return int(i);
+    return -1;
+}
+
 void RealPlatform::shellOpen(const QString& text) {
     // The shell's failures are not the program's: nothing is reported.
     QDesktopServices::openUrl(shellOpenUrl(text));

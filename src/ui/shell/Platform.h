@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -23,6 +24,9 @@ public:
     virtual ~Platform() = default;
 
     virtual Answer message(QWidget* owner, MessageKind kind, const QString& text) = 0;
+    // A question whose Yes comes in several kinds: a button a choice, in order, then "No". The index of the
+    // choice, or -1 for No; `preferred` is the button Enter presses.
+    virtual int ask(QWidget* owner, const QString& text, const QStringList& choices, int preferred) = 0;
     virtual void shellOpen(const QString& text) = 0;
     // Shows one of our own windows modally and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
@@ -48,6 +52,7 @@ public:
 class RealPlatform : public Platform {
 public:
     Answer message(QWidget* owner, MessageKind kind, const QString& text) override;
+    int ask(QWidget* owner, const QString& text, const QStringList& choices, int preferred) override;
     void shellOpen(const QString& text) override;
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) override;

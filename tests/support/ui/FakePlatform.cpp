@@ -14,6 +14,22 @@ Answer FakePlatform::message(QWidget*, MessageKind kind, const QString& text) {
     return kind == MessageKind::Question ? Answer::Yes : Answer::Ok;
 }
 
+int FakePlatform::ask(QWidget*, const QString& text, const QStringList& choices, int preferred) {
+    messages.push_back({MessageKind::Question, text});
+    asked.append(choices);
+    if (!m_choices.empty()) {
+        const int choice = m_choices.front();
+        m_choices.pop_front();
+        return choice;
+    }
+    if (!m_answers.empty()) {
+        const Answer a = m_answers.front();
+        m_answers.pop_front();
+        return a == Answer::No ? -1 : preferred;
+    }
+    return preferred;
+}
+
 int FakePlatform::runModal(QDialog& dialog) {
     modals.append(dialog.objectName());
     dialog.setResult(QDialog::Rejected);

@@ -24,6 +24,9 @@ using Messages = std::vector<Message>;
 class FakePlatform : public Platform {
 public:
     Answer message(QWidget* owner, MessageKind kind, const QString& text) override;
+    // Recorded as a question; answered by the next scripted choice, else the next scripted answer (No: -1,
+    // Yes: the preferred choice), else the preferred one.
+    int ask(QWidget* owner, const QString& text, const QStringList& choices, int preferred) override;
     void shellOpen(const QString& text) override { opened.append(text); }
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget*, const QString&, const QString&) override;
@@ -38,9 +41,11 @@ public:
     // click in it and close it. Without a handler the window is closed at once, rejected.
     void onModal(std::function<void(QDialog&)> handler) { m_modal.push_back(std::move(handler)); }
     void chooseNext(const QString& path) { m_files.push_back(path); }
+    void pickNext(int choice) { m_choices.push_back(choice); }
 
     Messages messages;
     QStringList opened; // texts handed to shell-open
+    QStringList asked;  // the choices of every question with choices
     QStringList modals; // objectNames of the modal windows shown
     std::vector<report::PreparedReport> printed;
     bool printAnswer = true;
@@ -58,6 +63,7 @@ private:
     std::deque<Answer> m_answers;
     std::deque<std::function<void(QDialog&)>> m_modal;
     std::deque<QString> m_files;
+    std::deque<int> m_choices;
 };
 
 const char* kindName(MessageKind kind);
