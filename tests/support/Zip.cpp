@@ -1,6 +1,6 @@
 #include "support/Zip.h"
 
-#include "core/export/ZipReader.h"
+#include "support/ZipReader.h"
 
 #include <QFile>
 
@@ -10,11 +10,11 @@ std::optional<QByteArray> zipEntry(const QString& path, const QString& name) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    spreadsheet::ZipReader zip(f);
-    std::vector<spreadsheet::ZipEntry> entries;
+    ZipReader zip(f);
+    std::vector<ZipEntry> entries;
     if (!zip.entries(entries))
         return std::nullopt;
-    for (const spreadsheet::ZipEntry& e : entries) {
+    for (const ZipEntry& e : entries) {
         if (e.name != name)
             continue;
         QByteArray bytes;

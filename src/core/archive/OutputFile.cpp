@@ -190,10 +190,6 @@ QIODevice& OutputFile::open() {
     return *m_device;
 }
 
-QString OutputFile::descriptorPath() const {
-    return m_device ? QStringLiteral("/proc/self/fd/%1").arg(m_device->fd()) : QString();
-}
-
 void OutputFile::abandon() {
     fail(m_device && m_device->failure() ? m_device->failure() : EIO);
 }

@@ -54,9 +54,6 @@ public:
 
     // The device to write into.
     QIODevice& open();
-    // A name under which a library that opens files by name writes into the open temporary file itself
-    // (/proc/self/fd/N): no name in the folder, which others could swap, is ever opened.
-    QString descriptorPath() const;
     void commit();
     // A writer found the device refusing a write: throws the reason the device kept, and the previous file
     // stays as it was.

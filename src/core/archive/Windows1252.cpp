@@ -34,6 +34,10 @@ QString decode(const char* bytes, qsizetype length) {
     return out;
 }
 
+char16_t charOf(unsigned char byte) {
+    return kTable[byte];
+}
+
 void decodeInto(const char* bytes, qsizetype length, QChar* out) {
     for (qsizetype i = 0; i < length; ++i)
         out[i] = QChar(kTable[static_cast<unsigned char>(bytes[i])]);

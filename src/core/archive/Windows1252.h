@@ -13,6 +13,8 @@ namespace cp1252 {
 inline constexpr char kReplacement = '?';
 
 QString decode(const char* bytes, qsizetype length);
+// The character of one byte.
+char16_t charOf(unsigned char byte);
 // Decodes `length` bytes into the characters at `out`, which has room for them.
 void decodeInto(const char* bytes, qsizetype length, QChar* out);
 QByteArray encode(const QString& text);

@@ -46,9 +46,7 @@ void writeFile(const QString& path, Format format, const Table& table,
             HtmlSheet writer(device, table);
             writeSheet(file, writer, table, rows);
         } else {
-            // The library opens the file by a name of its own: the one of the file we hold open, so that it
-            // writes where we do whatever happens to the names in the folder meanwhile.
-            XlsxSheet writer(file.descriptorPath(), table);
+            XlsxSheet writer(device, table);
             writeSheet(file, writer, table, rows);
         }
         file.commit();

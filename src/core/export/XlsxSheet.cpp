@@ -2,18 +2,75 @@
 
 #include "core/archive/DateText.h"
 #include "core/archive/Windows1252.h"
-#include "core/export/ZipReader.h"
 #include "core/registers/Amounts.h"
 
-#include <QFile>
-
-#include <xlsxwriter.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 namespace tallivo::spreadsheet {
 namespace {
+
+constexpr qsizetype kPiece = 256 * 1024;
+
+// The styles the cells use, by their place in styles.xml.
+enum Style { kPlain = 0, kBold = 1, kTextStyle = 2, kDateStyle = 3, kAmountStyle = 4 };
+
+const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+QByteArray columnName(std::size_t column) {
+    QByteArray name;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(char('A' + (n - 1) % 26));
+    return name;
+}
+
+// Writes into memory made ready beforehand: a large register has millions of cells, and a check of room
+// for every character would cost more than the writing.
+struct Out {
+    char* at;
+    void put(char c) { *at++ = c; }
+    void put(const char* text, std::size_t length) {
+        std::memcpy(at, text, length);
+        at += length;
+    }
+    template <std::size_t N> void put(const char (&text)[N]) { put(text, N - 1); }
+    void put(QByteArrayView bytes) { put(bytes.data(), std::size_t(bytes.size())); }
+};
+
+// At most what a cell of `length` bytes takes written out: each byte may become the 7 of an escape.
+qsizetype cellRoom(qsizetype length) {
+    return 7 * length + 96;
+}
+
+// Text as XML character data in UTF-8, from its Windows-1252 bytes: markup escaped, the control characters XML
+// cannot hold written as the spreadsheet programs' own escape.
+void putText(Out& out, QByteArrayView cp1252Bytes) {
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char c : cp1252Bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            const char16_t u = cp1252::charOf(byte);
+            if (u < 0x800) {
+                out.put(char(0xC0 | (u >> 6)));
+            } else {
+                out.put(char(0xE0 | (u >> 12)));
+                out.put(char(0x80 | ((u >> 6) & 0x3F)));
+            }
+            out.put(char(0x80 | (u & 0x3F)));
+        } else if (c == '&') {
+            out.put("&amp;");
+        } else if (c == '<') {
+            out.put("&lt;");
+        } else if (c == '>') {
+            out.put("&gt;");
+        } else if (byte < 32 && c != '\t' && c != '\n' && c != '\r') {
+            const char escape[] = {'_', 'x', '0', '0', hex[byte >> 4], hex[byte & 15], '_'};
+            out.put(escape, 7);
+        } else {
+            out.put(c);
+        }
+    }
+}
 
 QByteArrayView trimmedBytes(QByteArrayView cell) {
     qsizetype begin = 0, end = cell.size();
@@ -24,151 +81,226 @@ QByteArrayView trimmedBytes(QByteArrayView cell) {
     return cell.sliced(begin, end - begin);
 }
 
-// The root element of an XML part, from its first bytes.
-QByteArray rootOf(const QByteArray& head) {
-    qsizetype at = 0;
-    while ((at = head.indexOf('<', at)) >= 0 && at + 1 < head.size() && (head[at + 1] == '?' || head[at + 1] == '!'))
-        ++at;
-    if (at < 0)
-        return {};
-    qsizetype end = at + 1;
-    while (end < head.size() && head[end] != ' ' && head[end] != '>' && head[end] != '/')
-        ++end;
-    return head.mid(at + 1, end - at - 1);
+// The start of a cell: its reference and style.
+void openCell(Out& out, QByteArrayView column, QByteArrayView row, Style style) {
+    out.put("<c r=\"");
+    out.put(column);
+    out.put(row);
+    out.put('"');
+    if (style != kPlain) {
+        out.put(" s=\"");
+        out.put(char('0' + int(style)));
+        out.put('"');
+    }
 }
 
-// The library writes rows and parts through temporary files without checking every write: a full disk there
-// would give a workbook cut short and no error. So the file is read back: every part inflates to its size and
-// ends with the closing of its root, and the sheet's last row is the last one written.
-bool workbookIsWhole(const QString& path, quint32 lastRow) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    ZipReader zip(file);
-    std::vector<ZipEntry> entries;
-    if (!zip.entries(entries) || entries.empty())
-        return false;
-    constexpr qsizetype kTail = 128 * 1024;
-    for (const ZipEntry& entry : entries) {
-        QByteArray head, tail;
-        const bool read = zip.read(entry, [&](QByteArrayView piece) {
-            if (head.size() < 512)
-                head.append(piece.first(std::min<qsizetype>(piece.size(), 512 - head.size())));
-            tail.append(piece);
-            if (tail.size() > 2 * kTail)
-                tail.remove(0, tail.size() - kTail);
-        });
-        if (!read)
-            return false;
-        if (!entry.name.endsWith(QLatin1String(".xml")) && !entry.name.endsWith(QLatin1String(".rels")))
-            continue;
-        const QByteArray root = rootOf(head);
-        if (root.isEmpty() || !tail.trimmed().endsWith("</" + root + ">"))
-            return false;
-        if (entry.name == QLatin1String("xl/worksheets/sheet1.xml")) {
-            const qsizetype row = tail.lastIndexOf("<row r=\"");
-            if (row < 0 || tail.mid(row + 8, tail.indexOf('"', row + 8) - row - 8).toUInt() != lastRow + 1)
-                return false;
-        }
+void putTextCell(Out& out, QByteArrayView column, QByteArrayView row, Style style, QByteArrayView text) {
+    openCell(out, column, row, style);
+    out.put(" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
+    putText(out, text);
+    out.put("</t></is></c>");
+}
+
+// An amount that reads as one, written as the decimal number it is: its digits with a point.
+void putAmountValue(Out& out, QByteArrayView amount) {
+    qsizetype i = 0;
+    if (amount[0] == '-' || amount[0] == '+') {
+        if (amount[0] == '-')
+            out.put('-');
+        ++i;
     }
-    return true;
+    const qsizetype comma = amount.indexOf(',');
+    const qsizetype integerEnd = comma < 0 ? amount.size() : comma;
+    while (i + 1 < integerEnd && amount[i] == '0')
+        ++i;
+    if (i == integerEnd)
+        out.put('0');
+    else
+        out.put(amount.sliced(i, integerEnd - i));
+    if (comma >= 0 && comma + 1 < amount.size()) {
+        out.put('.');
+        out.put(amount.sliced(comma + 1));
+    }
+}
+
+// Appends to `xml` what `write` puts, within `room` bytes made ready first.
+template <class Write> void appendWithin(QByteArray& xml, qsizetype room, Write&& write) {
+    const qsizetype start = xml.size();
+    xml.resize(start + room);
+    Out out{xml.data() + start};
+    write(out);
+    xml.resize(out.at - xml.data());
+}
+
+QByteArray escapedAttribute(const QString& text) {
+    return text.toHtmlEscaped().toUtf8();
+}
+
+// Width in characters of the default font for a width in pixels, as the programs store it.
+QByteArray columnWidth(int pixels) {
+    const double characters = pixels <= 12 ? pixels / 12.0 : (pixels - 5) / 7.0;
+    const double stored = pixels <= 12 ? characters : double(qint64((characters * 7 + 5) / 7 * 256)) / 256;
+    return QByteArray::number(stored, 'g', 10);
 }
 
 } // namespace
 
-XlsxSheet::XlsxSheet(const QString& path, const Table& table) : m_path(path), m_table(table) {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    errno = 0;
-    m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (!m_book)
-        fail();
-}
-
-XlsxSheet::~XlsxSheet() {
-    // A workbook never closed (a failure on the way) is dropped unwritten.
-    if (m_book)
-        lxw_workbook_free(m_book);
-}
-
-void XlsxSheet::fail() const {
-    throw WriteFailed(errno ? errno : EIO);
-}
-
-void XlsxSheet::check(int error) const {
-    if (error != LXW_NO_ERROR)
-        fail();
-}
+XlsxSheet::XlsxSheet(QIODevice& device, const Table& table) : m_table(table), m_zip(device) {}
 
 void XlsxSheet::begin() {
-    errno = 0;
-    m_sheet = workbook_add_worksheet(m_book, m_table.sheetName.toUtf8().constData());
-    if (!m_sheet)
-        fail();
-    m_header = workbook_add_format(m_book);
-    format_set_bold(m_header);
-    m_code = workbook_add_format(m_book);
-    format_set_num_format(m_code, "@");
-    m_amount = workbook_add_format(m_book);
-    format_set_num_format(m_amount, "#,##0.00");
-    m_date = workbook_add_format(m_book);
-    format_set_num_format(m_date, "dd/mm/yyyy");
+    const QByteArray head(kXmlHead);
+    m_zip.entry(QStringLiteral("[Content_Types].xml"),
+                head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                       "<Default Extension=\"rels\" "
+                       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                       "<Override PartName=\"/docProps/app.xml\" "
+                       "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+                       "<Override PartName=\"/xl/workbook.xml\" "
+                       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                       "<Override PartName=\"/xl/styles.xml\" "
+                       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                       "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                       "</Types>");
+    m_zip.entry(QStringLiteral("_rels/.rels"),
+                head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"rId1\" "
+                       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                       "Target=\"xl/workbook.xml\"/>"
+                       "<Relationship Id=\"rId2\" "
+                       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                       "extended-properties\" Target=\"docProps/app.xml\"/>"
+                       "</Relationships>");
+    m_zip.entry(QStringLiteral("docProps/app.xml"),
+                head + "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                       "extended-properties\"><Application>Tallivo</Application></Properties>");
+    m_zip.entry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"rId1\" "
+                       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                       "Target=\"worksheets/sheet1.xml\"/>"
+                       "<Relationship Id=\"rId2\" "
+                       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                       "Target=\"styles.xml\"/>"
+                       "</Relationships>");
+    m_zip.entry(QStringLiteral("xl/styles.xml"),
+                head + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                       "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"@\"/>"
+                       "<numFmt numFmtId=\"165\" formatCode=\"dd/mm/yyyy\"/>"
+                       "<numFmt numFmtId=\"166\" formatCode=\"#,##0.00\"/></numFmts>"
+                       "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+                       "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+                       "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+                       "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+                       "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+                       "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+                       "</cellStyleXfs><cellXfs count=\"5\">"
+                       "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                       "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+                       "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                       "applyNumberFormat=\"1\"/>"
+                       "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                       "applyNumberFormat=\"1\"/>"
+                       "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                       "applyNumberFormat=\"1\"/>"
+                       "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+                       "</cellStyles></styleSheet>");
+
+    // The sheet, left open for its rows: the header stays in view, codes columns default to text.
+    m_zip.beginEntry(QStringLiteral("xl/worksheets/sheet1.xml"));
+    m_xml = head + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                   "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
+                   "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+                   "<selection pane=\"bottomLeft\"/></sheetView></sheetViews>"
+                   "<sheetFormatPr defaultRowHeight=\"15\"/><cols>";
     for (std::size_t c = 0; c < m_table.columns.size(); ++c) {
         const Column& column = m_table.columns[c];
-        check(worksheet_set_column_pixels(m_sheet, lxw_col_t(c), lxw_col_t(c), quint32(column.width),
-                                          column.type == CellType::Code ? m_code : nullptr));
-        check(worksheet_write_string(m_sheet, 0, lxw_col_t(c), column.header.toUtf8().constData(), m_header));
+        const QByteArray n = QByteArray::number(qulonglong(c + 1));
+        m_xml += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + columnWidth(column.width) + "\"" +
+                 (column.type == CellType::Code ? " style=\"2\"" : "") + " customWidth=\"1\"/>";
     }
-    worksheet_freeze_panes(m_sheet, 1, 0);
-    m_row = 0;
+    m_xml += "</cols><sheetData><row r=\"1\">";
+    m_xml.reserve(2 * kPiece);
+    m_columns.clear();
+    for (std::size_t c = 0; c < m_table.columns.size(); ++c) {
+        m_columns.push_back(columnName(c));
+        const QByteArray header = cp1252::encode(m_table.columns[c].header);
+        appendWithin(m_xml, cellRoom(header.size()),
+                     [&](Out& out) { putTextCell(out, m_columns.back(), "1", kBold, header); });
+    }
+    m_xml += "</row>";
+    m_row = 1;
 }
 
 void XlsxSheet::row(const Cells& cells) {
     ++m_row;
-    for (std::size_t c = 0; c < cells.size() && c < m_table.columns.size(); ++c) {
-        const QByteArrayView cell = trimmedBytes(cells[c]);
-        if (cell.isEmpty())
-            continue;
-        const auto col = lxw_col_t(c);
-        switch (m_table.columns[c].type) {
-        case CellType::Amount:
-            if (const std::optional<double> value = amounts::parse(cell)) {
-                check(worksheet_write_number(m_sheet, m_row, col, *value, m_amount));
+    char digits[12];
+    const QByteArrayView number(digits, std::to_chars(digits, digits + sizeof digits, m_row).ptr - digits);
+    qsizetype room = 64;
+    for (const QByteArrayView& cell : cells)
+        room += cellRoom(cell.size());
+    appendWithin(m_xml, room, [&](Out& out) {
+        out.put("<row r=\"");
+        out.put(number);
+        out.put("\">");
+        for (std::size_t c = 0; c < cells.size() && c < m_table.columns.size(); ++c) {
+            const QByteArrayView cell = trimmedBytes(cells[c]);
+            if (cell.isEmpty())
+                continue;
+            const CellType type = m_table.columns[c].type;
+            if (type == CellType::Amount && amounts::parse(cell)) {
+                openCell(out, m_columns[c], number, kAmountStyle);
+                out.put("><v>");
+                putAmountValue(out, cell);
+                out.put("</v></c>");
                 continue;
             }
-            break;
-        case CellType::Date:
-            if (const QDate date = parseDateText(cp1252::decode(cell.data(), cell.size())); date.isValid()) {
-                lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0.0};
-                check(worksheet_write_datetime(m_sheet, m_row, col, &when, m_date));
+            // Days since the spreadsheet programs' epoch; their calendar is right from March 1900 on.
+            if (const int key = type == CellType::Date ? dateKey(cell) : 0; key >= 19000301) {
+                const QDate date(key / 10000, key / 100 % 100, key % 100);
+                openCell(out, m_columns[c], number, kDateStyle);
+                out.put("><v>");
+                const qint64 serial = date.toJulianDay() - QDate(1899, 12, 30).toJulianDay();
+                char days[24];
+                out.put(days, std::size_t(std::to_chars(days, days + sizeof days, serial).ptr - days));
+                out.put("</v></c>");
                 continue;
             }
-            break;
-        case CellType::Text:
-        case CellType::Code:
-        case CellType::Flag:
-            break;
+            putTextCell(out, m_columns[c], number, type == CellType::Text ? kPlain : kTextStyle, cell);
         }
-        // Text cells never hold a formula, whatever they begin with.
-        m_utf8 = cp1252::decode(cell.data(), cell.size()).toUtf8();
-        check(worksheet_write_string(m_sheet, m_row, col, m_utf8.constData(),
-                                     m_table.columns[c].type == CellType::Text ? nullptr : m_code));
-    }
-    // The rows go to a temporary file whose writes the library does not check.
-    if (m_sheet->optimize_tmpfile && std::ferror(m_sheet->optimize_tmpfile))
-        fail();
+        out.put("</row>");
+    });
+    if (m_xml.size() >= kPiece)
+        flushSheet();
+}
+
+void XlsxSheet::flushSheet() {
+    m_zip.write(m_xml);
+    m_xml.resize(0);
 }
 
 void XlsxSheet::end() {
-    check(worksheet_autofilter(m_sheet, 0, 0, m_row, lxw_col_t(m_table.columns.size() - 1)));
-    errno = 0;
-    lxw_workbook* book = m_book;
-    m_book = nullptr; // closing frees it, whatever the outcome
-    if (m_sheet->optimize_tmpfile && std::fflush(m_sheet->optimize_tmpfile) != 0)
-        fail();
-    check(workbook_close(book));
-    if (!workbookIsWhole(m_path, m_row))
-        fail();
+    const QByteArray range = "A1:" + columnName(m_table.columns.size() - 1) + QByteArray::number(m_row);
+    m_xml += "</sheetData><autoFilter ref=\"" + range +
+             "\"/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+             "footer=\"0.3\"/></worksheet>";
+    flushSheet();
+    m_zip.endEntry();
+    // The filter's range is a name of the workbook, known once the last row is.
+    const QByteArray sheet = escapedAttribute(m_table.sheetName);
+    QByteArray absolute = "$A$1:$" + columnName(m_table.columns.size() - 1) + "$" + QByteArray::number(m_row);
+    m_zip.entry(QStringLiteral("xl/workbook.xml"),
+                QByteArray(kXmlHead) +
+                    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                    "<bookViews><workbookView/></bookViews><sheets><sheet name=\"" +
+                    sheet +
+                    "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><definedNames>"
+                    "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" hidden=\"1\">'" +
+                    sheet + "'!" + absolute + "</definedName></definedNames></workbook>");
+    m_zip.finish();
 }
 
 } // namespace tallivo::spreadsheet

@@ -1,44 +1,32 @@
 #pragma once
 
 #include "core/export/SheetWriter.h"
+#include "core/export/ZipWriter.h"
 
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
+class QIODevice;
 
 namespace tallivo::spreadsheet {
 
-// A real workbook (.xlsx), written with libxlsxwriter in its constant-memory mode, so that memory stays flat
-// however large the archive: one sheet named after the archive, a bold header row that stays in view, with
-// an autofilter. Codes are text cells, amounts numbers with two decimals and a thousands separator, dates
-// dates shown dd/mm/yyyy; a value that does not read as its type stays text. A cell's text is the text the
-// compatible file shows.
+// A real workbook (.xlsx), written in one pass straight into the file, so that memory stays flat however large
+// the archive: one sheet named after the archive, a bold header row that stays in view, with an autofilter,
+// the columns as wide as the compatible file's. Codes are text cells, amounts numbers with two decimals and a
+// thousands separator, dates dates shown dd/mm/yyyy; a value that does not read as its type stays text, and
+// no text is ever a formula. A cell's text is the text the compatible file shows.
 class XlsxSheet : public SheetWriter {
 public:
-    // `path` is where the library writes the file (a name it may open by itself).
-    XlsxSheet(const QString& path, const Table& table);
-    ~XlsxSheet() override;
-    XlsxSheet(const XlsxSheet&) = delete;
-    XlsxSheet& operator=(const XlsxSheet&) = delete;
-
+    XlsxSheet(QIODevice& device, const Table& table);
     void begin() override;
     void row(const Cells& cells) override;
     void end() override;
 
 private:
-    [[noreturn]] void fail() const;
-    void check(int error) const;
+    void flushSheet();
 
-    QString m_path;
     const Table& m_table;
-    lxw_workbook* m_book = nullptr;
-    lxw_worksheet* m_sheet = nullptr;
-    lxw_format* m_header = nullptr;
-    lxw_format* m_code = nullptr;
-    lxw_format* m_amount = nullptr;
-    lxw_format* m_date = nullptr;
-    quint32 m_row = 0;
-    QByteArray m_utf8;
+    ZipWriter m_zip;
+    QByteArray m_xml;                  // the sheet's rows, deflated a piece at a time
+    std::vector<QByteArray> m_columns; // "A", "B", ...
+    quint32 m_row = 1;
 };
 
 } // namespace tallivo::spreadsheet

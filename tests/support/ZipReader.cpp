@@ -1,10 +1,10 @@
-#include "core/export/ZipReader.h"
+#include "support/ZipReader.h"
 
 #include <QIODevice>
 
 #include <zlib.h>
 
-namespace tallivo::spreadsheet {
+namespace tallivo::test {
 namespace {
 
 constexpr qint64 kPiece = 64 * 1024;
@@ -112,4 +112,4 @@ bool ZipReader::read(const ZipEntry& entry, const std::function<void(QByteArrayV
     return status == Z_STREAM_END && produced == entry.size;
 }
 
-} // namespace tallivo::spreadsheet
+} // namespace tallivo::test

@@ -9,7 +9,7 @@
 
 class QIODevice;
 
-namespace tallivo::spreadsheet {
+namespace tallivo::test {
 
 // An entry of a zip file, as its central directory lists it.
 struct ZipEntry {
@@ -36,4 +36,4 @@ private:
     QIODevice& m_device;
 };
 
-} // namespace tallivo::spreadsheet
+} // namespace tallivo::test
