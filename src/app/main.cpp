@@ -1,5 +1,6 @@
 #include "core/archive/Journal.h"
 #include "ui/shell/Application.h"
+#include "ui/shell/Backups.h"
 #include "ui/shell/Platform.h"
 #include "ui/shell/WindowRegistry.h"
 #include "ui/widgets/Conventions.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     app.setPlatform(&platform);
     // The program folder is the executable's: archives, password store and outputs live there.
     AppContext ctx{ProgramFolder(QCoreApplication::applicationDirPath()), platform};
+    installDailyBackup(ctx);
     WindowRegistry windows(ctx);
     ctx.windows = &windows;
     windows.createAll();

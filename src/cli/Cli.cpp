@@ -60,8 +60,8 @@ std::optional<Record> recordArgument(const Context& ctx, ArchiveKind kind, const
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
-        for (auto group : {archiveCommands, listCommands, statementCommands, exportCommands, pdfCommands, loginCommands,
-                           checkCommands})
+        for (auto group : {archiveCommands, listCommands, statementCommands, exportCommands, pdfCommands,
+                           backupCommands, loginCommands, checkCommands})
             for (Command& c : group())
                 list.push_back(std::move(c));
         return list;

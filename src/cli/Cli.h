@@ -60,5 +60,6 @@ std::vector<Command> pdfCommands();
 std::vector<Command> listCommands();
 std::vector<Command> statementCommands();
 std::vector<Command> exportCommands();
+std::vector<Command> backupCommands();
 
 } // namespace tallivo::cli

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "core/archive/InputFile.h"
 #include "core/archive/Journal.h"
+#include "core/backup/Backup.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -95,6 +96,10 @@ int run(int argc, char** argv) {
             return kFileError;
         }
         Context ctx{ProgramFolder(folder.absoluteFilePath())};
+        // Before the first write of each day, the day's backup; one that cannot be made is said and never
+        // stops the command.
+        ctx.folder.setWriteHook(std::make_shared<backup::DailyBackup>(
+            [] { return QDate::currentDate(); }, [](const QString& warning) { err(warning + QLatin1Char('\n')); }));
         return c.run(ctx, args);
     }
     return usageError(QStringLiteral("Comando sconosciuto: \"%1\".").arg(echoed(name)));

@@ -380,7 +380,9 @@ void ArchiveCliTest::readOnlyFileGivesArchiveError() {
           QStringList{QStringLiteral("import"), QStringLiteral("clienti"), tmp.path(QStringLiteral("in.csv"))}}) {
         const auto r = cli(tmp, args, true);
         QCOMPARE(r.exitCode, 3);
-        QCOMPARE(r.err, kArchiveErrorText + QLatin1Char('\n'));
+        // The import's first write would first back the archive up, which cannot be read either: a warning
+        // before the failure.
+        QVERIFY2(r.err.endsWith(kArchiveErrorText + QLatin1Char('\n')), qPrintable(r.err));
     }
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
 }

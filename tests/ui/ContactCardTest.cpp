@@ -1,4 +1,5 @@
 #include "ContactCardFixture.h"
+#include "ui/shell/Backups.h"
 #include "ui/widgets/PictureButton.h"
 
 using namespace tallivo;
@@ -31,6 +32,7 @@ private slots:
     void archiveFailure();
     void openedAndClosedThroughRegistry_data() { addProfiles(); }
     void openedAndClosedThroughRegistry();
+    void dailyBackupBeforeTheFirstSave();
 };
 
 void ContactCardTest::navigation_data() {
@@ -370,5 +372,32 @@ void ContactCardTest::openedAndClosedThroughRegistry() {
         QVERIFY(app.windows.menu()->isVisible());
     }
 }
+// The day comes from the platform's clock; a backup that cannot be made is a warning, once, and the saves go on.
+void ContactCardTest::dailyBackupBeforeTheFirstSave() {
+    Card card(false);
+    installDailyBackup(card.app.ctx);
+    card.append({Record(layouts::client())});
+    type(card.name(), QStringLiteral("Rossi Mario"));
+    card.press("cmdSalva");
+    QCOMPARE(card.app.tmp.size(QStringLiteral("Backup/2026-03-14/Contatti.pro")), 3482);
+    card.messages();
+
+    card.app.platform.clock = card.app.platform.clock.addDays(1);
+    QVERIFY(QDir(card.app.path(QStringLiteral("Backup"))).removeRecursively());
+    card.app.tmp.write(QStringLiteral("Backup"), "un file al posto della cartella");
+    card.press("cmdNuovo");
+    type(card.name(), QStringLiteral("Bianchi Anna"));
+    card.press("cmdSalva");
+    card.press("cmdNuovo");
+    type(card.name(), QStringLiteral("Verdi Luca"));
+    card.press("cmdSalva");
+    const Messages messages = card.messages();
+    QCOMPARE(std::count_if(messages.begin(), messages.end(),
+                           [](const Message& m) { return m.kind == MessageKind::Warning; }),
+             1);
+    QVERIFY(messages.front().text.contains(QStringLiteral("salvataggio di sicurezza")));
+    QCOMPARE(card.app.tmp.size(QStringLiteral("Contatti.pro")), 4 * 3482);
+}
+
 QTEST_MAIN(ContactCardTest)
 #include "ContactCardTest.moc"

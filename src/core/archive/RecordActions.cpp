@@ -27,6 +27,7 @@ Record readRecord(const ProgramFolder& folder, ArchiveKind kind, qint64 number) 
 }
 
 qint64 storeRecord(const ProgramFolder& folder, ArchiveKind kind, const Record& record, qint64 number) {
+    folder.beforeWrite();
     return withArchive(folder, kind, Access::Write, [&](RecordFile& file) {
         file.seek(number > 0 ? number - 1 : file.count());
         file.write(record);
@@ -35,6 +36,7 @@ qint64 storeRecord(const ProgramFolder& folder, ArchiveKind kind, const Record& 
 }
 
 AppendedRange appendRecords(const ProgramFolder& folder, ArchiveKind kind, const std::function<bool(Record&)>& next) {
+    folder.beforeWrite();
     return withArchive(folder, kind, Access::Write, [&](RecordFile& file) {
         const qint64 before = file.count();
         AppendedRange range;

@@ -3,6 +3,8 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Journal.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tallivo {
 namespace {
@@ -240,6 +243,49 @@ void RecordFile::rollbackAppend() {
         fail("journal");
     journal::disarm();
     m_appendFrom = -1;
+}
+
+void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sink) {
+    if (m_fd < 0)
+        fail("copy");
+    std::vector<char> block(size_t(std::max<qint64>(1, kBlockBytes / m_recordSize) * m_recordSize));
+    for (qint64 at = 0, end = m_count * m_recordSize; at < end;) {
+        const ssize_t got =
+            ::pread(m_fd, block.data(), size_t(std::min<qint64>(qint64(block.size()), end - at)), off_t(at));
+        if (got <= 0) {
+            if (got == 0)
+                errno = ENODATA;
+            fail("copy");
+        }
+        if (!sink(block.data(), got)) {
+            errno = EIO;
+            fail("copy");
+        }
+        at += got;
+    }
+}
+
+void RecordFile::replaceRecords(QIODevice& source) {
+    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
+        fail("restore");
+    qint64 at = 0;
+    for (;;) {
+        const QByteArray bytes = source.read(kBlockBytes);
+        if (bytes.isEmpty())
+            break;
+        if (::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), off_t(at)) != bytes.size()) {
+            if (errno == 0)
+                errno = ENOSPC;
+            fail("restore");
+        }
+        at += bytes.size();
+    }
+    // Only whole records: a torn tail in the source is left behind.
+    m_count = at / m_recordSize;
+    if (::ftruncate(m_fd, off_t(m_count * m_recordSize)) != 0 || ::fdatasync(m_fd) != 0)
+        fail("restore");
+    m_position = 0;
+    m_blockCount = 0;
 }
 
 void RecordFile::close() {

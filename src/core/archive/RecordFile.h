@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+
+class QIODevice;
 
 namespace tallivo {
 
@@ -42,6 +45,11 @@ public:
     void beginAppend();
     void commitAppend();
     void rollbackAppend();
+    // The whole records, a block at a time, to `sink`, which returns false when it cannot take them. For
+    // backups, under the lock.
+    void copyRecords(const std::function<bool(const char*, qint64)>& sink);
+    // Puts in place of every record the whole records `source` holds, under the exclusive lock: a restore.
+    void replaceRecords(QIODevice& source);
     void close();
 
 private:

@@ -45,6 +45,7 @@ bool store(const ProgramFolder& folder, const QString& source) {
     const QString target = filePath(folder, name);
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return true; // already the stored file
+    folder.beforeWrite();
     // Copied beside the stored file, then renamed over it: the stored file is replaced in one step, or
     // stays as it was; a symbolic link at its name is refused, never written through.
     try {

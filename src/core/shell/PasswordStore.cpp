@@ -72,7 +72,7 @@ bool storable(const QString& password) {
 } // namespace
 
 PasswordStore::PasswordStore(const ProgramFolder& folder)
-    : m_path(folder.file(kPasswordStoreName)), m_dir(folder.dir()) {}
+    : m_folder(folder), m_path(folder.file(kPasswordStoreName)), m_dir(folder.dir()) {}
 
 std::optional<QString> PasswordStore::read() const {
     const auto ini = load(m_path);
@@ -112,6 +112,7 @@ ChangeResult PasswordStore::change(const QString& oldTyped, const QString& newTy
     if (!storable(password))
         return ChangeResult::Forbidden;
     ini->setValue(kSection, kKey, trimmed(scramble(password)));
+    m_folder.beforeWrite();
     return save(m_path, m_dir, ini->bytes()) ? ChangeResult::Changed : ChangeResult::Error;
 }
 

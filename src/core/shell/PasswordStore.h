@@ -50,6 +50,7 @@ public:
     ChangeResult change(const QString& oldTyped, const QString& newTyped, const QString& confirmation) const;
 
 private:
+    ProgramFolder m_folder;
     QString m_path;
     QString m_dir;
 };
