@@ -61,7 +61,7 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
         for (auto group : {archiveCommands, listCommands, statementCommands, exportCommands, pdfCommands,
-                           backupCommands, loginCommands, checkCommands})
+                           invoiceCommands, backupCommands, loginCommands, checkCommands})
             for (Command& c : group())
                 list.push_back(std::move(c));
         return list;

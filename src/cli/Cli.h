@@ -61,5 +61,6 @@ std::vector<Command> listCommands();
 std::vector<Command> statementCommands();
 std::vector<Command> exportCommands();
 std::vector<Command> backupCommands();
+std::vector<Command> invoiceCommands();
 
 } // namespace tallivo::cli

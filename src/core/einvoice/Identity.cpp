@@ -1,0 +1,57 @@
+#include "core/einvoice/Identity.h"
+
+#include "core/archive/InputFile.h"
+#include "core/archive/OutputFile.h"
+#include "core/archive/Text.h"
+#include "core/validators/PartitaIvaCheck.h"
+
+namespace tallivo::einvoice {
+namespace {
+
+constexpr qint64 kMaxBytes = 16 * 1024;
+
+} // namespace
+
+std::optional<Identity> readIdentity(const ProgramFolder& folder) {
+    const WholeInput input = readWholeInput(folder.file(kIdentityFile), kMaxBytes);
+    if (input.status != InputStatus::Ok)
+        return std::nullopt;
+    Identity id;
+    // One "key=value" a line, in UTF-8; the section line and anything else are passed over.
+    for (const QByteArray& line : input.bytes.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QString key = QString::fromUtf8(line.left(equals)).trimmed();
+        const QString value = QString::fromUtf8(line.mid(equals + 1)).trimmed();
+        if (key == QLatin1String("PartitaIva"))
+            id.vat = value;
+        else if (key == QLatin1String("CodiceFiscale"))
+            id.fiscalCode = value.toUpper();
+        else if (key == QLatin1String("Nome"))
+            id.name = value;
+    }
+    if (id.vat.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+void writeIdentity(const ProgramFolder& folder, const Identity& identity) {
+    const QString text = QStringLiteral("[Azienda]\r\nPartitaIva=%1\r\nCodiceFiscale=%2\r\nNome=%3\r\n")
+                             .arg(identity.vat, identity.fiscalCode.toUpper(), identity.name.simplified());
+    OutputFile file(folder.file(kIdentityFile));
+    file.open().write(text.toUtf8());
+    file.commit();
+}
+
+std::optional<QString> identityProblem(const Identity& identity) {
+    const Verdict verdict = checkPartitaIva(identity.vat);
+    if (verdict.outcome != Verdict::Outcome::Valid)
+        return verdict.message;
+    for (QChar c : identity.fiscalCode)
+        if (!c.isLetterOrNumber() || c.unicode() > 127)
+            return QStringLiteral("Attenzione: il codice fiscale dell'azienda contiene caratteri non ammessi.");
+    return std::nullopt;
+}
+
+} // namespace tallivo::einvoice

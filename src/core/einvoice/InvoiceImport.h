@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/archive/Archive.h"
+#include "core/einvoice/Identity.h"
+#include "core/einvoice/Invoice.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tallivo::einvoice {
+
+// What became of one invoice of a file, or of a file refused whole.
+struct InvoiceOutcome {
+    enum class Kind { Registered, AlreadyPresent, Refused };
+    Kind kind = Kind::Refused;
+    QString file;
+    int index = 0;               // the invoice's place in its file, from 1; 0 for a file refused whole
+    ArchiveKind register_{};     // Incassi or Pagamenti
+    qint64 number = 0;           // the register entry
+    ArchiveKind cards{};         // Clienti or Fornitori
+    qint64 card = 0;             // the party's card
+    bool newCard = false;        // the card was made by this import
+    QString reason;              // why the file was refused
+    bool signedFile = false;     // taken out of a .p7m, its signature not checked
+
+    // The tab-separated line tallivo-cli prints.
+    QString line() const;
+};
+
+// The .xml and .p7m files of the paths: a file as it is, a folder's such files in name order (not its
+// subfolders).
+QStringList invoiceFiles(const QStringList& paths);
+
+// Imports FatturaPA files into the cards and registers, each file whole or not at all: its entries, the card
+// of its party when there is none yet, and the original file among the attachments. An invoice already in
+// its register (same party, number and date) is left out and said to be there, so that importing a folder
+// twice adds nothing.
+class InvoiceImporter {
+public:
+    InvoiceImporter(const ProgramFolder& folder, Identity us);
+
+    // The outcomes of one file: an entry each of its invoices, or one refusal. Throws ArchiveError when an
+    // archive cannot be used; nothing of that file is then written.
+    std::vector<InvoiceOutcome> importFile(const QString& path);
+
+private:
+    // What is known of an archive from earlier files of this run, brought up to date under its lock.
+    struct Index {
+        qint64 count = -1;
+        QHash<QString, qint64> keys;    // register: party|number|date -> record; cards: PartitaIva -> record
+        QHash<QString, qint64> byCodes; // cards: CodFisc -> record
+    };
+    std::vector<InvoiceOutcome> importParsed(const QString& path, const InvoiceFile& file);
+
+    ProgramFolder m_folder;
+    Identity m_us;
+    Index m_registers[2];
+    Index m_cards[2];
+};
+
+// "Rossi Mario e altri": a text cut to `capacity` characters at the last blank that fits (or hard, when one
+// word is longer than the field).
+QString fittedText(const QString& text, int capacity);
+
+} // namespace tallivo::einvoice

@@ -1,0 +1,108 @@
+#include "core/einvoice/XmlTree.h"
+
+#include <QXmlStreamReader>
+
+namespace tallivo::einvoice {
+namespace {
+
+constexpr qsizetype kMaxText = 64 * 1024;
+constexpr int kMaxDepth = 64;
+constexpr int kMaxElements = 500'000;
+
+} // namespace
+
+const XmlNode* XmlNode::child(QStringView local) const {
+    for (const XmlNode& c : children)
+        if (c.name == local)
+            return &c;
+    return nullptr;
+}
+
+std::vector<const XmlNode*> XmlNode::all(QStringView local) const {
+    std::vector<const XmlNode*> found;
+    for (const XmlNode& c : children)
+        if (c.name == local)
+            found.push_back(&c);
+    return found;
+}
+
+const XmlNode* XmlNode::at(QStringView path) const {
+    const XmlNode* node = this;
+    for (QStringView part : path.split(u'/')) {
+        node = node->child(part);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+QString XmlNode::textAt(QStringView path) const {
+    const XmlNode* node = at(path);
+    return node ? node->text.trimmed() : QString();
+}
+
+std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
+    QXmlStreamReader reader(bytes);
+    // The reader never fetches an outside entity; a document type is refused before anything it declares
+    // could be used.
+    reader.setNamespaceProcessing(true);
+    std::vector<XmlNode*> open;
+    XmlNode root;
+    bool haveRoot = false;
+    int elements = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            refusal.reason = QStringLiteral("il file contiene una dichiarazione DOCTYPE, che una fattura elettronica "
+                                            "non ha (rifiutata per sicurezza)");
+            return std::nullopt;
+        case QXmlStreamReader::EntityReference:
+            refusal.reason = QStringLiteral("il file usa entità XML non ammesse");
+            return std::nullopt;
+        case QXmlStreamReader::StartElement: {
+            if (int(open.size()) >= kMaxDepth || ++elements > kMaxElements) {
+                refusal.reason = QStringLiteral("la struttura XML è troppo profonda o troppo grande");
+                return std::nullopt;
+            }
+            XmlNode* node;
+            if (open.empty()) {
+                if (haveRoot)
+                    break;
+                haveRoot = true;
+                node = &root;
+            } else {
+                open.back()->children.emplace_back();
+                node = &open.back()->children.back();
+            }
+            node->name = reader.name().toString();
+            open.push_back(node);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!open.empty())
+                open.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.empty()) {
+                QString& text = open.back()->text;
+                if (text.size() + reader.text().size() > kMaxText) {
+                    refusal.reason = QStringLiteral("un elemento contiene un testo più lungo di 64 KiB");
+                    return std::nullopt;
+                }
+                text += reader.text();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError() || !haveRoot) {
+        refusal.reason = reader.hasError() ? QStringLiteral("il file non è un documento XML valido (errore alla riga %1)")
+                                                 .arg(reader.lineNumber())
+                                           : QStringLiteral("il file non contiene un documento XML");
+        return std::nullopt;
+    }
+    return root;
+}
+
+} // namespace tallivo::einvoice

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tallivo::einvoice {
+
+// An element of an XML document read from outside: its local name (whatever the namespace prefix), its own
+// text and its child elements. Attributes are not kept: the invoice carries nothing in them.
+struct XmlNode {
+    QString name;
+    QString text;
+    std::vector<XmlNode> children;
+
+    // The first child of that local name, or nothing.
+    const XmlNode* child(QStringView local) const;
+    // Every child of that local name, in order.
+    std::vector<const XmlNode*> all(QStringView local) const;
+    // The node at a path of local names ("DatiAnagrafici/Anagrafica/Denominazione"), or nothing.
+    const XmlNode* at(QStringView path) const;
+    // The trimmed text at that path; empty when missing.
+    QString textAt(QStringView path) const;
+};
+
+// Why a document was refused, in Italian.
+struct XmlRefusal {
+    QString reason;
+};
+
+// Parses a whole document held in memory (already capped by the caller) as hostile input: a DOCTYPE is
+// refused (so that no entity of any kind is expanded and no outside file is ever read), as are text longer
+// than 64 KiB in one element, nesting deeper than 64 levels, more than 500,000 elements, and malformed XML.
+std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal);
+
+} // namespace tallivo::einvoice

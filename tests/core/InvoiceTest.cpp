@@ -1,0 +1,353 @@
+#include "core/archive/ArchiveError.h"
+#include "core/archive/RecordActions.h"
+#include "core/einvoice/InvoiceImport.h"
+#include "core/einvoice/InvoiceReader.h"
+#include "support/TempFolder.h"
+
+#include <QtTest>
+
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+using namespace tallivo;
+using namespace tallivo::einvoice;
+
+namespace {
+
+const QString kSale = QStringLiteral("IT01234567897_00015.xml");
+const QString kPurchase = QStringLiteral("IT01112223332_A0042.xml");
+const QString kTwo = QStringLiteral("IT01234567897_00016.xml");
+const QString kCredit = QStringLiteral("IT01234567897_00017.xml");
+const Identity kUs{QStringLiteral("01234567897"), QString(), QStringLiteral("Bottega Tallivo Srl")};
+
+QByteArray fixture(const QString& name) {
+    QFile f(QStringLiteral(TALLIVO_FIXTURES "/fatture/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+InvoiceFile parsed(const QByteArray& bytes) {
+    auto result = readInvoice(bytes);
+    if (const Refused* r = std::get_if<Refused>(&result))
+        qWarning("refused: %s", qPrintable(r->reason));
+    return std::get<InvoiceFile>(result);
+}
+
+QString refusal(const QByteArray& bytes) {
+    auto result = readInvoice(bytes);
+    const Refused* r = std::get_if<Refused>(&result);
+    return r ? r->reason : QStringLiteral("(letta)");
+}
+
+// A signed file as the exchange system delivers it: the invoice in CMS signed data, signed by a key and a
+// certificate made here.
+QByteArray signedDer(const QByteArray& content, bool detached = false) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("Firmatario di prova"), -1, -1, 0);
+    X509_set_issuer_name(cert, X509_get_subject_name(cert));
+    X509_sign(cert, key, EVP_sha256());
+    BIO* in = BIO_new_mem_buf(content.constData(), int(content.size()));
+    CMS_ContentInfo* cms = CMS_sign(cert, key, nullptr, in, CMS_BINARY | (detached ? CMS_DETACHED : 0));
+    BIO* out = BIO_new(BIO_s_mem());
+    i2d_CMS_bio(out, cms);
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(out, &data);
+    const QByteArray der(data, int(length));
+    BIO_free(out);
+    BIO_free(in);
+    CMS_ContentInfo_free(cms);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return der;
+}
+
+qint64 count(const test::TempFolder& tmp, ArchiveKind kind) {
+    return withArchive(tmp.folder(), kind, Access::Read, [](RecordFile& f) { return f.count(); });
+}
+
+QStringList lines(const std::vector<InvoiceOutcome>& outcomes) {
+    QStringList out;
+    for (const InvoiceOutcome& o : outcomes)
+        out.append(o.line());
+    return out;
+}
+
+} // namespace
+
+class InvoiceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsASale();
+    void purchaseWithPrefixAndNoTotal();
+    void refusals_data();
+    void refusals();
+    void signedFiles_data();
+    void signedFiles();
+    void importsCardsAndEntries();
+    void importingTwiceAddsNothing();
+    void fileNamingNeitherSideIsRefused();
+    void fileIsAllOrNothing();
+    void busyRegisterWritesNothing();
+    void textsCutAtAWord();
+};
+
+void InvoiceTest::readsASale() {
+    const InvoiceFile f = parsed(fixture(kSale));
+    QCOMPARE(f.format, QStringLiteral("FPR12"));
+    QCOMPARE(f.seller.vatCode, QStringLiteral("01234567897"));
+    QCOMPARE(f.buyer.name, QStringLiteral("Officina Nord Srl"));
+    QCOMPARE(f.buyer.address, QStringLiteral("Viale dell'Industria 14/B"));
+    QCOMPARE(f.buyer.postCode, QStringLiteral("00144"));
+    QCOMPARE(f.buyer.province, QStringLiteral("RM"));
+    QCOMPARE(f.invoices.size(), std::size_t(1));
+    const Invoice& inv = f.invoices.front();
+    QCOMPARE(inv.type, QStringLiteral("TD01"));
+    QCOMPARE(inv.number, QStringLiteral("FV-2026/015"));
+    QCOMPARE(inv.date, QDate(2026, 3, 5));
+    QCOMPARE(inv.total, 1220.0);
+    QCOMPARE(inv.lines, 3);
+    QCOMPARE(inv.firstCode, QStringLiteral("MAN-01"));
+    QCOMPARE(inv.firstDescription, QStringLiteral("Manutenzione caldaia annuale"));
+    QCOMPARE(inv.causali, (QStringList{"Contratto di manutenzione 12/2025", "Primo semestre"}));
+    QCOMPARE(inv.payments.size(), std::size_t(1));
+    QCOMPARE(inv.payments.front().due, QDate(2026, 4, 4));
+    QVERIFY(!f.signedFile);
+}
+
+// Elements matched by their local name whatever the prefix; without ImportoTotaleDocumento the total is the
+// summaries plus the stamp duty.
+void InvoiceTest::purchaseWithPrefixAndNoTotal() {
+    const InvoiceFile f = parsed(fixture(kPurchase));
+    QCOMPARE(f.seller.name, QStringLiteral("Cartoleria Moderna Srl"));
+    QCOMPARE(f.seller.email, QStringLiteral("ordini@cartoleriamoderna.it"));
+    QCOMPARE(f.buyer.vatCode, QStringLiteral("01234567897"));
+    QCOMPARE(f.invoices.front().total, 179.0);
+    QCOMPARE(f.invoices.front().firstDescription, QStringLiteral("Risme carta A4 80 g/m²"));
+}
+
+void InvoiceTest::refusals_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QByteArray sale = fixture(kSale);
+    const QByteArray body = sale.mid(sale.indexOf("<FatturaElettronica "));
+    const QByteArray doctype = "il file contiene una dichiarazione DOCTYPE, che una fattura elettronica non ha "
+                               "(rifiutata per sicurezza)";
+    QTest::newRow("DOCTYPE with an internal entity")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE FatturaElettronica [<!ENTITY n \"Officina\">]>\n" +
+                      QByteArray(body).replace("Officina Nord Srl", "&n; Nord Srl"))
+        << QString::fromUtf8(doctype);
+    QTest::newRow("DOCTYPE with an outside entity")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE FatturaElettronica [<!ENTITY x SYSTEM "
+                      "\"file:///etc/passwd\">]>\n" +
+                      QByteArray(body).replace("Officina Nord Srl", "&x;"))
+        << QString::fromUtf8(doctype);
+    QTest::newRow("a number missing") << QByteArray(sale).replace("<Numero>FV-2026/015</Numero>", "")
+                                      << "manca l'elemento obbligatorio Numero";
+    QTest::newRow("a date that does not exist")
+        << QByteArray(sale).replace("<Data>2026-03-05</Data>", "<Data>2026-02-30</Data>")
+        << "la data \"2026-02-30\" di Data non è una data valida (AAAA-MM-GG)";
+    QTest::newRow("an amount with a comma")
+        << QByteArray(sale).replace("<ImportoTotaleDocumento>1220.00", "<ImportoTotaleDocumento>1220,00")
+        << "l'importo \"1220,00\" di ImportoTotaleDocumento non è un numero valido";
+    QTest::newRow("no buyer's name") << QByteArray(sale).replace(
+                                            "<Anagrafica><Denominazione>Officina Nord Srl</Denominazione></Anagrafica>",
+                                            "")
+                                     << "manca l'elemento obbligatorio Anagrafica";
+    QTest::newRow("not an invoice") << QByteArray("<?xml version=\"1.0\"?><Ordine><Numero>1</Numero></Ordine>")
+                                    << "il file non è una fattura elettronica FatturaPA (elemento principale Ordine)";
+    QTest::newRow("malformed") << sale.left(sale.size() / 2)
+                               << QStringLiteral("il file non è un documento XML valido (errore alla riga %1)")
+                                      .arg(sale.left(sale.size() / 2).count('\n') + 1);
+    QTest::newRow("an older format") << QByteArray(sale).replace("<FormatoTrasmissione>FPR12",
+                                                                 "<FormatoTrasmissione>SDI11")
+                                     << "formato di trasmissione SDI11 non gestito (sono letti FPR12 e FPA12)";
+    QTest::newRow("deep nesting") << sale.left(sale.indexOf("<FatturaElettronicaBody>")) +
+                                         QByteArray(2000, 'x').replace("x", "<a>")
+                                  << "la struttura XML è troppo profonda o troppo grande";
+}
+
+void InvoiceTest::refusals() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QCOMPARE(refusal(bytes), reason);
+}
+
+void InvoiceTest::signedFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // empty: read
+    const QByteArray der = signedDer(fixture(kSale));
+    QTest::newRow("DER") << der << QString();
+    QTest::newRow("base64 of DER") << der.toBase64() << QString();
+    QTest::newRow("base64 in lines") << QByteArray("-----BEGIN PKCS7-----\n" +
+                                                   der.toBase64(QByteArray::Base64Encoding).insert(64, "\r\n") +
+                                                   "\n-----END PKCS7-----\n")
+                                     << QString();
+    QTest::newRow("detached signature") << signedDer(fixture(kSale), true)
+                                        << "il file firmato non contiene la fattura (firma separata dal documento)";
+    QTest::newRow("not an envelope") << QByteArray("\x30\x03\x02\x01\x01", 5)
+                                     << "il contenuto firmato non si può estrarre: il file non è una busta di firma "
+                                        "CMS";
+    QTest::newRow("bad base64") << QByteArray("MII*&%") << "il file firmato non è né in formato DER né in base64";
+}
+
+void InvoiceTest::signedFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    auto result = readInvoice(bytes);
+    if (reason.isEmpty()) {
+        QVERIFY(std::holds_alternative<InvoiceFile>(result));
+        const InvoiceFile& f = std::get<InvoiceFile>(result);
+        QVERIFY(f.signedFile);
+        QCOMPARE(f.invoices.front().number, QStringLiteral("FV-2026/015"));
+    } else {
+        QVERIFY(std::holds_alternative<Refused>(result));
+        QCOMPARE(std::get<Refused>(result).reason, reason);
+    }
+}
+
+// A sale and a purchase, two invoices of a private person in one file, a credit note: entries and cards as a
+// user would have typed them, the original among the attachments.
+void InvoiceTest::importsCardsAndEntries() {
+    test::TempFolder tmp;
+    QDir().mkpath(tmp.path(QStringLiteral("in")));
+    for (const QString& name : {kSale, kPurchase, kTwo, kCredit})
+        tmp.write(QStringLiteral("in/") + name, fixture(name));
+    InvoiceImporter importer(tmp.folder(), kUs);
+    QStringList got;
+    for (const QString& file : invoiceFiles({tmp.path(QStringLiteral("in"))}))
+        got += lines(importer.importFile(file));
+    const QString in = tmp.path(QStringLiteral("in/"));
+    QCOMPARE(got, (QStringList{in + kPurchase + "#1\tregistrata\tpagamenti\t1\tfornitori\t1\tnuova",
+                               in + kSale + "#1\tregistrata\tincassi\t1\tclienti\t1\tnuova",
+                               in + kTwo + "#1\tregistrata\tincassi\t2\tclienti\t2\tnuova",
+                               in + kTwo + "#2\tregistrata\tincassi\t3\tclienti\t2\tnuova",
+                               in + kCredit + "#1\tregistrata\tincassi\t4\tclienti\t1\tesistente"}));
+
+    const Record sale = readRecord(tmp.folder(), ArchiveKind::Incassi, 1);
+    QCOMPARE(sale.text(u"NumDoc"), QStringLiteral("FV-2026/015"));
+    QCOMPARE(sale.text(u"DataDoc"), QStringLiteral("05/03/2026"));
+    QCOMPARE(sale.text(u"Data"), QStringLiteral("05/03/2026"));
+    QCOMPARE(sale.text(u"Cliente"), QStringLiteral("Officina Nord Srl"));
+    QCOMPARE(sale.text(u"CodFisc"), QStringLiteral("09876543217"));
+    QCOMPARE(sale.text(u"Codice"), QStringLiteral("MAN-01"));
+    QCOMPARE(sale.text(u"Tipologia"), QStringLiteral("Fattura"));
+    QCOMPARE(sale.text(u"Servizi"), QStringLiteral("Manutenzione caldaia annuale e altre 2 righe"));
+    QCOMPARE(sale.text(u"Dettagli"), QStringLiteral("Imponibile 22% 1000,00, IVA 220,00; Pagamento bonifico entro il "
+                                                    "04/04/2026 1220,00"));
+    QCOMPARE(sale.text(u"Dovuto"), QStringLiteral("1220,00"));
+    QCOMPARE(sale.text(u"Acconto"), QStringLiteral("0,00"));
+    QCOMPARE(sale.text(u"Saldo"), QStringLiteral("1220,00"));
+    QCOMPARE(sale.text(u"DaSaldare"), QStringLiteral("Sì"));
+    QCOMPARE(sale.text(u"Note"), QStringLiteral("Contratto di manutenzione 12/2025 Primo semestre"));
+    QCOMPARE(sale.text(u"File01"), kSale);
+    QCOMPARE(sale.text(u"Desc01"), QStringLiteral("Fattura elettronica originale"));
+    QCOMPARE(tmp.read(QStringLiteral("Documenti_Allegati/") + kSale), fixture(kSale));
+
+    const Record client = readRecord(tmp.folder(), ArchiveKind::Clienti, 1);
+    QCOMPARE(client.text(u"Cliente"), QStringLiteral("Officina Nord Srl"));
+    QCOMPARE(client.text(u"IndirizzoRes"), QStringLiteral("Viale dell'Industria 14/B"));
+    QCOMPARE(client.text(u"CapRes"), QStringLiteral("00144"));
+    QCOMPARE(client.text(u"ComuneRes"), QStringLiteral("Roma"));
+    QCOMPARE(client.text(u"ProvRes"), QStringLiteral("RM"));
+    QCOMPARE(client.text(u"PartitaIva"), QStringLiteral("09876543217"));
+    QCOMPARE(client.text(u"Ricontatta"), QStringLiteral("No"));
+
+    const Record person = readRecord(tmp.folder(), ArchiveKind::Clienti, 2);
+    QCOMPARE(person.text(u"Cliente"), QStringLiteral("Rossi Mario"));
+    QCOMPARE(person.text(u"CodFisc"), QStringLiteral("RSSMRA85T10A562S"));
+    QCOMPARE(person.text(u"PartitaIva"), QString());
+    const Record fee = readRecord(tmp.folder(), ArchiveKind::Incassi, 3);
+    QCOMPARE(fee.text(u"Tipologia"), QStringLiteral("Parcella"));
+    QCOMPARE(fee.text(u"Codice"), QStringLiteral("TD06"));
+    QCOMPARE(fee.text(u"Servizi"), QStringLiteral("Consulenza e un'altra riga"));
+    QCOMPARE(fee.text(u"Dettagli"),
+             QStringLiteral("Imponibile 22% 100,00, IVA 22,00; Imponibile N2.2 0,00, IVA 0,00; Ritenuta 20,00"));
+
+    const Record credit = readRecord(tmp.folder(), ArchiveKind::Incassi, 4);
+    QCOMPARE(credit.text(u"Tipologia"), QStringLiteral("Nota di credito"));
+    QCOMPARE(credit.text(u"Dovuto"), QStringLiteral("-122,00"));
+    QCOMPARE(credit.text(u"Saldo"), QStringLiteral("-122,00"));
+
+    const Record purchase = readRecord(tmp.folder(), ArchiveKind::Pagamenti, 1);
+    QCOMPARE(purchase.text(u"Fornitore"), QStringLiteral("Cartoleria Moderna Srl"));
+    QCOMPARE(purchase.text(u"Dovuto"), QStringLiteral("179,00"));
+    QCOMPARE(purchase.text(u"Codice"), QStringLiteral("8001234567890"));
+    QCOMPARE(purchase.text(u"Servizi"), QStringLiteral("Risme carta A4 80 g/m² e un'altra riga"));
+    const Record supplier = readRecord(tmp.folder(), ArchiveKind::Fornitori, 1);
+    QCOMPARE(supplier.text(u"Ditta"), QStringLiteral("Cartoleria Moderna Srl"));
+    QCOMPARE(supplier.text(u"Recapito"), QStringLiteral("02 1234567"));
+    QCOMPARE(supplier.text(u"Email"), QStringLiteral("ordini@cartoleriamoderna.it"));
+}
+
+void InvoiceTest::importingTwiceAddsNothing() {
+    test::TempFolder tmp;
+    tmp.write(kSale, fixture(kSale));
+    tmp.write(kTwo, fixture(kTwo));
+    InvoiceImporter(tmp.folder(), kUs).importFile(tmp.path(kSale));
+    InvoiceImporter(tmp.folder(), kUs).importFile(tmp.path(kTwo));
+    const QByteArray receipts = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    const QByteArray clients = tmp.read(QStringLiteral("Contatti.pro"));
+    // A new run, as a second import of the same folder is.
+    InvoiceImporter again(tmp.folder(), kUs);
+    QCOMPARE(lines(again.importFile(tmp.path(kSale))), QStringList{tmp.path(kSale) + "#1\tgià presente\tincassi\t1"});
+    QCOMPARE(lines(again.importFile(tmp.path(kTwo))), (QStringList{tmp.path(kTwo) + "#1\tgià presente\tincassi\t2",
+                                                                   tmp.path(kTwo) + "#2\tgià presente\tincassi\t3"}));
+    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), receipts);
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), clients);
+}
+
+void InvoiceTest::fileNamingNeitherSideIsRefused() {
+    test::TempFolder tmp;
+    tmp.write(kSale, fixture(kSale).replace("01234567897", "02468024688"));
+    const auto outcomes = InvoiceImporter(tmp.folder(), kUs).importFile(tmp.path(kSale));
+    QCOMPARE(lines(outcomes), QStringList{tmp.path(kSale) + "\trifiutata\tla fattura non indica l'azienda (partita "
+                                                            "IVA 01234567897) né come cedente né come cessionario"});
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Operazioni_Incassi.pro"))));
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati"))));
+}
+
+// The second invoice of a file cannot be stored (a total no record keeps): neither the first, nor the new card,
+// nor the attachment is written.
+void InvoiceTest::fileIsAllOrNothing() {
+    test::TempFolder tmp;
+    tmp.write(kTwo,
+              fixture(kTwo).replace("<ImportoTotaleDocumento>122.00", "<ImportoTotaleDocumento>1234567890123.00"));
+    const auto outcomes = InvoiceImporter(tmp.folder(), kUs).importFile(tmp.path(kTwo));
+    QCOMPARE(outcomes.size(), std::size_t(1));
+    QCOMPARE(int(outcomes.front().kind), int(InvoiceOutcome::Kind::Refused));
+    QVERIFY2(outcomes.front().reason.startsWith(QStringLiteral("la fattura n. 17 non si può registrare: campo Dovuto")),
+             qPrintable(outcomes.front().reason));
+    QCOMPARE(tmp.size(QStringLiteral("Operazioni_Incassi.pro")), 0);
+    QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), 0);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/") + kTwo)));
+}
+
+void InvoiceTest::busyRegisterWritesNothing() {
+    test::TempFolder tmp(std::chrono::milliseconds(20));
+    tmp.write(kSale, fixture(kSale));
+    withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Read, [&](RecordFile&) {
+        QVERIFY_THROWS_EXCEPTION(ArchiveError, InvoiceImporter(tmp.folder(), kUs).importFile(tmp.path(kSale)));
+    });
+    QCOMPARE(count(tmp, ArchiveKind::Incassi), 0);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Contatti.pro"))) || count(tmp, ArchiveKind::Clienti) == 0);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/") + kSale)));
+}
+
+void InvoiceTest::textsCutAtAWord() {
+    QCOMPARE(fittedText(QStringLiteral("Manutenzione caldaia annuale"), 19), QStringLiteral("Manutenzione"));
+    QCOMPARE(fittedText(QStringLiteral("Manutenzione caldaia annuale"), 20), QStringLiteral("Manutenzione caldaia"));
+    QCOMPARE(fittedText(QStringLiteral("Manutenzione caldaia"), 20), QStringLiteral("Manutenzione caldaia"));
+    QCOMPARE(fittedText(QStringLiteral("Supercalifragilistichespiralidoso"), 10), QStringLiteral("Supercalif"));
+    QCOMPARE(fittedText(QStringLiteral("Caffè macinato"), 6), QStringLiteral("Caffè"));
+}
+
+QTEST_GUILESS_MAIN(InvoiceTest)
+#include "InvoiceTest.moc"
