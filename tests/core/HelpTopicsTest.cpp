@@ -55,7 +55,9 @@ void HelpTopicsTest::generalHelp() {
         "clienti e fornitori e la prima nota delle entrate e delle uscite tenendo due distinti registri, ossia uno per "
         "gli incassi e l'altro per i pagamenti.")));
     const QStringList paragraphs = text.split(QStringLiteral("\r\n\r\n"));
-    QCOMPARE(paragraphs.size(), 55);
+    // The fifty-five paragraphs of the guide and the one on importing e-invoices, before the closing one.
+    QCOMPARE(paragraphs.size(), 56);
+    QVERIFY(paragraphs.at(54).contains(QStringLiteral("FatturaPA")));
     for (const QString& p : paragraphs)
         QVERIFY2(!p.isEmpty() && !p.contains(QLatin1Char('\n')) && !p.contains(QLatin1Char('\r')), qPrintable(p));
 }

@@ -132,8 +132,8 @@ void MenuTest::generalHelp() {
             "di clienti e fornitori e la prima nota delle entrate e delle uscite tenendo due distinti registri, ossia "
             "uno per gli incassi e l'altro per i pagamenti.\n\n")));
         // Each paragraph is followed by an empty line.
-        QCOMPARE(shownText.split(QStringLiteral("\n\n")).size(), 55);
-        QCOMPARE(guida.txtGuida->document()->blockCount(), 2 * 55 - 1);
+        QCOMPARE(shownText.split(QStringLiteral("\n\n")).size(), 56);
+        QCOMPARE(guida.txtGuida->document()->blockCount(), 2 * 56 - 1);
         QTest::keyClicks(guida.txtGuida, QStringLiteral("xyz"));
         QCOMPARE(guida.txtGuida->toPlainText(), shownText);
     });

@@ -1,5 +1,7 @@
 #include "ui/registers/OperationCard.h"
 
+#include "ui/einvoice/ImportaFatture.h"
+
 #include "core/archive/DateText.h"
 #include "core/registers/Amounts.h"
 #include "ui/export/ExportWindow.h"
@@ -23,6 +25,8 @@ OperationCard::OperationCard(AppContext& ctx, const OperationProfile& profile)
     findControls();
     wireFields();
     finishBuild(QStringLiteral("Pronto per archiviare una nuova scheda..."));
+    // FatturaPA files dropped on the card are imported into the registers.
+    acceptInvoiceDrops(ctx, this);
 }
 
 void OperationCard::findControls() {

@@ -1,5 +1,7 @@
 #include "ui/shell/Avvio.h"
 
+#include "ui/einvoice/ImportaFatture.h"
+
 #include "core/shell/ShellOpen.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/shell/Guida.h"
@@ -71,6 +73,8 @@ PictureButton* cornerPicture(const QString& name, const QString& svg, QWidget* p
 
 TfrmAvvio::TfrmAvvio(AppContext& ctx)
     : WorkspaceWindow(ctx, QStringLiteral("TfrmAvvio"), QStringLiteral(" Tallivo"), QColor(0x46, 0x82, 0xB4)) {
+    // FatturaPA files dropped on the menu are imported into the registers.
+    acceptInvoiceDrops(ctx, this);
     QWidget* pan = panContainer();
 
     auto* border = new Panel(QStringLiteral("shpBordo"), QColor(0xFF, 0xE4, 0xC4), pan, QColor(0xF0, 0xCF, 0xA8), 12);
