@@ -1,5 +1,6 @@
 // tallivo-gen: fills a program folder with large realistic archives, to try the program on them.
 #include "generator/ArchiveGenerator.h"
+#include "generator/InvoiceGenerator.h"
 
 #include "core/archive/ArchiveError.h"
 
@@ -18,7 +19,8 @@ namespace {
 enum Exit { kOk = 0, kRefused = 1, kUsage = 2, kArchive = 3 };
 
 const char kUsageText[] =
-    "Uso: tallivo-gen CARTELLA [--clienti N] [--fornitori N] [--incassi N] [--pagamenti N] [--seed S] [--append]\n"
+    "Uso: tallivo-gen CARTELLA [--clienti N] [--fornitori N] [--incassi N] [--pagamenti N] [--fatture N] [--seed S]\n"
+    "                 [--append]\n"
     "\n"
     "Riempie la cartella di un programma con archivi di prova realistici: clienti, fornitori, incassi e\n"
     "pagamenti (gli incassi nominano i clienti della cartella, i pagamenti i fornitori).\n"
@@ -27,6 +29,8 @@ const char kUsageText[] =
     "scritti sono identici byte per byte. La cartella viene creata se non esiste.\n"
     "Una cartella che contiene già archivi con dei dati non viene toccata, a meno di indicare --append: allora\n"
     "i nuovi record vengono aggiunti in coda e quelli presenti restano come sono.\n"
+    "--fatture N scrive anche N fatture elettroniche FatturaPA nella sottocartella fatture (metà vendite e metà\n"
+    "acquisti dell'azienda con partita IVA 01234567897), da importare con \"tallivo-cli fatture\".\n"
     "Uscita: 0 riuscito, 1 rifiutato (archivi già presenti), 2 uso errato, 3 archivio non accessibile.\n";
 
 void print(FILE* stream, const QString& text) {
@@ -72,10 +76,12 @@ int main(int argc, char** argv) {
     bool anyCount = false;
     bool append = false;
     quint64 seed = 1;
+    qint64 invoices = 0;
     const std::pair<const char*, qint64*> countOptions[] = {{"--clienti", &counts.clienti},
                                                             {"--fornitori", &counts.fornitori},
                                                             {"--incassi", &counts.incassi},
-                                                            {"--pagamenti", &counts.pagamenti}};
+                                                            {"--pagamenti", &counts.pagamenti},
+                                                            {"--fatture", &invoices}};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("--append")) {
@@ -108,14 +114,15 @@ int main(int argc, char** argv) {
                 return usageError(
                     QStringLiteral("%1 vuole un numero di record da 0 a 10000000: \"%2\".").arg(arg, value));
             *target = qint64(*n);
-            anyCount = known = true;
+            anyCount = anyCount || target != &invoices;
+            known = true;
         }
         if (!known)
             return usageError(QStringLiteral("Opzione sconosciuta: %1.").arg(arg));
     }
     if (dir.isEmpty())
         return usageError(QStringLiteral("Manca la cartella da riempire."));
-    if (!anyCount)
+    if (!anyCount && invoices == 0)
         counts = {10'000, 1'000, 100'000, 20'000};
 
     const QFileInfo folderInfo(dir);
@@ -136,6 +143,10 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
+    // Invoice files by the business 01234567897, to try the e-invoice import on.
+    if (invoices > 0)
+        gen::writeInvoices(QDir(dir).filePath(QStringLiteral("fatture")), int(invoices), QStringLiteral("01234567897"),
+                           seed);
     try {
         gen::generateArchives(ProgramFolder(dir), counts, seed);
     } catch (const ArchiveError& e) {

@@ -65,20 +65,40 @@ int importInvoices(Context& ctx, const QStringList& args) {
     }
     einvoice::InvoiceImporter importer(ctx.folder, *us);
     bool refused = false;
-    for (const QString& file : einvoice::invoiceFiles(paths)) {
-        try {
-            for (const einvoice::InvoiceOutcome& o : importer.importFile(file)) {
-                out(o.line() + QLatin1Char('\n'));
-                refused = refused || o.kind == einvoice::InvoiceOutcome::Kind::Refused;
-                if (o.signedFile && o.index <= 1)
-                    err(QStringLiteral("%1: firma digitale non verificata (l'elenco nazionale dei certificati non "
-                                       "si consulta senza rete); il contenuto è stato letto.\n")
-                            .arg(file));
-            }
-        } catch (const ArchiveError& e) {
-            err(e.userText() + QLatin1Char('\n'));
-            return kFileError;
+    std::vector<einvoice::InvoiceOutcome> pending;
+    // Lines are printed once their batch is on disk: a line never tells of an invoice a kill then undid.
+    const auto commitAndPrint = [&] {
+        importer.commit();
+        for (const einvoice::InvoiceOutcome& o : pending) {
+            out(o.line() + QLatin1Char('\n'));
+            refused = refused || o.kind == einvoice::InvoiceOutcome::Kind::Refused;
+            if (o.signedFile && o.index <= 1)
+                err(QStringLiteral("%1: firma digitale non verificata (l'elenco nazionale dei certificati non si "
+                                   "consulta senza rete); il contenuto è stato letto.\n")
+                        .arg(o.file));
         }
+        pending.clear();
+    };
+    constexpr int kBatch = 200;
+    try {
+        int inBatch = 0;
+        for (const QString& file : einvoice::invoiceFiles(paths)) {
+            try {
+                for (einvoice::InvoiceOutcome& o : importer.importFile(file))
+                    pending.push_back(std::move(o));
+            } catch (const ArchiveError&) {
+                commitAndPrint(); // the files before this one stand
+                throw;
+            }
+            if (++inBatch == kBatch) {
+                commitAndPrint();
+                inBatch = 0;
+            }
+        }
+        commitAndPrint();
+    } catch (const ArchiveError& e) {
+        err(e.userText() + QLatin1Char('\n'));
+        return kFileError;
     }
     return refused ? kRefused : kOk;
 }

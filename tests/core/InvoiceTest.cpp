@@ -80,6 +80,16 @@ QStringList lines(const std::vector<InvoiceOutcome>& outcomes) {
     return out;
 }
 
+// Imports files in one batch and commits it: the outcomes' lines.
+QStringList importAll(const test::TempFolder& tmp, const QStringList& files) {
+    InvoiceImporter importer(tmp.folder(), kUs);
+    QStringList got;
+    for (const QString& file : files)
+        got += lines(importer.importFile(file));
+    importer.commit();
+    return got;
+}
+
 } // namespace
 
 class InvoiceTest : public QObject {
@@ -220,10 +230,7 @@ void InvoiceTest::importsCardsAndEntries() {
     QDir().mkpath(tmp.path(QStringLiteral("in")));
     for (const QString& name : {kSale, kPurchase, kTwo, kCredit})
         tmp.write(QStringLiteral("in/") + name, fixture(name));
-    InvoiceImporter importer(tmp.folder(), kUs);
-    QStringList got;
-    for (const QString& file : invoiceFiles({tmp.path(QStringLiteral("in"))}))
-        got += lines(importer.importFile(file));
+    const QStringList got = importAll(tmp, invoiceFiles({tmp.path(QStringLiteral("in"))}));
     const QString in = tmp.path(QStringLiteral("in/"));
     QCOMPARE(got, (QStringList{in + kPurchase + "#1\tregistrata\tpagamenti\t1\tfornitori\t1\tnuova",
                                in + kSale + "#1\tregistrata\tincassi\t1\tclienti\t1\tnuova",
@@ -291,8 +298,8 @@ void InvoiceTest::importingTwiceAddsNothing() {
     test::TempFolder tmp;
     tmp.write(kSale, fixture(kSale));
     tmp.write(kTwo, fixture(kTwo));
-    InvoiceImporter(tmp.folder(), kUs).importFile(tmp.path(kSale));
-    InvoiceImporter(tmp.folder(), kUs).importFile(tmp.path(kTwo));
+    importAll(tmp, {tmp.path(kSale)});
+    importAll(tmp, {tmp.path(kTwo)});
     const QByteArray receipts = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
     const QByteArray clients = tmp.read(QStringLiteral("Contatti.pro"));
     // A new run, as a second import of the same folder is.
@@ -307,9 +314,9 @@ void InvoiceTest::importingTwiceAddsNothing() {
 void InvoiceTest::fileNamingNeitherSideIsRefused() {
     test::TempFolder tmp;
     tmp.write(kSale, fixture(kSale).replace("01234567897", "02468024688"));
-    const auto outcomes = InvoiceImporter(tmp.folder(), kUs).importFile(tmp.path(kSale));
-    QCOMPARE(lines(outcomes), QStringList{tmp.path(kSale) + "\trifiutata\tla fattura non indica l'azienda (partita "
-                                                            "IVA 01234567897) né come cedente né come cessionario"});
+    QCOMPARE(importAll(tmp, {tmp.path(kSale)}),
+             QStringList{tmp.path(kSale) + "\trifiutata\tla fattura non indica l'azienda (partita "
+                                           "IVA 01234567897) né come cedente né come cessionario"});
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Operazioni_Incassi.pro"))));
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati"))));
 }
@@ -320,7 +327,9 @@ void InvoiceTest::fileIsAllOrNothing() {
     test::TempFolder tmp;
     tmp.write(kTwo,
               fixture(kTwo).replace("<ImportoTotaleDocumento>122.00", "<ImportoTotaleDocumento>1234567890123.00"));
-    const auto outcomes = InvoiceImporter(tmp.folder(), kUs).importFile(tmp.path(kTwo));
+    InvoiceImporter importer(tmp.folder(), kUs);
+    const auto outcomes = importer.importFile(tmp.path(kTwo));
+    importer.commit();
     QCOMPARE(outcomes.size(), std::size_t(1));
     QCOMPARE(int(outcomes.front().kind), int(InvoiceOutcome::Kind::Refused));
     QVERIFY2(outcomes.front().reason.startsWith(QStringLiteral("la fattura n. 17 non si può registrare: campo Dovuto")),

@@ -136,7 +136,7 @@ void refuseSymbolicLink(const QString& path) {
         throw OutputError(path, OutputCause::SymbolicLink);
 }
 
-OutputFile::OutputFile(QString path) : m_path(std::move(path)) {}
+OutputFile::OutputFile(QString path, Durability durability) : m_path(std::move(path)), m_durability(durability) {}
 
 OutputFile::~OutputFile() {
     discard();
@@ -158,15 +158,25 @@ void OutputFile::fail(int errnum) {
 
 QIODevice& OutputFile::open() {
     discard();
-    refuseSymbolicLink(m_path);
     const QByteArray target = QFile::encodeName(m_path);
     struct stat st {};
     const bool replacing = ::lstat(target.constData(), &st) == 0;
+    if (replacing && S_ISLNK(st.st_mode))
+        throw OutputError(m_path, OutputCause::SymbolicLink);
     if (replacing && S_ISDIR(st.st_mode))
         fail(EISDIR);
+    // A new file among many (an import's attachments, synced later all at once) is created at its own name,
+    // exclusively: nothing stood there, and on a failure it is removed. Saves a rename per file.
+    m_direct = !replacing && m_durability == Durability::Deferred;
+    if (m_direct) {
+        const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            fail(errno == EEXIST ? EBUSY : errno);
+        m_temporary = target;
+        m_device = std::make_unique<Device>(fd);
+        return *m_device;
+    }
     const QFileInfo info(m_path);
-    if (!info.dir().exists())
-        fail(ENOENT);
     // A fresh name that nobody else can have opened or planted: created here, never followed.
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -197,14 +207,19 @@ void OutputFile::abandon() {
 void OutputFile::commit() {
     if (!m_device)
         fail(EBADF);
-    if (!m_device->flushBuffer() || ::fsync(m_device->fd()) != 0 || !m_device->closeDescriptor())
+    const bool now = m_durability == Durability::Now;
+    if (!m_device->flushBuffer() || (now && ::fsync(m_device->fd()) != 0) || !m_device->closeDescriptor())
         fail(m_device->failure() ? m_device->failure() : errno);
     // A link planted while the file was written is refused too; rename would only have replaced the link.
-    refuseSymbolicLink(m_path);
-    if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0)
-        fail(errno);
+    if (!m_direct) {
+        refuseSymbolicLink(m_path);
+        if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0)
+            fail(errno);
+    }
     m_temporary.clear();
     m_device.reset();
+    if (!now)
+        return;
     const int dir =
         ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

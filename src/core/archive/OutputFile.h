@@ -41,13 +41,17 @@ private:
     QString m_text;
 };
 
+// When a whole file reaches the disk: at once (the file and its folder synced before commit returns), or with
+// the next sync of its disk by a caller that writes many files and syncs once for all of them.
+enum class Durability { Now, Deferred };
+
 // A whole file (a spreadsheet, a PDF, an attachment): written into a fresh temporary file beside its name
 // and renamed over it once complete and on disk, so that a failure leaves the previous file as it was and
 // leaves no temporary file behind. A symbolic link at the name is refused, never followed: in a shared
 // folder anyone could plant one pointing anywhere on the disk. Failures throw OutputError.
 class OutputFile {
 public:
-    explicit OutputFile(QString path);
+    explicit OutputFile(QString path, Durability durability = Durability::Now);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -67,6 +71,8 @@ private:
     void discard();
 
     QString m_path;
+    Durability m_durability;
+    bool m_direct = false; // written at its own name, which nothing held before
     QByteArray m_temporary;
     std::unique_ptr<Device> m_device;
 };

@@ -35,21 +35,23 @@ bool isStored(const ProgramFolder& folder, const QString& name) {
     return !bare.isEmpty() && QFileInfo::exists(filePath(folder, bare));
 }
 
-bool store(const ProgramFolder& folder, const QString& source) {
+bool store(const ProgramFolder& folder, const QString& source, Durability durability) {
     const QString name = bareName(QFileInfo(source).fileName());
     if (name.isEmpty())
         return false;
     OpenedInput input = openInput(source);
-    if (input.status != InputStatus::Ok || !QDir().mkpath(folderPath(folder)))
+    if (input.status != InputStatus::Ok)
+        return false;
+    if (!QFileInfo(folderPath(folder)).isDir() && !QDir().mkpath(folderPath(folder)))
         return false;
     const QString target = filePath(folder, name);
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+    if (QFileInfo::exists(target) && QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return true; // already the stored file
     folder.beforeWrite();
     // Copied beside the stored file, then renamed over it: the stored file is replaced in one step, or
     // stays as it was; a symbolic link at its name is refused, never written through.
     try {
-        OutputFile copy(target);
+        OutputFile copy(target, durability);
         QIODevice& out = copy.open();
         QByteArray chunk;
         while (!(chunk = input.file->read(1 << 16)).isEmpty())
@@ -57,6 +59,22 @@ bool store(const ProgramFolder& folder, const QString& source) {
                 copy.abandon();
         if (input.file->error() != QFileDevice::NoError)
             return false;
+        copy.commit();
+        return true;
+    } catch (const OutputError&) {
+        return false;
+    }
+}
+
+bool storeBytes(const ProgramFolder& folder, const QString& name, const QByteArray& bytes, Durability durability) {
+    const QString bare = bareName(name);
+    if (bare.isEmpty() || (!QFileInfo(folderPath(folder)).isDir() && !QDir().mkpath(folderPath(folder))))
+        return false;
+    folder.beforeWrite();
+    try {
+        OutputFile copy(filePath(folder, bare), durability);
+        if (copy.open().write(bytes) != bytes.size())
+            copy.abandon();
         copy.commit();
         return true;
     } catch (const OutputError&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/OutputFile.h"
 
 #include <QString>
 
@@ -22,7 +23,12 @@ bool isStored(const ProgramFolder& folder, const QString& name);
 // Copies a chosen file into the attachment folder under its own name, creating the folder with its parents
 // and replacing a stored file of that name in one step. False when the folder or the copy cannot be made, or
 // a symbolic link stands at the stored name; a stored file is then left as it was.
-bool store(const ProgramFolder& folder, const QString& source);
+// `durability`: Deferred for a caller that stores many files and syncs the disk once for all.
+bool store(const ProgramFolder& folder, const QString& source, Durability durability = Durability::Now);
+
+// Stores bytes already read (an imported file) under a bare name, as store() does.
+bool storeBytes(const ProgramFolder& folder, const QString& name, const QByteArray& bytes,
+                Durability durability = Durability::Now);
 
 // The folder of a client or supplier card: "Cliente_" or "Fornitore_" and its record number.
 QString cardFolderPath(const ProgramFolder& folder, ArchiveKind kind, const QString& number);

@@ -10,10 +10,15 @@
 #include "core/registers/Amounts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <QSet>
+
 #include <cmath>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace tallivo::einvoice {
 namespace {
@@ -32,15 +37,15 @@ QString dateText(QDate date) {
 // payment methods.
 QString detailsOf(const Invoice& inv) {
     static const QHash<QString, QString> methods = {
-        {QStringLiteral("MP01"), QStringLiteral("contanti")},        {QStringLiteral("MP02"), QStringLiteral("assegno")},
-        {QStringLiteral("MP05"), QStringLiteral("bonifico")},        {QStringLiteral("MP08"), QStringLiteral("carta")},
-        {QStringLiteral("MP12"), QStringLiteral("RIBA")},            {QStringLiteral("MP19"), QStringLiteral("SEPA")},
+        {QStringLiteral("MP01"), QStringLiteral("contanti")}, {QStringLiteral("MP02"), QStringLiteral("assegno")},
+        {QStringLiteral("MP05"), QStringLiteral("bonifico")}, {QStringLiteral("MP08"), QStringLiteral("carta")},
+        {QStringLiteral("MP12"), QStringLiteral("RIBA")},     {QStringLiteral("MP19"), QStringLiteral("SEPA")},
         {QStringLiteral("MP23"), QStringLiteral("PagoPA")},
     };
     QStringList parts;
     for (const VatSummary& s : inv.summaries) {
-        const QString rate = s.rate.toDouble() == 0 && !s.nature.isEmpty() ? s.nature
-                                                                          : amounts::general(s.rate.toDouble()) + '%';
+        const QString rate =
+            s.rate.toDouble() == 0 && !s.nature.isEmpty() ? s.nature : amounts::general(s.rate.toDouble()) + '%';
         parts.append(QStringLiteral("Imponibile %1 %2, IVA %3").arg(rate, amountText(s.taxable), amountText(s.tax)));
     }
     if (inv.hasWithholding)
@@ -106,7 +111,7 @@ Record entryOf(ArchiveKind kind, const Party& p, const Invoice& inv, const QStri
     put(r, "Codice", inv.firstCode.isEmpty() ? inv.type : inv.firstCode);
     put(r, "Tipologia", typeInWords(inv.type));
     // The first line's description, and how many more lines there are, the count kept whatever the cut.
-    const QString more = inv.lines == 2 ? QStringLiteral(" e un'altra riga")
+    const QString more = inv.lines == 2  ? QStringLiteral(" e un'altra riga")
                          : inv.lines > 2 ? QStringLiteral(" e altre %1 righe").arg(inv.lines - 1)
                                          : QString();
     const int services = r.layout().capacity(r.layout().indexOf(u"Servizi"));
@@ -125,27 +130,6 @@ Record entryOf(ArchiveKind kind, const Party& p, const Invoice& inv, const QStri
 QString registerKey(const Record& entry) {
     return entry.text(u"CodFisc") + QLatin1Char('|') + entry.text(u"NumDoc") + QLatin1Char('|') +
            entry.text(u"DataDoc");
-}
-
-std::size_t slot(ArchiveKind kind) {
-    return kind == ArchiveKind::Clienti || kind == ArchiveKind::Incassi ? 0 : 1;
-}
-
-// Brings an index up to the archive's records, read under the lock the caller holds.
-template <class Add> void refresh(RecordFile& file, const RecordLayout& layout, qint64& count, Add&& add) {
-    if (file.count() < count) // the archive was put back from a backup: known records may be gone
-        count = -1;
-    if (count < 0) {
-        add(nullptr, 0);
-        count = 0;
-    }
-    Record record(layout);
-    file.seek(count);
-    while (!file.atEnd()) {
-        file.readTransient(record);
-        add(&record, file.position());
-    }
-    count = file.count();
 }
 
 bool sameAs(const QString& ours, const QString& theirs) {
@@ -191,9 +175,9 @@ QStringList invoiceFiles(const QStringList& paths) {
             continue;
         }
         const QDir dir(path);
-        for (const QString& name : dir.entryList({QStringLiteral("*.xml"), QStringLiteral("*.XML"),
-                                                  QStringLiteral("*.p7m"), QStringLiteral("*.P7M")},
-                                                 QDir::Files, QDir::Name))
+        for (const QString& name : dir.entryList(
+                 {QStringLiteral("*.xml"), QStringLiteral("*.XML"), QStringLiteral("*.p7m"), QStringLiteral("*.P7M")},
+                 QDir::Files, QDir::Name))
             files.append(dir.filePath(name));
     }
     return files;
@@ -201,18 +185,131 @@ QStringList invoiceFiles(const QStringList& paths) {
 
 InvoiceImporter::InvoiceImporter(const ProgramFolder& folder, Identity us) : m_folder(folder), m_us(std::move(us)) {}
 
+InvoiceImporter::~InvoiceImporter() {
+    rollback();
+}
+
 std::vector<InvoiceOutcome> InvoiceImporter::importFile(const QString& path) {
-    auto parsed = readInvoiceFile(path);
+    // Read once: parsed, and kept as the original among the attachments.
+    const WholeInput input = readWholeInput(path, kMaxInvoiceBytes);
+    auto parsed = input.status == InputStatus::Ok ? readInvoice(input.bytes) : readInvoiceFile(path);
     if (const Refused* refused = std::get_if<Refused>(&parsed)) {
         InvoiceOutcome o;
         o.file = path;
         o.reason = refused->reason;
         return {o};
     }
-    return importParsed(path, std::get<InvoiceFile>(parsed));
+    return importParsed(path, std::get<InvoiceFile>(parsed), input.bytes);
 }
 
-std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, const InvoiceFile& file) {
+void InvoiceImporter::openAll() {
+    m_folder.beforeWrite(); // the day's backup, before any lock is taken
+    // Always in this order, so that two imports at once never wait for each other in a circle.
+    for (ArchiveKind kind :
+         {ArchiveKind::Incassi, ArchiveKind::Clienti, ArchiveKind::Pagamenti, ArchiveKind::Fornitori}) {
+        const ArchiveInfo& info = archiveInfo(kind);
+        Open& open = m_open[int(kind)];
+        open.file = std::make_unique<RecordFile>(m_folder.file(info.fileName), info.layout.size());
+        open.appending = false;
+        try {
+            open.file->open(Access::Write, m_folder.lockWait());
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    m_opened = true;
+    for (ArchiveKind kind :
+         {ArchiveKind::Incassi, ArchiveKind::Clienti, ArchiveKind::Pagamenti, ArchiveKind::Fornitori})
+        refreshIndex(kind);
+}
+
+// Brings the index up to the archive's records; an archive shorter than known (put back from a backup, or a
+// file undone) is read again whole.
+void InvoiceImporter::refreshIndex(ArchiveKind kind) {
+    RecordFile& file = *m_open[int(kind)].file;
+    Index& index = m_index[int(kind)];
+    const bool cards = kind == ArchiveKind::Clienti || kind == ArchiveKind::Fornitori;
+    if (file.count() < index.count || index.count < 0) {
+        index = Index();
+        index.count = 0;
+    }
+    Record record(archiveInfo(kind).layout);
+    file.seek(index.count);
+    while (!file.atEnd()) {
+        file.readTransient(record);
+        const qint64 number = file.position();
+        if (!cards) {
+            index.keys.insert(registerKey(record), number);
+            continue;
+        }
+        const QString vat = record.text(u"PartitaIva"), code = record.text(u"CodFisc").toUpper();
+        if (!vat.isEmpty() && !index.keys.contains(vat))
+            index.keys.insert(vat, number);
+        if (!code.isEmpty() && !index.byCodes.contains(code))
+            index.byCodes.insert(code, number);
+    }
+    index.count = file.count();
+}
+
+void InvoiceImporter::appendTo(ArchiveKind kind, const Record& record) {
+    Open& open = m_open[int(kind)];
+    if (!open.appending) {
+        open.file->beginAppend();
+        open.appending = true;
+    }
+    open.file->seek(open.file->count());
+    open.file->write(record);
+    m_index[int(kind)].count = open.file->count();
+}
+
+void InvoiceImporter::commit() {
+    if (!m_opened)
+        return;
+    try {
+        // The attachments reach the disk before the journals go: one sync of the disk for the whole batch.
+        if (!m_newAttachments.isEmpty()) {
+            const int dir = ::open(QFile::encodeName(attachments::folderPath(m_folder)).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const bool synced = dir >= 0 && ::syncfs(dir) == 0 && ::fsync(dir) == 0;
+            if (dir >= 0)
+                ::close(dir);
+            if (!synced)
+                throw ArchiveError(QStringLiteral("sync %1").arg(attachments::folderPath(m_folder)));
+        }
+        for (Open& open : m_open) {
+            if (open.appending)
+                open.file->commitAppend();
+            open.appending = false;
+        }
+        for (Open& open : m_open) {
+            open.file->close();
+            open.file.reset();
+        }
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    m_opened = false;
+    m_newAttachments.clear();
+}
+
+void InvoiceImporter::rollback() {
+    // Closing a file with an append not committed cuts it back to where the batch began.
+    for (Open& open : m_open) {
+        open.file.reset();
+        open.appending = false;
+    }
+    for (const QString& stored : std::as_const(m_newAttachments))
+        QFile::remove(stored);
+    m_newAttachments.clear();
+    for (Index& index : m_index)
+        index.count = -1;
+    m_opened = false;
+}
+
+std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, const InvoiceFile& file,
+                                                          const QByteArray& original) {
     const auto refuse = [&](const QString& reason) {
         InvoiceOutcome o;
         o.file = path;
@@ -245,20 +342,12 @@ std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, c
         entries.push_back(std::move(check.record));
     }
 
-    m_folder.beforeWrite(); // the day's backup, before any lock is taken
-    // The register first, then the cards: every import takes them in that order.
-    const ArchiveInfo& registerInfo = archiveInfo(registerKind);
-    RecordFile registerFile(m_folder.file(registerInfo.fileName), registerInfo.layout.size());
-    registerFile.open(Access::Write, m_folder.lockWait());
-    Index& known = m_registers[slot(registerKind)];
-    refresh(registerFile, registerInfo.layout, known.count, [&](const Record* r, qint64 number) {
-        if (!r)
-            known.keys.clear();
-        else
-            known.keys.insert(registerKey(*r), number);
-    });
+    if (!m_opened)
+        openAll();
+    Index& known = m_index[int(registerKind)];
     std::vector<InvoiceOutcome> outcomes(entries.size());
     std::vector<std::size_t> fresh;
+    QSet<QString> inThisFile;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         InvoiceOutcome& o = outcomes[i];
         o.file = path;
@@ -270,34 +359,19 @@ std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, c
         if (const auto found = known.keys.constFind(key); found != known.keys.cend()) {
             o.kind = InvoiceOutcome::Kind::AlreadyPresent;
             o.number = *found;
+        } else if (inThisFile.contains(key)) {
+            o.kind = InvoiceOutcome::Kind::AlreadyPresent; // the same invoice twice in one file
         } else {
             o.kind = InvoiceOutcome::Kind::Registered;
-            known.keys.insert(key, 0); // a second copy of the invoice in the same file is not stored twice
+            inThisFile.insert(key);
             fresh.push_back(i);
         }
     }
-    if (fresh.empty()) {
-        registerFile.close();
+    if (fresh.empty())
         return outcomes;
-    }
 
-    const ArchiveInfo& cardInfo = archiveInfo(cardKind);
-    RecordFile cardFile(m_folder.file(cardInfo.fileName), cardInfo.layout.size());
-    cardFile.open(Access::Write, m_folder.lockWait());
-    Index& cards = m_cards[slot(cardKind)];
-    refresh(cardFile, cardInfo.layout, cards.count, [&](const Record* r, qint64 number) {
-        if (!r) {
-            cards.keys.clear();
-            cards.byCodes.clear();
-            return;
-        }
-        const QString vat = r->text(u"PartitaIva"), code = r->text(u"CodFisc").toUpper();
-        if (!vat.isEmpty() && !cards.keys.contains(vat))
-            cards.keys.insert(vat, number);
-        if (!code.isEmpty() && !cards.byCodes.contains(code))
-            cards.byCodes.insert(code, number);
-    });
     // The party's card by partita IVA, else by codice fiscale (a company's is often its partita IVA).
+    Index& cards = m_index[int(cardKind)];
     qint64 card = 0;
     if (const QString vat = party.italianVat(); !vat.isEmpty())
         card = cards.keys.value(vat, cards.byCodes.value(vat, 0));
@@ -312,45 +386,50 @@ std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, c
         newCard = std::move(check.record);
     }
 
-    // The original among the attachments; taken away again if the entries cannot be written.
+    // The original among the attachments; synced with the batch, taken away again if the file is undone.
     const QString stored = attachments::filePath(m_folder, attachment);
     const bool attachmentExisted = QFileInfo::exists(stored);
-    if (!attachments::store(m_folder, path))
+    if (!attachments::storeBytes(m_folder, attachment, original, Durability::Deferred))
         return refuse(QStringLiteral("l'originale non si può copiare nella cartella dei documenti allegati"));
+    if (!attachmentExisted)
+        m_newAttachments.append(stored);
+    RecordFile& registerFile = *m_open[int(registerKind)].file;
+    RecordFile& cardFile = *m_open[int(cardKind)].file;
+    const qint64 registerMark = registerFile.count(), cardMark = cardFile.count();
     try {
         if (newCard) {
-            cardFile.beginAppend();
-            cardFile.seek(cardFile.count());
-            cardFile.write(*newCard);
-            card = cardFile.position();
+            appendTo(cardKind, *newCard);
+            card = cardFile.count();
+            if (const QString vat = party.italianVat(); !vat.isEmpty())
+                cards.keys.insert(vat, card);
+            if (!party.fiscalCode.isEmpty())
+                cards.byCodes.insert(party.fiscalCode, card);
         }
-        registerFile.beginAppend();
-        registerFile.seek(registerFile.count());
         for (std::size_t i : fresh) {
-            registerFile.write(entries[i]);
-            outcomes[i].number = registerFile.position();
+            appendTo(registerKind, entries[i]);
+            outcomes[i].number = registerFile.count();
             outcomes[i].card = card;
             outcomes[i].newCard = newCard.has_value();
-            known.keys.insert(registerKey(entries[i]), registerFile.position());
+            known.keys.insert(registerKey(entries[i]), registerFile.count());
         }
-        registerFile.commitAppend();
-        cardFile.commitAppend();
     } catch (...) {
-        // The journals cut both archives back as the files close; the attachment goes too.
-        known.count = -1;
-        cards.count = -1;
-        if (!attachmentExisted)
+        // This file only is undone; the batch before it stays to be committed.
+        try {
+            registerFile.truncate(registerMark);
+            cardFile.truncate(cardMark);
+        } catch (const ArchiveError&) {
+            rollback(); // the whole batch then goes, by the journals
+            throw;
+        }
+        known.count = cards.count = -1;
+        refreshIndex(registerKind);
+        refreshIndex(cardKind);
+        if (!attachmentExisted) {
             QFile::remove(stored);
+            m_newAttachments.removeAll(stored);
+        }
         throw;
     }
-    known.count = registerFile.count();
-    if (newCard) {
-        cards.keys.insert(party.italianVat(), card);
-        cards.byCodes.insert(party.fiscalCode, card);
-        cards.count = cardFile.count();
-    }
-    registerFile.close();
-    cardFile.close();
     return outcomes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/RecordFile.h"
 #include "core/einvoice/Identity.h"
 #include "core/einvoice/Invoice.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace tallivo::einvoice {
@@ -17,14 +19,14 @@ struct InvoiceOutcome {
     enum class Kind { Registered, AlreadyPresent, Refused };
     Kind kind = Kind::Refused;
     QString file;
-    int index = 0;               // the invoice's place in its file, from 1; 0 for a file refused whole
-    ArchiveKind register_{};     // Incassi or Pagamenti
-    qint64 number = 0;           // the register entry
-    ArchiveKind cards{};         // Clienti or Fornitori
-    qint64 card = 0;             // the party's card
-    bool newCard = false;        // the card was made by this import
-    QString reason;              // why the file was refused
-    bool signedFile = false;     // taken out of a .p7m, its signature not checked
+    int index = 0;           // the invoice's place in its file, from 1; 0 for a file refused whole
+    ArchiveKind register_{}; // Incassi or Pagamenti
+    qint64 number = 0;       // the register entry
+    ArchiveKind cards{};     // Clienti or Fornitori
+    qint64 card = 0;         // the party's card
+    bool newCard = false;    // the card was made by this import
+    QString reason;          // why the file was refused
+    bool signedFile = false; // taken out of a .p7m, its signature not checked
 
     // The tab-separated line tallivo-cli prints.
     QString line() const;
@@ -38,27 +40,47 @@ QStringList invoiceFiles(const QStringList& paths);
 // of its party when there is none yet, and the original file among the attachments. An invoice already in
 // its register (same party, number and date) is left out and said to be there, so that importing a folder
 // twice adds nothing.
+//
+// Files are imported in batches: the four archives stay locked from the first file that writes to commit(),
+// which makes the batch's files durable at once (one sync for hundreds of files) and lets the archives go.
+// What was not committed is undone, file by file as a whole, by the destructor, a signal or the next access.
 class InvoiceImporter {
 public:
     InvoiceImporter(const ProgramFolder& folder, Identity us);
+    ~InvoiceImporter();
+    InvoiceImporter(const InvoiceImporter&) = delete;
+    InvoiceImporter& operator=(const InvoiceImporter&) = delete;
 
-    // The outcomes of one file: an entry each of its invoices, or one refusal. Throws ArchiveError when an
-    // archive cannot be used; nothing of that file is then written.
+    // The outcomes of one file: an entry each of its invoices, or one refusal; they stand once committed.
+    // Throws ArchiveError when an archive cannot be used: nothing of that file is then written, and the files
+    // before it in the batch are still there to commit.
     std::vector<InvoiceOutcome> importFile(const QString& path);
+    // Makes the files imported since the last commit durable. Throws ArchiveError; the batch is then undone.
+    void commit();
 
 private:
-    // What is known of an archive from earlier files of this run, brought up to date under its lock.
+    // What is known of an archive, kept up to date while it is locked.
     struct Index {
         qint64 count = -1;
         QHash<QString, qint64> keys;    // register: party|number|date -> record; cards: PartitaIva -> record
         QHash<QString, qint64> byCodes; // cards: CodFisc -> record
     };
-    std::vector<InvoiceOutcome> importParsed(const QString& path, const InvoiceFile& file);
+    struct Open {
+        std::unique_ptr<RecordFile> file;
+        bool appending = false;
+    };
+    std::vector<InvoiceOutcome> importParsed(const QString& path, const InvoiceFile& file, const QByteArray& original);
+    void openAll();
+    void refreshIndex(ArchiveKind kind);
+    void appendTo(ArchiveKind kind, const Record& record);
+    void rollback();
 
     ProgramFolder m_folder;
     Identity m_us;
-    Index m_registers[2];
-    Index m_cards[2];
+    Index m_index[4];
+    Open m_open[4];
+    bool m_opened = false;
+    QStringList m_newAttachments; // stored by the batch: removed if it is undone
 };
 
 // "Rossi Mario e altri": a text cut to `capacity` characters at the last blank that fits (or hard, when one

@@ -83,7 +83,8 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
                 open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!open.empty()) {
+            // The blanks that indent the elements are no one's text.
+            if (!open.empty() && !reader.isWhitespace()) {
                 QString& text = open.back()->text;
                 if (text.size() + reader.text().size() > kMaxText) {
                     refusal.reason = QStringLiteral("un elemento contiene un testo più lungo di 64 KiB");
@@ -97,9 +98,10 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
         }
     }
     if (reader.hasError() || !haveRoot) {
-        refusal.reason = reader.hasError() ? QStringLiteral("il file non è un documento XML valido (errore alla riga %1)")
-                                                 .arg(reader.lineNumber())
-                                           : QStringLiteral("il file non contiene un documento XML");
+        refusal.reason =
+            reader.hasError()
+                ? QStringLiteral("il file non è un documento XML valido (errore alla riga %1)").arg(reader.lineNumber())
+                : QStringLiteral("il file non contiene un documento XML");
         return std::nullopt;
     }
     return root;

@@ -185,26 +185,42 @@ void TfrmImportaFatture::addRow(const InvoiceOutcome& o) {
 
 void TfrmImportaFatture::run() {
     einvoice::InvoiceImporter importer(m_ctx.folder, m_us);
-    int registered = 0, present = 0, refused = 0;
-    for (qsizetype i = 0; i < m_files.size(); ++i) {
-        std::vector<InvoiceOutcome> outcomes;
-        try {
-            outcomes = importer.importFile(m_files.at(i));
-        } catch (const ArchiveError& e) {
-            // An archive that cannot be used stops the import: the files after it are left alone.
-            m_ctx.platform.error(this, e.userText());
-            break;
-        }
-        for (const InvoiceOutcome& o : outcomes) {
+    std::vector<InvoiceOutcome> pending;
+    // Rows appear once their batch is on disk; the archives are let go between batches.
+    const auto commitAndShow = [&] {
+        importer.commit();
+        for (const InvoiceOutcome& o : pending) {
             addRow(o);
-            registered += o.kind == InvoiceOutcome::Kind::Registered;
-            present += o.kind == InvoiceOutcome::Kind::AlreadyPresent;
-            refused += o.kind == InvoiceOutcome::Kind::Refused;
             m_outcomes.push_back(o);
         }
-        prgAvanzamento->setValue(int(i + 1));
-        // The table and the bar move on screen while hundreds of files are read; what the user types waits.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        pending.clear();
+    };
+    constexpr qsizetype kBatch = 50;
+    try {
+        for (qsizetype i = 0; i < m_files.size(); ++i) {
+            try {
+                for (InvoiceOutcome& o : importer.importFile(m_files.at(i)))
+                    pending.push_back(std::move(o));
+            } catch (const ArchiveError&) {
+                commitAndShow(); // the files before this one stand
+                throw;
+            }
+            prgAvanzamento->setValue(int(i + 1));
+            if ((i + 1) % kBatch == 0)
+                commitAndShow();
+            // The table and the bar move on screen while hundreds of files are read; what the user types waits.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        commitAndShow();
+    } catch (const ArchiveError& e) {
+        // An archive that cannot be used stops the import: the files after it are left alone.
+        m_ctx.platform.error(this, e.userText());
+    }
+    int registered = 0, present = 0, refused = 0;
+    for (const InvoiceOutcome& o : m_outcomes) {
+        registered += o.kind == InvoiceOutcome::Kind::Registered;
+        present += o.kind == InvoiceOutcome::Kind::AlreadyPresent;
+        refused += o.kind == InvoiceOutcome::Kind::Refused;
     }
     lblRiepilogo->setText(QStringLiteral("Fatture registrate: %1. Già presenti: %2. File rifiutati: %3.")
                               .arg(registered)

@@ -1,0 +1,97 @@
+// How the import of e-invoices compares with only parsing the same files, and how its memory grows from 100
+// to 1,000 files.
+#include "core/archive/Archive.h"
+#include "core/einvoice/InvoiceImport.h"
+#include "generator/InvoiceGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tallivo;
+
+namespace {
+
+const QString kOurVat = QStringLiteral("01234567897");
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The yardstick: every file read and run through QXmlStreamReader, token by token.
+void parseOnly(const QStringList& files) {
+    for (const QString& path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader reader(f.readAll());
+        while (!reader.atEnd())
+            reader.readNext();
+        benchmark::DoNotOptimize(reader.hasError());
+    }
+}
+
+// `tallivo-cli fatture` over a folder in a child process: its peak resident memory in KiB, or -1.
+long importPeakKiB(const QString& programFolder, const QString& invoices) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const QByteArray dir = programFolder.toLocal8Bit(), in = invoices.toLocal8Bit();
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::execl(TALLIVO_CLI, TALLIVO_CLI, "--dir", dir.constData(), "fatture", "--mia-piva", "01234567897",
+                in.constData(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+void BM_ImportInvoices(benchmark::State& state) {
+    const int files = int(state.range(0));
+    QTemporaryDir dir;
+    const QString invoices = dir.filePath(QStringLiteral("fatture"));
+    gen::writeInvoices(invoices, files, kOurVat, 11);
+    const QStringList paths = einvoice::invoiceFiles({invoices});
+    double importing = 0, parsing = 0;
+    long peak = 0;
+    int run = 0;
+    for (auto _ : state) {
+        const ProgramFolder folder(dir.filePath(QStringLiteral("programma%1").arg(++run)));
+        QDir().mkpath(folder.dir());
+        const double t0 = now();
+        einvoice::InvoiceImporter importer(folder, {kOurVat, QString(), QString()});
+        for (const QString& p : paths)
+            benchmark::DoNotOptimize(importer.importFile(p));
+        const double t1 = now();
+        parseOnly(paths);
+        const double t2 = now();
+        importing += t1 - t0;
+        parsing += t2 - t1;
+        const QString child = dir.filePath(QStringLiteral("figlio%1").arg(run));
+        QDir().mkpath(child);
+        peak = std::max(peak, importPeakKiB(child, invoices));
+    }
+    state.counters["import_ms"] = 1000 * importing / double(state.iterations());
+    state.counters["parse_ms"] = 1000 * parsing / double(state.iterations());
+    if (parsing > 0)
+        state.counters["import_over_parse"] = importing / parsing;
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportInvoices)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+BENCHMARK_MAIN();
