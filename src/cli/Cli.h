@@ -25,7 +25,7 @@ struct Command {
     QString help;     // one paragraph, Italian
     std::function<int(Context&, const QStringList&)> run;
     bool drawsPages = false; // needs fonts and a painter: runs in a GUI application without a screen
-    QStringList flags;       // options that take no value
+    QStringList flags = {};  // options that take no value
 };
 
 // Every command of tallivo-cli, in the order the usage lists them.
