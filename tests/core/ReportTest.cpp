@@ -1,6 +1,7 @@
 #include "core/report/Report.h"
 #include "core/archive/OutputFile.h"
 #include "core/printing/CardReports.h"
+#include "core/printing/ListReports.h"
 #include "support/PdfText.h"
 #include "support/TempFolder.h"
 
@@ -21,9 +22,9 @@ ControlTexts client() {
             {"txtCarta", "4111111111111111"}, {"txtScadeCarta", "12/28"},  {"txtServizi", "Consulenza"}};
 }
 
-double topOf(const PreparedPage& page, const QString& name) {
+double topOf(const PreparedReport& report, const PreparedPage& page, const QString& name) {
     for (const PageItem& item : page.items)
-        if (item.style->name == name)
+        if (report.objectOf(item).name == name)
             return item.rect.top();
     return -1;
 }
@@ -44,6 +45,9 @@ private slots:
     void valueClippedNotWrapped();
     void pdfFileAndMetadata();
     void unknownNamesAreErrors();
+    void strictTemplates_data();
+    void strictTemplates();
+    void everyFilledNameExists();
 };
 
 void ReportTest::templatesLoad_data() {
@@ -78,21 +82,23 @@ void ReportTest::templatesLoad() {
 // A list of 100 lines: the title band once on top, the lines flowing over the pages in order, the footer
 // once after the last line with the date of printing.
 void ReportTest::listFlowsOntoPages() {
-    Report r = Report::load(QStringLiteral("riepilogo_dati"));
-    r.setText(QStringLiteral("txtTitolo"), QStringLiteral("Riepilogo clienti in archivio"));
-    r.clearLines(QStringLiteral("txtRiepilogo"));
+    QStringList lines;
     for (int i = 1; i <= 100; ++i)
-        r.appendLine(QStringLiteral("txtRiepilogo"), QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0')));
-    r.setMemoHeight(QStringLiteral("txtRiepilogo"), 100 * 12.822);
-    r.setBandHeight(QStringLiteral("MasterData"), 100 * 12.822 + 10);
+        lines.append(QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0')));
+    const Report r = listReport(QStringLiteral("Riepilogo clienti in archivio"), lines);
     const PreparedReport prepared = r.prepare(kAt);
     // 53 lines under the title on the first landscape page, the rest on the second.
     QCOMPARE(int(prepared.pages.size()), 2);
-    QVERIFY(topOf(prepared.pages.front(), QStringLiteral("txtTitolo")) >= 0);
-    QCOMPARE(topOf(prepared.pages.back(), QStringLiteral("txtTitolo")), -1.0);
-    QCOMPARE(topOf(prepared.pages.front(), QStringLiteral("txtPagina")), -1.0);
-    const double footer = topOf(prepared.pages.back(), QStringLiteral("txtPagina"));
-    QVERIFY(footer > topOf(prepared.pages.back(), QStringLiteral("txtRiepilogo")));
+    QVERIFY(topOf(prepared, prepared.pages.front(), QStringLiteral("txtTitolo")) >= 0);
+    QCOMPARE(topOf(prepared, prepared.pages.back(), QStringLiteral("txtTitolo")), -1.0);
+    QCOMPARE(topOf(prepared, prepared.pages.front(), QStringLiteral("txtPagina")), -1.0);
+    const double footer = topOf(prepared, prepared.pages.back(), QStringLiteral("txtPagina"));
+    QVERIFY(footer > topOf(prepared, prepared.pages.back(), QStringLiteral("txtRiepilogo")));
+    // A copy is a report of its own: its items find their look in its own template.
+    PreparedReport copy = prepared;
+    const PreparedReport moved = std::move(copy);
+    QCOMPARE(moved.objectOf(moved.pages.front().items.front()).name,
+             prepared.objectOf(prepared.pages.front().items.front()).name);
     // Nothing runs past the bottom margin.
     for (const PreparedPage& page : prepared.pages)
         for (const PageItem& item : page.items)
@@ -202,6 +208,9 @@ void ReportTest::pdfFileAndMetadata() {
     writePdf(page, path, contactPdfInfo());
     QCOMPARE(test::pdfInfo(path, QStringLiteral("Title")), QStringLiteral("Scheda informativa"));
     QCOMPARE(test::pdfInfo(path, QStringLiteral("Creator")), QStringLiteral("Quelvano"));
+    // In the information dictionary, where every viewer looks, not only in the XMP packet.
+    QCOMPARE(test::pdfInfo(path, QStringLiteral("Author")), QStringLiteral("Quelvano"));
+    QCOMPARE(test::pdfInfo(path, QStringLiteral("Subject")), QStringLiteral("Scheda informativa"));
     QCOMPARE(test::pdfInfo(path, QStringLiteral("Pages")), QStringLiteral("1"));
     QCOMPARE(test::pdfInfo(path, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
     const QString xmp = test::pdfXmp(path);
@@ -226,9 +235,39 @@ void ReportTest::pdfFileAndMetadata() {
 void ReportTest::unknownNamesAreErrors() {
     Report r = Report::load(QStringLiteral("scheda"));
     QVERIFY_THROWS_EXCEPTION(ReportError, r.setText(QStringLiteral("txtCampo25"), QString()));
-    QVERIFY_THROWS_EXCEPTION(ReportError, r.setBandHeight(QStringLiteral("MasterData"), 10));
+    QVERIFY_THROWS_EXCEPTION(ReportError, r.band(QStringLiteral("MasterData")));
     QVERIFY_THROWS_EXCEPTION(ReportError, Report::load(QStringLiteral("inesistente")));
     QVERIFY_THROWS_EXCEPTION(ReportError, parseTemplate("{\"objects\": [{\"type\": \"cerchio\"}]}"));
+}
+
+void ReportTest::strictTemplates_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("unknown key") << QByteArray(R"({"name": "x", "objects": [{"type": "memo", "witdh": 3}]})");
+    QTest::newRow("unknown page key") << QByteArray(R"({"page": {"orientamento": "landscape"}})");
+    QTest::newRow("unknown band kind") << QByteArray(R"({"bands": [{"name": "B", "kind": "piede"}]})");
+    QTest::newRow("missing picture") << QByteArray(R"({"objects": [{"type": "picture", "image": "manca.svg"}]})");
+    QTest::newRow("unknown object type") << QByteArray(R"({"objects": [{"type": "cerchio"}]})");
+    QTest::newRow("not JSON") << QByteArray("{");
+}
+
+// A template is data the program trusts: anything it does not know is refused rather than ignored.
+void ReportTest::strictTemplates() {
+    QFETCH(QByteArray, json);
+    QVERIFY_THROWS_EXCEPTION(ReportError, parseTemplate(json));
+}
+
+// Every template loads strictly, and every report the program builds finds every memo and band it fills.
+void ReportTest::everyFilledNameExists() {
+    for (const QString& file : QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.json")}))
+        loadTemplate(QFileInfo(file).completeBaseName());
+    for (ArchiveKind kind : {ArchiveKind::Clienti, ArchiveKind::Fornitori})
+        for (CardOutput output : {CardOutput::Print, CardOutput::Pdf})
+            contactCardReport(kind, client(), output, kAt).prepare(kAt);
+    for (ArchiveKind kind : {ArchiveKind::Incassi, ArchiveKind::Pagamenti}) {
+        operationCardReport(kind, {}, kAt).prepare(kAt);
+        statementReport(kind, {QStringLiteral("riga")}).prepare(kAt);
+    }
+    listReport(QStringLiteral("Titolo"), {}).prepare(kAt);
 }
 
 QTEST_MAIN(ReportTest)

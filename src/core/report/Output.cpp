@@ -2,10 +2,8 @@
 
 #include "core/archive/OutputFile.h"
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPagedPaintDevice>
-#include <QPainter>
+#include <QBuffer>
+#include <QDateTime>
 #include <QPdfWriter>
 
 namespace tallivo::report {
@@ -37,46 +35,72 @@ QByteArray xmp(const PdfInfo& info) {
         .toUtf8();
 }
 
-QPageLayout pageLayout(const PreparedReport& report) {
-    return QPageLayout(QPageSize(QSizeF(report.layout.pageWidth, report.layout.pageHeight), QPageSize::Millimeter),
-                       report.layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+// A PDF text string: UTF-16BE with its byte-order mark, in hexadecimal, whatever the characters.
+QByteArray pdfText(const QString& text) {
+    QByteArray hex = "<FEFF";
+    for (QChar c : text)
+        hex += QByteArray::number(c.unicode() | 0x10000, 16).mid(1).toUpper();
+    return hex + '>';
+}
+
+// Qt's writer puts only the title and the creator in the document information dictionary, where viewers
+// look. A new dictionary with all four is added as an incremental update: a new object, a cross-reference
+// section for it and a trailer that points to both it and the original table.
+bool addInformation(QByteArray& pdf, const PdfInfo& info, const QDateTime& created) {
+    const qsizetype trailer = pdf.lastIndexOf("trailer");
+    const qsizetype start = pdf.lastIndexOf("startxref");
+    if (trailer < 0 || start < trailer)
+        return false;
+    const QByteArray dictionary = pdf.mid(trailer, start - trailer);
+    const auto number = [&](const char* key) -> qint64 {
+        const qsizetype at = dictionary.indexOf(key);
+        if (at < 0)
+            return -1;
+        bool ok = false;
+        const qint64 n = dictionary.mid(at + qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
+        return ok ? n : -1;
+    };
+    const qint64 size = number("/Size"), root = number("/Root");
+    bool ok = false;
+    const qint64 previous = pdf.mid(start + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (size <= 0 || root <= 0 || !ok)
+        return false;
+    if (!pdf.endsWith('\n'))
+        pdf += '\n';
+    const qint64 object = pdf.size();
+    pdf += QByteArray::number(size) + " 0 obj\n<< /Title " + pdfText(info.title) + " /Subject " +
+           pdfText(info.subject) + " /Author " + pdfText(info.author) + " /Creator " + pdfText(info.creator) +
+           " /Producer " + pdfText(QStringLiteral("Tallivo")) +
+           " /CreationDate (D:" + created.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+           "Z) >>\nendobj\n";
+    const qint64 table = pdf.size();
+    pdf += "xref\n" + QByteArray::number(size) + " 1\n" + QByteArray::number(object).rightJustified(10, '0') +
+           " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(size + 1) + " /Root " + QByteArray::number(root) + " 0 R /Info " +
+           QByteArray::number(size) + " 0 R /Prev " + QByteArray::number(previous) + " >>\nstartxref\n" +
+           QByteArray::number(table) + "\n%%EOF\n";
+    return true;
 }
 
 } // namespace
 
-void paintReport(QPagedPaintDevice& device, const PreparedReport& report) {
-    device.setPageLayout(pageLayout(report));
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw ReportError(QStringLiteral("Impossibile avviare la stampa del documento."));
-    // The device's own origin may lie inside its printable margins: items are placed from the paper's edge.
-    const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
-    const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const double dotsPerMm = device.logicalDpiX() / 25.4;
-    for (std::size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0 && !device.newPage())
-            throw ReportError(QStringLiteral("Impossibile aggiungere una pagina al documento."));
-        painter.save();
-        painter.translate(paper.topLeft() - printable.topLeft());
-        paintPage(painter, report, report.pages[i], dotsPerMm);
-        painter.restore();
-    }
-    if (!painter.end())
-        throw ReportError(QStringLiteral("Impossibile completare la stampa del documento."));
-}
-
 void writePdf(const PreparedReport& report, const QString& path, const PdfInfo& info) {
-    OutputFile file(path);
-    QIODevice& device = file.open();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&device);
+        QPdfWriter writer(&buffer);
         writer.setResolution(1200);
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
         writer.setDocumentXmpMetadata(xmp(info));
         paintReport(writer, report);
     }
+    QByteArray pdf = buffer.buffer();
+    if (!addInformation(pdf, info, QDateTime::currentDateTime()))
+        throw ReportError(QStringLiteral("Impossibile completare il documento PDF."));
+    OutputFile file(path);
+    if (file.open().write(pdf) != pdf.size())
+        file.abandon();
     file.commit();
 }
 

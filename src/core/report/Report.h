@@ -12,28 +12,32 @@ class QPainter;
 
 namespace tallivo::report {
 
+// Where an object of a template is: in a band (its index) or on the page (-1), and its place there.
+struct ObjectRef {
+    int band = -1;
+    int index = 0;
+};
+
 // One drawn object of a prepared page, in millimetres from the top left of the paper.
 struct PageItem {
     ObjectKind kind;
     QRectF rect;
     QStringList lines; // a memo's text, one entry a line
-    const ReportObject* style;
+    ObjectRef object;  // its look, in the report's template
 };
 
 struct PreparedPage {
     std::vector<PageItem> items;
 };
 
-// A report laid out on its pages, ready for any of the outputs.
+// A report laid out on its pages, ready for any of the outputs. A plain value: copies and moves keep their
+// items pointing at their own template.
 struct PreparedReport {
-    Template layout; // keeps the objects the items point to
+    Template layout;
     std::vector<PreparedPage> pages;
     double paperWidth() const { return layout.landscape ? layout.pageHeight : layout.pageWidth; }
     double paperHeight() const { return layout.landscape ? layout.pageWidth : layout.pageHeight; }
-
-    PreparedReport() = default;
-    PreparedReport(const PreparedReport& other);
-    PreparedReport& operator=(const PreparedReport& other);
+    const ReportObject& objectOf(const PageItem& item) const;
 };
 
 // A report being filled: a copy of its template whose memos and bands the caller changes by name.
@@ -52,15 +56,13 @@ public:
     Band& band(const QString& name);
 
     void setText(const QString& memo, const QString& text);
-    void clearLines(const QString& memo);
-    void appendLine(const QString& memo, const QString& line);
-    // Heights in report units (1/96 inch).
-    void setMemoHeight(const QString& memo, double units);
-    void setBandHeight(const QString& band, double units);
+    // Puts `lines` in a memo that grows (or shrinks) to hold them at the template's line height, and its band
+    // with it, keeping the room the design leaves under the memo.
+    void setLines(const QString& memo, const QStringList& lines);
 
-    // Lays the report out on pages: the objects on the page, then the title band, the master band
-    // (flowing its lines onto further pages when it may split) and the footer band once after it.
-    // [DATE] and [TIME] in the memos that allow expressions become `printedAt`.
+    // Lays the report out on pages: the objects on the page, then the title band, the master band (flowing its
+    // lines onto further pages when it may split) and the footer band once after it. [DATE] and [TIME] in the
+    // memos that allow expressions become `printedAt`.
     PreparedReport prepare(const QDateTime& printedAt) const;
 
 private:
@@ -72,7 +74,7 @@ void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPa
 // Paints every page on a paged device, one after the other; the device's page size must be the paper's.
 void paintReport(QPagedPaintDevice& device, const PreparedReport& report);
 
-// The document data of a PDF.
+// The document data of a PDF: all four in the document's information dictionary, which every viewer shows.
 struct PdfInfo {
     QString title;
     QString subject;

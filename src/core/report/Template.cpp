@@ -8,6 +8,18 @@
 namespace tallivo::report {
 namespace {
 
+// A key the reader does not know is a fault of the template (a typo would otherwise pass unseen).
+void onlyKnownKeys(const QJsonObject& o, std::initializer_list<const char*> known, const QString& where) {
+    for (const QString& key : o.keys()) {
+        bool found = false;
+        for (const char* k : known)
+            found = found || key == QLatin1String(k);
+        if (!found)
+            throw ReportError(
+                QStringLiteral("Modello di stampa non valido: chiave sconosciuta \"%1\" in %2.").arg(key, where));
+    }
+}
+
 QColor colour(const QJsonValue& v) {
     return v.isString() ? QColor(v.toString()) : QColor();
 }
@@ -26,6 +38,10 @@ Qt::Alignment alignment(const QJsonObject& o) {
 ReportObject object(const QJsonObject& o) {
     ReportObject r;
     const QString type = o.value(QLatin1String("type")).toString();
+    onlyKnownKeys(o, {"type",   "name",        "x",           "y",          "w",    "h",     "fill",
+                      "stroke", "strokeWidth", "font",        "size",       "bold", "color", "align",
+                      "valign", "wrap",        "expressions", "lineHeight", "text", "image"},
+                  QStringLiteral("oggetto \"%1\"").arg(o.value(QLatin1String("name")).toString()));
     if (type == QLatin1String("memo"))
         r.kind = ObjectKind::Memo;
     else if (type == QLatin1String("line"))
@@ -58,6 +74,8 @@ ReportObject object(const QJsonObject& o) {
     if (!text.isEmpty())
         r.lines = text.split(QLatin1Char('\n'));
     r.image = o.value(QLatin1String("image")).toString();
+    if (r.kind == ObjectKind::Picture && !QFile::exists(QStringLiteral(":/images/") + r.image))
+        throw ReportError(QStringLiteral("Modello di stampa non valido: immagine \"%1\" mancante.").arg(r.image));
     return r;
 }
 
@@ -76,10 +94,12 @@ Template parseTemplate(const QByteArray& json) {
     if (!doc.isObject())
         throw ReportError(QStringLiteral("Modello di stampa non valido: %1.").arg(error.errorString()));
     const QJsonObject root = doc.object();
+    onlyKnownKeys(root, {"name", "author", "page", "objects", "bands"}, QStringLiteral("modello"));
     Template t;
     t.name = root.value(QLatin1String("name")).toString();
     t.author = root.value(QLatin1String("author")).toString();
     const QJsonObject page = root.value(QLatin1String("page")).toObject();
+    onlyKnownKeys(page, {"width", "height", "orientation", "margins"}, QStringLiteral("pagina"));
     t.pageWidth = page.value(QLatin1String("width")).toDouble(210);
     t.pageHeight = page.value(QLatin1String("height")).toDouble(297);
     t.landscape = page.value(QLatin1String("orientation")).toString() == QLatin1String("landscape");
@@ -95,16 +115,29 @@ Template parseTemplate(const QByteArray& json) {
         const QJsonObject b = v.toObject();
         Band band;
         band.name = b.value(QLatin1String("name")).toString();
+        onlyKnownKeys(b, {"name", "kind", "height", "split", "objects"}, QStringLiteral("banda \"%1\"").arg(band.name));
         const QString kind = b.value(QLatin1String("kind")).toString();
-        band.kind = kind == QLatin1String("title")    ? BandKind::Title
-                    : kind == QLatin1String("footer") ? BandKind::Footer
-                                                      : BandKind::Master;
+        if (kind == QLatin1String("title"))
+            band.kind = BandKind::Title;
+        else if (kind == QLatin1String("footer"))
+            band.kind = BandKind::Footer;
+        else if (kind == QLatin1String("master"))
+            band.kind = BandKind::Master;
+        else
+            throw ReportError(QStringLiteral("Modello di stampa non valido: banda \"%1\" di tipo sconosciuto \"%2\".")
+                                  .arg(band.name, kind));
         band.height = b.value(QLatin1String("height")).toDouble();
         band.split = b.value(QLatin1String("split")).toBool();
         band.objects = objects(b.value(QLatin1String("objects")));
         t.bands.push_back(std::move(band));
     }
     return t;
+}
+
+double Template::lineHeightOf(const ReportObject& memo) {
+    if (memo.lineHeight > 0)
+        return memo.lineHeight;
+    return memo.pointSize * 1.2 * 25.4 / 72.0;
 }
 
 Template loadTemplate(const QString& name) {

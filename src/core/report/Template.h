@@ -74,9 +74,13 @@ struct Template {
     double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
     std::vector<ReportObject> objects;
     std::vector<Band> bands;
+
+    // The distance between two lines of a memo: as the template says, or the font's own line spacing.
+    static double lineHeightOf(const ReportObject& memo);
 };
 
-// Parses a template from its JSON text; throws ReportError on a malformed one.
+// Parses a template from its JSON text, strictly: an unknown key, band kind or picture is a ReportError, as is
+// malformed JSON.
 Template parseTemplate(const QByteArray& json);
 // Loads ":/reports/<name>.json".
 Template loadTemplate(const QString& name);

@@ -1,6 +1,7 @@
 #include "ui/lists/ListProfile.h"
 
 #include "core/lists/Lists.h"
+#include "core/printing/ListReports.h"
 
 namespace tallivo {
 namespace {
@@ -34,7 +35,7 @@ std::vector<ListProfile> makeProfiles() {
                                                  "Partita IVA:", "Codice fiscale:", "Tipo e numero documento:",
                                                  "Ente di rilascio:", "Prodotti o servizi abitualmente richiesti:",
                                                  "Tessera n.", "Questioni in sospeso:", "Note:"}),
-                 K("Riepilogo clienti"),
+                 listPrintTitle(ArchiveKind::Clienti, ListKind::Search),
                  {{K("clienti"), K("TfrmClienti")}, {K("registro"), K("TfrmRegistro"), true, K("Cliente")}}});
     p.push_back(
         {K("TfrmTrovaFornitori"),
@@ -46,7 +47,7 @@ std::vector<ListProfile> makeProfiles() {
          criteria(ArchiveKind::Fornitori, {"Denominazione Ditta:", "Titolare o responsabile:", "Partita IVA:",
                                            "Codice fiscale:", "Via / Piazza e numero civico:", "Città:",
                                            "Articoli forniti:", "Offerte e sconti:", "Questioni in sospeso:", "Note:"}),
-         K("Riepilogo fornitori"),
+         listPrintTitle(ArchiveKind::Fornitori, ListKind::Search),
          {{K("fornitori"), K("TfrmFornitori")}, {K("regpagamenti"), K("TfrmRegPagamenti"), true, K("Ditta")}}});
     const auto operationCriteria = [](ArchiveKind kind, const char* partyLabel) {
         return criteria(kind, {"Documento n.", "Data emissione (gg/mm/aaaa):", "Data operazione (gg/mm/aaaa):",
@@ -60,7 +61,7 @@ std::vector<ListProfile> makeProfiles() {
                  false,
                  {},
                  operationCriteria(ArchiveKind::Incassi, "Cliente:"),
-                 K("Riepilogo incassi in Registro"),
+                 listPrintTitle(ArchiveKind::Incassi, ListKind::Search),
                  {{K("registro"), K("TfrmRegistro")}}});
     p.push_back({K("TfrmTrovaRegPagamenti"),
                  K(" Trova pagamenti in Registro"),
@@ -69,7 +70,7 @@ std::vector<ListProfile> makeProfiles() {
                  false,
                  {},
                  operationCriteria(ArchiveKind::Pagamenti, "Fornitore:"),
-                 K("Riepilogo pagamenti in Registro"),
+                 listPrintTitle(ArchiveKind::Pagamenti, ListKind::Search),
                  {{K("regpagamenti"), K("TfrmRegPagamenti")}}});
     p.push_back({K("TfrmRicontatta"),
                  K(" Riepilogo persone da ricontattare"),
@@ -78,7 +79,7 @@ std::vector<ListProfile> makeProfiles() {
                  true,
                  K("Ricontatta"),
                  {},
-                 K("Riepilogo persone da ricontattare"),
+                 listPrintTitle(ArchiveKind::Clienti, ListKind::Recontact),
                  {{{}, K("TfrmClienti")}}});
     p.push_back({K("TfrmRicontattaFor"),
                  K(" Riepilogo fornitori da ricontattare"),
@@ -87,7 +88,7 @@ std::vector<ListProfile> makeProfiles() {
                  true,
                  K("Ricontatta"),
                  {},
-                 K("Riepilogo fornitori da ricontattare"),
+                 listPrintTitle(ArchiveKind::Fornitori, ListKind::Recontact),
                  {{{}, K("TfrmFornitori")}}});
     p.push_back({K("TfrmSospese"),
                  K(" Riepilogo conti da saldare in entrata"),
@@ -96,7 +97,7 @@ std::vector<ListProfile> makeProfiles() {
                  false,
                  K("DaSaldare"),
                  {},
-                 K("Riepilogo conti da saldare in entrata"),
+                 listPrintTitle(ArchiveKind::Incassi, ListKind::OpenBalance),
                  {{{}, K("TfrmRegistro")}}});
     p.push_back({K("TfrmSospesePag"),
                  K(" Riepilogo conti da saldare in uscita"),
@@ -105,7 +106,7 @@ std::vector<ListProfile> makeProfiles() {
                  false,
                  K("DaSaldare"),
                  {},
-                 K("Riepilogo conti da saldare in uscita"),
+                 listPrintTitle(ArchiveKind::Pagamenti, ListKind::OpenBalance),
                  {{{}, K("TfrmRegPagamenti")}}});
     return p;
 }

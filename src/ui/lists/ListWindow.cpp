@@ -1,5 +1,7 @@
 #include "ui/lists/ListWindow.h"
 
+#include "core/printing/ListReports.h"
+
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Text.h"
 #include "core/report/Report.h"
@@ -225,15 +227,10 @@ void ListWindow::btnTrovaClick() {
 }
 
 void ListWindow::btnStampaClick() {
-    report::Report r = report::Report::load(QStringLiteral("riepilogo_dati"));
-    r.setText(QStringLiteral("txtTitolo"), m_profile.printTitle);
-    r.clearLines(QStringLiteral("txtRiepilogo"));
+    QStringList lines;
     for (const lists::ListEntry& e : entries())
-        r.appendLine(QStringLiteral("txtRiepilogo"), e.line);
-    const double height = double(entries().size()) * 12.822;
-    r.setMemoHeight(QStringLiteral("txtRiepilogo"), height);
-    r.setBandHeight(QStringLiteral("MasterData"), height + 10);
-    m_ctx.platform.print(this, r.prepare(m_ctx.platform.now()));
+        lines.append(e.line);
+    m_ctx.platform.print(this, listReport(m_profile.printTitle, lines).prepare(m_ctx.platform.now()));
 }
 
 void ListWindow::lstRecordsDoubleClick(int row) {

@@ -16,8 +16,6 @@ const StatementProfile& incomeProfile() {
         QStringLiteral("Per ottenere il riepilogo di tutti gli importi incassati nell'intervallo di tempo, lasciare "
                        "in bianco i campi di testo soprastanti."),
         QStringLiteral("Cliente selezionato:"),
-        QStringLiteral("Riepilogo entrate"),
-        QStringLiteral("riepilogo_incassi"),
         QStringLiteral("Applicazione Riepilogo Entrate."),
         QStringLiteral("riepentrate"),
     };
@@ -39,8 +37,6 @@ const StatementProfile& expenseProfile() {
         QStringLiteral("Per ottenere il riepilogo di tutti gli importi pagati nell'intervallo di tempo, lasciare in "
                        "bianco i campi di testo soprastanti."),
         QStringLiteral("Fornitore selezionato:"),
-        QStringLiteral("Riepilogo uscite"),
-        QStringLiteral("riepilogo_pagamenti"),
         QStringLiteral("Applicazione Riepilogo Uscite."),
         QStringLiteral("riepuscite"),
     };

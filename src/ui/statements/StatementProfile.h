@@ -20,8 +20,6 @@ struct StatementProfile {
     QString firstLine; // the explanatory lines over the filters
     QString secondLine;
     QString partyHeader; // "Cliente selezionato:"
-    QString printTitle;
-    QString reportTemplate;
     QString helpTitle;
     QString helpTopic;
 };

@@ -1,5 +1,7 @@
 #include "ui/statements/StatementView.h"
 
+#include "core/printing/ListReports.h"
+
 #include "core/archive/Text.h"
 #include "core/report/Report.h"
 #include "ui/lists/LineModel.h"
@@ -179,16 +181,9 @@ void StatementView::btnStampaClick() {
     }
     if (!m_ctx.platform.question(this, QStringLiteral("Si vuole stampare il presente riepilogo?")))
         return;
-    report::Report r = report::Report::load(m_profile.reportTemplate);
-    r.setText(QStringLiteral("txtTitolo"), m_profile.printTitle);
-    const QStringList body =
-        statements::printedBody(m_profile.archive, lines(), lblIntervallo->text(), lblTotCosti->text());
-    r.clearLines(QStringLiteral("txtRiepilogo"));
-    for (const QString& line : body)
-        r.appendLine(QStringLiteral("txtRiepilogo"), line);
-    const double height = double(body.size()) * 12.822;
-    r.setMemoHeight(QStringLiteral("txtRiepilogo"), height);
-    r.setBandHeight(QStringLiteral("MasterData"), height + 10);
+    const report::Report r =
+        statementReport(m_profile.archive, statements::printedBody(m_profile.archive, lines(), lblIntervallo->text(),
+                                                                   lblTotCosti->text()));
     m_ctx.platform.print(this, r.prepare(m_ctx.platform.now()));
 }
 

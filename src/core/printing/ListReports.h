@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/archive/Archive.h"
+#include "core/report/Report.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tallivo {
+
+// The lists that print their lines: a search, the cards to re-contact, the accounts to settle.
+enum class ListKind { Search, Recontact, OpenBalance };
+
+// The title a list window prints over its lines ("Riepilogo clienti").
+QString listPrintTitle(ArchiveKind kind, ListKind list);
+// The page of a list: its title over its lines, flowing over as many pages as they need.
+report::Report listReport(const QString& title, const QStringList& lines);
+
+// "Riepilogo entrate" or "Riepilogo uscite".
+QString statementPrintTitle(ArchiveKind kind);
+// The statement print: its title over the body (the lines, the dashed line, the period, the total).
+report::Report statementReport(ArchiveKind kind, const QStringList& body);
+
+// The document data of the PDF of a printed list or statement.
+report::PdfInfo printPdfInfo(const QString& title);
+
+} // namespace tallivo
