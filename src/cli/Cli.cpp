@@ -3,6 +3,8 @@
 #include "core/archive/InputFile.h"
 #include "core/archive/RecordActions.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +57,31 @@ std::optional<Record> recordArgument(const Context& ctx, ArchiveKind kind, const
                        .arg(echoed(number))
                        .arg(reading.count));
     return reading.record;
+}
+
+std::optional<QString> takeOption(QStringList& args, int positional, const QString& name) {
+    for (qsizetype i = positional; i < args.size(); i += 2) {
+        if (args.at(i) != name)
+            continue;
+        const QString value = i + 1 < args.size() ? args.at(i + 1) : QString();
+        args.remove(i, i + 1 < args.size() ? 2 : 1);
+        return value;
+    }
+    return std::nullopt;
+}
+
+int writePdfFile(const report::PreparedReport& print, const report::PdfInfo& info, const QString& path) {
+    if (path.trimmed().isEmpty())
+        return usageError(QStringLiteral("Manca il nome del file PDF."));
+    const QString full = QFileInfo(path).absoluteFilePath();
+    try {
+        report::writePdf(print, full, info);
+    } catch (const Failure& e) {
+        err(e.userText() + QLatin1Char('\n'));
+        return kFileError;
+    }
+    out(full + QLatin1Char('\n'));
+    return kOk;
 }
 
 const std::vector<Command>& commands() {

@@ -3,6 +3,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/OutputFile.h"
 #include "core/archive/Record.h"
+#include "core/report/Report.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,14 @@ int usageError(const QString& message);
 // Record N (1-based) of an archive, N as typed; nothing, after the usage error, when the archive has no
 // record of that number. Throws ArchiveError.
 std::optional<Record> recordArgument(const Context& ctx, ArchiveKind kind, const QString& number);
+
+// Takes "NAME VALUE" out of the options that follow the first `positional` arguments: the value, an empty
+// text when NAME stands last without one, or nothing when NAME is not there.
+std::optional<QString> takeOption(QStringList& args, int positional, const QString& name);
+
+// Writes a print as a PDF file and prints the file's full path; the file's Italian message and 3 when it
+// cannot be written.
+int writePdfFile(const report::PreparedReport& print, const report::PdfInfo& info, const QString& path);
 
 // Command groups, each in a file of its own.
 std::vector<Command> archiveCommands();

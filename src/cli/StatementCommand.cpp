@@ -1,12 +1,17 @@
 #include "cli/Cli.h"
 #include "core/archive/InputFile.h"
+#include "core/printing/ListReports.h"
 #include "core/statements/Statement.h"
+
+#include <QDateTime>
 
 namespace tallivo::cli {
 namespace {
 
 // The body the statement print puts under its title.
-int statement(Context& ctx, const QStringList& args) {
+int statement(Context& ctx, const QStringList& arguments) {
+    QStringList args = arguments;
+    const std::optional<QString> pdfFile = takeOption(args, 1, QStringLiteral("--pdf"));
     const auto kind = args.isEmpty() ? std::nullopt : archiveByCliName(args.front());
     if (!kind || (*kind != ArchiveKind::Incassi && *kind != ArchiveKind::Pagamenti))
         return usageError(QStringLiteral("Indicare il registro: incassi o pagamenti."));
@@ -34,11 +39,17 @@ int statement(Context& ctx, const QStringList& args) {
         err(s.failureText() + QLatin1Char('\n'));
         return kFileError;
     }
-    for (const QString& line :
-         statements::printedBody(*kind, s.lines(), statements::periodText(from, to), statements::formatTotal(s.total)))
-        out(line + QLatin1Char('\n'));
+    const QStringList body =
+        statements::printedBody(*kind, s.lines(), statements::periodText(from, to), statements::formatTotal(s.total));
     if (!s.unreadable.empty())
         err(statements::unreadableWarning(s.unreadable) + QLatin1Char('\n'));
+    if (pdfFile) {
+        report::installFontSubstitutions();
+        return writePdfFile(statementReport(*kind, body).prepare(QDateTime::currentDateTime()),
+                            printPdfInfo(statementPrintTitle(*kind)), *pdfFile);
+    }
+    for (const QString& line : body)
+        out(line + QLatin1Char('\n'));
     return kOk;
 }
 
@@ -47,10 +58,13 @@ int statement(Context& ctx, const QStringList& args) {
 std::vector<Command> statementCommands() {
     return {
         {QStringLiteral("statement"),
-         QStringLiteral("incassi|pagamenti --from GG/MM/AAAA --to GG/MM/AAAA [--party TESTO] [--code TESTO]"),
-         QStringLiteral("Stampa il riepilogo del periodo come la sua stampa: le righe delle operazioni, la riga "
-                        "tratteggiata, l'intervallo e il totale. --party e --code filtrano per cliente (fornitore) e "
-                        "codice del prodotto o servizio."),
+         QStringLiteral("incassi|pagamenti --from GG/MM/AAAA --to GG/MM/AAAA [--party TESTO] [--code TESTO] "
+                        "[--pdf FILE]"),
+         QStringLiteral(
+             "Stampa il riepilogo del periodo come la sua stampa: le righe delle operazioni, la riga "
+             "tratteggiata, l'intervallo e il totale. --party e --code filtrano per cliente (fornitore) e "
+             "codice del prodotto o servizio. Con --pdf scrive invece in FILE la stampa del riepilogo, come il "
+             "pulsante Stampa riepilogo, e ne stampa il percorso completo."),
          statement},
     };
 }

@@ -53,9 +53,11 @@ int run(int argc, char** argv) {
     // A command that draws pages needs fonts and a painter: a GUI application, always without a screen, so
     // that a terminal with no display (an SSH session) draws as well as any.
     const int commandAt = argc > 1 && std::strcmp(argv[1], "--dir") == 0 ? 3 : 1;
+    const bool printsPdf = std::any_of(argv + std::min(commandAt, argc), argv + argc,
+                                       [](const char* a) { return std::strcmp(a, "--pdf") == 0; });
     const bool drawsPages =
         commandAt < argc && std::any_of(commands().begin(), commands().end(), [&](const Command& c) {
-            return c.drawsPages && c.name == QLatin1String(argv[commandAt]);
+            return (c.drawsPages || printsPdf) && c.name == QLatin1String(argv[commandAt]);
         });
     std::unique_ptr<QCoreApplication> app;
     if (drawsPages) {

@@ -135,6 +135,16 @@ report::PdfInfo contactPdfInfo() {
             QStringLiteral("Quelvano")};
 }
 
+QString operationPdfName(ArchiveKind kind) {
+    return kind == ArchiveKind::Incassi ? QStringLiteral("Incasso.pdf") : QStringLiteral("Pagamento.pdf");
+}
+
+report::PdfInfo operationPdfInfo(ArchiveKind kind) {
+    const QString name =
+        kind == ArchiveKind::Incassi ? QStringLiteral("Scheda Incasso") : QStringLiteral("Scheda Pagamento");
+    return {name, name, QStringLiteral("Quelvano"), QStringLiteral("Quelvano")};
+}
+
 report::Report operationCardReport(ArchiveKind kind, const ControlTexts& card, const QDateTime& at) {
     const bool receipts = kind == ArchiveKind::Incassi;
     report::Report r =

@@ -29,6 +29,11 @@ report::Report contactCardReport(ArchiveKind kind, const ControlTexts& card, Car
 QString contactPdfName(ArchiveKind kind);
 report::PdfInfo contactPdfInfo();
 
+// The file a terminal writes the operation card's page to ("Incasso.pdf", "Pagamento.pdf"), and its document
+// data.
+QString operationPdfName(ArchiveKind kind);
+report::PdfInfo operationPdfInfo(ArchiveKind kind);
+
 // The operation card page (receipt or payment) filled from what the card shows.
 report::Report operationCardReport(ArchiveKind kind, const ControlTexts& card, const QDateTime& at);
 
