@@ -6,6 +6,7 @@
 #include "ui/registers/OperationProfile.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/ErrorReport.h"
+#include "ui/statements/StatementProfile.h"
 #include "ui/widgets/EnterChain.h"
 #include "ui/widgets/FocusFrame.h"
 #include "ui/widgets/Panel.h"
@@ -62,6 +63,7 @@ struct Form {
 class ConventionsTest : public QObject {
     Q_OBJECT
 private slots:
+    void workspaceBackgroundsStartFromABlue();
     void typingRulesAgreeWithImport();
     void statusLineHintsAndEmptying();
     void focusFrameFollowsFocus();
@@ -169,6 +171,19 @@ void ConventionsTest::typingRulesAgreeWithImport() {
             list->sort();
         QCOMPARE(upper, coreUpper);
         QCOMPARE(digits, coreDigits);
+    }
+}
+
+// Every workspace window and statement view draws its background from a blue of its family down to white.
+void ConventionsTest::workspaceBackgroundsStartFromABlue() {
+    const std::pair<const char*, QColor> families[] = {
+        {"clients", clientProfile().gradient},    {"suppliers", supplierProfile().gradient},
+        {"receipts", receiptsProfile().gradient}, {"payments", paymentsProfile().gradient},
+        {"income", incomeProfile().gradient},     {"expense", expenseProfile().gradient},
+    };
+    for (const auto& [family, colour] : families) {
+        const int hue = colour.hslHue();
+        QVERIFY2(hue >= 180 && hue <= 250, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(family)).arg(hue)));
     }
 }
 

@@ -81,7 +81,7 @@ OperationProfile makeProfile(bool receipts) {
     p.windowName = receipts ? QStringLiteral("TfrmRegistro") : QStringLiteral("TfrmRegPagamenti");
     p.caption =
         receipts ? QStringLiteral(" Tallivo - Registro Incassi") : QStringLiteral(" Tallivo - Registro Pagamenti");
-    p.gradient = receipts ? QColor(0x3C, 0x8D, 0x6E) : QColor(0xB0, 0x6A, 0x3B);
+    p.gradient = receipts ? palette::kTealBlue : palette::kSlateBlue;
     p.partyControl = receipts ? QStringLiteral("txtCliente") : QStringLiteral("txtFornitore");
     p.sections = sections(p.partyControl, receipts ? QStringLiteral("Cliente:") : QStringLiteral("Fornitore:"),
                           receipts ? QStringLiteral("tile_incassi.svg") : QStringLiteral("tile_pagamenti.svg"));

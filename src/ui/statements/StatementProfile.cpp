@@ -1,5 +1,7 @@
 #include "ui/statements/StatementProfile.h"
 
+#include "ui/widgets/Palette.h"
+
 namespace tallivo {
 
 const StatementProfile& incomeProfile() {
@@ -9,7 +11,7 @@ const StatementProfile& incomeProfile() {
         QStringLiteral("TfrmRiepCosti"),
         QStringLiteral(" Tallivo - Riepilogo Entrate"),
         QStringLiteral("Riepilogo Entrate"),
-        QColor(0x2E, 0x8B, 0x57),
+        palette::kTealBlue,
         QStringLiteral("txtCliente"),
         QStringLiteral("Cliente:"),
         QStringLiteral("Indicare l'anno solare di interesse, il nome del cliente e il codice del prodotto o servizio."),
@@ -29,7 +31,7 @@ const StatementProfile& expenseProfile() {
         QStringLiteral("TfrmRiepPagamenti"),
         QStringLiteral(" Tallivo - Riepilogo Uscite"),
         QStringLiteral("Riepilogo Uscite"),
-        QColor(0xB2, 0x4A, 0x3A),
+        palette::kSlateBlue,
         QStringLiteral("txtFornitore"),
         QStringLiteral("Fornitore:"),
         QStringLiteral("Indicare l'anno solare di interesse, il nome del fornitore e il codice del prodotto o "
