@@ -1,10 +1,12 @@
 #include "core/archive/Journal.h"
+#include "core/shell/Installation.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/Backups.h"
 #include "ui/shell/Platform.h"
 #include "ui/shell/WindowRegistry.h"
 #include "ui/widgets/Conventions.h"
 
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -27,12 +29,28 @@ int main(int argc, char** argv) {
     applyFormatConventions();
     RealPlatform platform;
     app.setPlatform(&platform);
-    // The program folder is the executable's: archives, password store and outputs live there.
-    AppContext ctx{ProgramFolder(QCoreApplication::applicationDirPath()), platform};
+    // The program folder: --dir, TALLIVO_DIR, the executable's own (a portable program), or the user's data
+    // folder of an installed package, made and given its first files at the first start.
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype dirAt = args.indexOf(QStringLiteral("--dir"));
+    const QString dirOption = dirAt > 0 && dirAt + 1 < args.size() ? args.at(dirAt + 1) : QString();
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString dir = chooseProgramFolder(dirOption, exeDir);
+    const bool userFolder = dirOption.isEmpty() && qEnvironmentVariableIsEmpty("TALLIVO_DIR") && dir != exeDir;
+    if ((userFolder && !prepareProgramFolder(dir, sharedDataFolder(exeDir))) || !QFileInfo(dir).isDir()) {
+        platform.error(nullptr, QStringLiteral("Attenzione: la cartella del programma \"%1\" non esiste e non si può "
+                                               "creare.")
+                                    .arg(dir));
+        return 3;
+    }
+    AppContext ctx{ProgramFolder(QFileInfo(dir).absoluteFilePath()), platform};
     installDailyBackup(ctx);
     WindowRegistry windows(ctx);
     ctx.windows = &windows;
     windows.createAll();
     windows.start();
+    // For the start-up benchmark and smoke tests of a package: gone as soon as the first window has painted.
+    if (qEnvironmentVariable("TALLIVO_EXIT_ON_SHOWN") == QLatin1String("1"))
+        quitAfterFirstPaint(app);
     return app.exec();
 }

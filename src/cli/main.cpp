@@ -2,6 +2,7 @@
 #include "core/archive/InputFile.h"
 #include "core/archive/Journal.h"
 #include "core/backup/Backup.h"
+#include "core/shell/Installation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,7 +23,9 @@ QString usage() {
         QStringLiteral("Uso: tallivo-cli [--dir CARTELLA] COMANDO [ARGOMENTI]\n"
                        "\n"
                        "Lavora sugli archivi di Tallivo dalla riga di comando. CARTELLA è la cartella del programma\n"
-                       "(archivi, password, file prodotti); senza --dir è la cartella dell'eseguibile.\n"
+                       "(archivi, password, file prodotti); senza --dir è quella di TALLIVO_DIR, altrimenti la\n"
+                       "cartella dell'eseguibile se vi si può scrivere e non è una cartella di sistema, altrimenti\n"
+                       "$XDG_DATA_HOME/Tallivo (~/.local/share/Tallivo).\n"
                        "Archivi: clienti, fornitori, incassi, pagamenti.\n"
                        "\n"
                        "Comandi:\n");
@@ -68,18 +71,26 @@ int run(int argc, char** argv) {
     }
     QStringList args = QCoreApplication::arguments().mid(1);
 
-    QString dir = QCoreApplication::applicationDirPath();
+    QString dirOption;
     if (!args.isEmpty() && args.front() == QLatin1String("--dir")) {
         // An empty folder would be the filesystem's root.
         if (args.size() < 2 || args.at(1).trimmed().isEmpty())
             return usageError(QStringLiteral("Manca la cartella dopo --dir."));
-        dir = args.at(1);
+        dirOption = args.at(1);
         args = args.mid(2);
+    }
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString dir = chooseProgramFolder(dirOption, exeDir);
+    // The folder of an installed package's user is made, and given what a new one needs, at its first use.
+    if (dirOption.isEmpty() && qEnvironmentVariableIsEmpty("TALLIVO_DIR") && dir != exeDir &&
+        !prepareProgramFolder(dir, sharedDataFolder(exeDir))) {
+        err(QStringLiteral("Attenzione: impossibile creare la cartella del programma \"%1\".\n").arg(echoed(dir)));
+        return kFileError;
     }
     if (args.isEmpty())
         return usageError(QStringLiteral("Manca il comando."));
     if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
-        out(usage());
+        out(usage() + QStringLiteral("\nCartella del programma in uso: %1\n").arg(QFileInfo(dir).absoluteFilePath()));
         return kOk;
     }
 

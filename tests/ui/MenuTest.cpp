@@ -178,6 +178,9 @@ void MenuTest::dialogLinks() {
         QCOMPARE(d.parentWidget(), m.menu);
         auto* link = control<PictureButton>(&d, "lnkWeb");
         auto* pic = control<PictureButton>(&d, qPrintable(picture));
+        // The information window says which folder the run keeps its data in.
+        if (dialog == QLatin1String("TfrmInfo"))
+            QVERIFY(control<QLabel>(&d, "lblCartella")->text().endsWith(m.app.ctx.folder.dir()));
         QVERIFY(link && pic);
         for (PictureButton* pressed : {link, pic}) {
             QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());

@@ -3,6 +3,8 @@
 #include "ui/shell/ErrorReport.h"
 #include "ui/shell/Platform.h"
 
+#include <QWidget>
+
 #include <exception>
 
 namespace tallivo {
@@ -20,6 +22,33 @@ bool Application::notify(QObject* receiver, QEvent* event) {
             reportFailure(*m_platform, activeWindow(), std::current_exception());
     }
     return false;
+}
+
+namespace {
+
+class FirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+            !m_seen) {
+            m_seen = true;
+            // After this paint has reached the screen.
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+} // namespace
+
+void quitAfterFirstPaint(QApplication& app) {
+    app.installEventFilter(new FirstPaint(&app));
 }
 
 } // namespace tallivo

@@ -18,4 +18,7 @@ private:
     Platform* m_platform = nullptr;
 };
 
+// Ends the run once the first window of the program has painted for the first time.
+void quitAfterFirstPaint(QApplication& app);
+
 } // namespace tallivo

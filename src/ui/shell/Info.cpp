@@ -7,6 +7,7 @@
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/PictureButton.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSvgWidget>
@@ -49,8 +50,9 @@ TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* owner)
     imgWarning = named(new QSvgWidget(QStringLiteral(":/images/info_avviso.svg"), this), QStringLiteral("imgWarning"));
     imgWarning->setGeometry(30, 210, 64, 64);
     note(QStringLiteral("lblAvviso"),
-         QStringLiteral("Archivi, password, allegati e documenti prodotti risiedono nella cartella del programma: "
-                        "copiare l'intera cartella è il modo più rapido per farne una copia di sicurezza."),
+         QStringLiteral("Archivi, password, allegati e documenti prodotti risiedono nella cartella del programma, che "
+                        "ne conserva ogni giorno una copia nella sottocartella Backup; per tenerne una copia altrove "
+                        "basta copiare l'intera cartella."),
          this, {110, 200, 335, 84});
 
     imgUtente = named(new QSvgWidget(QStringLiteral(":/images/info_utente.svg"), this), QStringLiteral("imgUtente"));
@@ -68,6 +70,14 @@ TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* owner)
     lnkWeb->setGeometry(150, 420, 290, 32);
     pairWithLink(imgEmail, lnkWeb);
     onClick(lnkWeb, this, m_ctx.platform, [this] { lnkWebClick(); });
+
+    // Which folder this run keeps its data in: the program's own, or the user's of an installed package.
+    lblCartella =
+        note(QStringLiteral("lblCartella"),
+             QStringLiteral("Cartella del programma in uso:\n") + QDir::toNativeSeparators(m_ctx.folder.dir()), this,
+             {30, 460, 415, 44});
+    lblCartella->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblCartella->setFont(QFont(QStringLiteral("Verdana"), 8));
 
     btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), this), QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(183, 512, 106, 34);

@@ -19,6 +19,7 @@ public:
 
     QSvgWidget* imgLogo;
     QLabel* lblTitolo;
+    QLabel* lblCartella; // the program folder in use
     QSvgWidget* imgWarning;
     QSvgWidget* imgUtente;
     PictureButton* lnkWeb;
