@@ -8,6 +8,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
     poppler-utils util-linux
     zlib1g-dev libssl-dev
+    dpkg-dev desktop-file-utils appstream
     "$@"
 )
 missing=()

@@ -7,6 +7,7 @@
 #include "ui/widgets/Conventions.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&toolkit);
     applyFormatConventions();
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/icona.svg")));
     RealPlatform platform;
     app.setPlatform(&platform);
     // The program folder: --dir, TALLIVO_DIR, the executable's own (a portable program), or the user's data

@@ -27,8 +27,8 @@ constexpr ArchiveKind kArchives[] = {ArchiveKind::Clienti, ArchiveKind::Fornitor
 constexpr qint64 kMaxStoreBytes = 64 * 1024;
 
 [[noreturn]] void failWith(const QString& cause) {
-    throw BackupError(QStringLiteral("Attenzione: impossibile eseguire il salvataggio di sicurezza degli archivi: %1.")
-                          .arg(cause));
+    throw BackupError(
+        QStringLiteral("Attenzione: impossibile eseguire il salvataggio di sicurezza degli archivi: %1.").arg(cause));
 }
 
 [[noreturn]] void failWithErrno(int errnum) {
@@ -58,9 +58,10 @@ void syncFolder(const QString& path) {
 
 // A new file in a folder of our own, written by `fill` (which hands its bytes to the sink it is given) and
 // synced.
-void writeNewFile(const QString& path, const std::function<void(const std::function<bool(const char*, qint64)>&)>& fill) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+void writeNewFile(const QString& path,
+                  const std::function<void(const std::function<bool(const char*, qint64)>&)>& fill) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         failWithErrno(errno);
     int failure = 0;
@@ -101,7 +102,8 @@ void copyPasswordStore(const ProgramFolder& folder, const QString& into) {
         return;
     if (store.status != InputStatus::Ok)
         failWith(QStringLiteral("la password non si può leggere"));
-    writeNewFile(into + kPasswordStoreName, [&](const auto& sink) { sink(store.bytes.constData(), store.bytes.size()); });
+    writeNewFile(into + kPasswordStoreName,
+                 [&](const auto& sink) { sink(store.bytes.constData(), store.bytes.size()); });
 }
 
 // A fresh folder beside the backups, hidden from them by its name, removed unless kept.
@@ -257,8 +259,7 @@ QString restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
     {
         WorkFolder work(root);
         for (auto& [kind, file] : files)
-            writeNewFile(work.path() + archiveInfo(kind).fileName,
-                         [&](const auto& sink) { file->copyRecords(sink); });
+            writeNewFile(work.path() + archiveInfo(kind).fileName, [&](const auto& sink) { file->copyRecords(sink); });
         copyPasswordStore(folder, work.path());
         syncFolder(work.path());
         if (::rename(QFile::encodeName(work.path().chopped(1)).constData(),

@@ -16,7 +16,7 @@ namespace tallivo::backup {
 // that exist) and the password store as they were before the first write of that day.
 
 QString backupFolder(const ProgramFolder& folder); // "…/Backup/"
-QString dayName(QDate day);                         // "2026-12-13"
+QString dayName(QDate day);                        // "2026-12-13"
 
 // A backup that could not be made or put back; its text says why, in Italian.
 class BackupError : public Failure {

@@ -39,9 +39,9 @@ struct Payment {
 
 // One invoice: one FatturaElettronicaBody with the header it shares.
 struct Invoice {
-    QString type;   // TipoDocumento, "TD01"
-    QString number; // Numero
-    QDate date;     // Data
+    QString type;             // TipoDocumento, "TD01"
+    QString number;           // Numero
+    QDate date;               // Data
     QString firstCode;        // the first line's CodiceArticolo/CodiceValore
     QString firstDescription; // the first line's Descrizione
     int lines = 0;

@@ -55,8 +55,7 @@ std::optional<QByteArray> signedContent(const QByteArray& bytes, QString& reason
         reason = QStringLiteral("il file firmato non contiene la fattura (firma separata dal documento)");
         return std::nullopt;
     }
-    return QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(*content)),
-                      ASN1_STRING_length(*content));
+    return QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(*content)), ASN1_STRING_length(*content));
 }
 
 } // namespace tallivo::einvoice

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds a release into build-package/ and the Debian package of it (build-package/tallivo_*.deb), with both
+# executables, the guide, the initial password store, the desktop entry, the icons, the AppStream metadata and
+# the manual page of tallivo-cli. Install it with: sudo apt install ./build-package/tallivo_*.deb
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh" dpkg-dev desktop-file-utils appstream
+"$root/scripts/build.sh" "$root/build-package" Release
+cd "$root/build-package"
+rm -f tallivo_*.deb
+cpack -G DEB
+desktop-file-validate "$root/packaging/it.tallivo.Tallivo.desktop"
+appstreamcli validate --no-net "$root/packaging/it.tallivo.Tallivo.metainfo.xml"
+ls "$root"/build-package/tallivo_*.deb
