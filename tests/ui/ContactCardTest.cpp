@@ -1,6 +1,11 @@
 #include "ContactCardFixture.h"
+
 #include "ui/shell/Backups.h"
 #include "ui/widgets/PictureButton.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tallivo;
 using namespace tallivo::test;
@@ -33,6 +38,8 @@ private slots:
     void openedAndClosedThroughRegistry_data() { addProfiles(); }
     void openedAndClosedThroughRegistry();
     void dailyBackupBeforeTheFirstSave();
+    void fullDiskDuringSave();
+    void archiveMadeReadOnlyBetweenTwoSaves();
 };
 
 void ContactCardTest::navigation_data() {
@@ -397,6 +404,54 @@ void ContactCardTest::dailyBackupBeforeTheFirstSave() {
              1);
     QVERIFY(messages.front().text.contains(QStringLiteral("salvataggio di sicurezza")));
     QCOMPARE(card.app.tmp.size(QStringLiteral("Contatti.pro")), 4 * 3482);
+}
+
+// A save that the disk refuses (a file-size limit, as a full disk): the archive's message, the archive as it was,
+// the card as the user left it.
+void ContactCardTest::fullDiskDuringSave() {
+    Card card(false);
+    card.appendNames(2);
+    const QByteArray before = card.app.tmp.read(archiveInfo(card.kind).fileName);
+    type(card.name(), QStringLiteral("Nuovo cliente"));
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(before.size() + 100);
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    card.press("cmdSalva");
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(card.messages(), (Messages{{MessageKind::Error, kArchiveErrorText}}));
+    QCOMPARE(card.app.tmp.read(archiveInfo(card.kind).fileName), before);
+    QCOMPARE(card.window->lblPosizione->text(), QString());
+    QCOMPARE(card.name()->text(), QStringLiteral("Nuovo cliente"));
+}
+
+// Root ignores permissions, so the window works as an unprivileged user; the archive turns read-only
+// after a first save has gone through.
+void ContactCardTest::archiveMadeReadOnlyBetweenTwoSaves() {
+    if (::geteuid() != 0)
+        QSKIP("needs root to change to an unprivileged user and back");
+    Card card(false);
+    card.appendNames(1);
+    test::openToEveryone(card.app.tmp.dir());
+    QVERIFY(::setegid(65534) == 0 && ::seteuid(65534) == 0);
+    const auto asRoot = qScopeGuard([] { (void)::seteuid(0), (void)::setegid(0); });
+    type(card.name(), QStringLiteral("Primo"));
+    card.press("cmdSalva");
+    QCOMPARE(card.messages(), notice(kInserted));
+    QCOMPARE(card.stored().size(), size_t(2));
+
+    QVERIFY(::seteuid(0) == 0);
+    QFile::setPermissions(card.file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QVERIFY(::seteuid(65534) == 0);
+    const QByteArray before = card.app.tmp.read(archiveInfo(card.kind).fileName);
+    card.press("cmdNuovo");
+    type(card.name(), QStringLiteral("Secondo"));
+    card.press("cmdSalva");
+    QCOMPARE(card.messages(), (Messages{{MessageKind::Error, kArchiveErrorText}}));
+    QCOMPARE(card.app.tmp.read(archiveInfo(card.kind).fileName), before);
+    QCOMPARE(card.name()->text(), QStringLiteral("Secondo"));
 }
 
 QTEST_MAIN(ContactCardTest)

@@ -55,10 +55,14 @@ struct Armed {
 Armed g_armed;
 enum State : int { kIdle, kAppending, kCommitting };
 std::atomic<int> g_state{kIdle};
+char g_output[4096] = {};
+std::atomic<bool> g_outputArmed{false};
 
 void onInterrupt(int signal) {
     if (g_state.load() == kAppending && ::ftruncate(g_armed.fd, g_armed.size) == 0)
         ::unlink(g_armed.path);
+    if (g_outputArmed.load())
+        ::unlink(g_output);
     // The handler was reset to the default action on entry: the same signal now ends the process as it
     // would have without us.
     ::raise(signal);
@@ -141,6 +145,18 @@ void committing() {
 
 void disarm() {
     g_state.store(kIdle);
+}
+
+void armOutput(const QByteArray& temporaryPath) {
+    g_outputArmed.store(false);
+    const std::size_t n = std::min(sizeof g_output - 1, std::size_t(temporaryPath.size()));
+    std::memcpy(g_output, temporaryPath.constData(), n);
+    g_output[n] = '\0';
+    g_outputArmed.store(true);
+}
+
+void disarmOutput() {
+    g_outputArmed.store(false);
 }
 
 void installInterruptGuard() {

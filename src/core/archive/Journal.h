@@ -34,6 +34,11 @@ void arm(int fd, qint64 size, const QString& archivePath);
 void committing();
 void disarm();
 
+// While armed, the same signals remove the temporary file of a whole file being written (a spreadsheet, a
+// PDF), so that an interrupted output leaves nothing behind.
+void armOutput(const QByteArray& temporaryPath);
+void disarmOutput();
+
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP (a signal that is ignored stays ignored). Called
 // once by each executable at start.
 void installInterruptGuard();

@@ -1,5 +1,7 @@
 #include "core/archive/OutputFile.h"
 
+#include "core/archive/Journal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +152,31 @@ void OutputFile::discard() {
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
     m_temporary.clear();
+    releaseLock();
+    journal::disarmOutput();
+}
+
+void OutputFile::releaseLock() {
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
+}
+
+// Temporary files of this name that a killed process left: no live writer holds their lock, which a writer
+// takes when it creates its temporary file and keeps until the rename.
+void OutputFile::sweepStaleTemporaries(const QFileInfo& info) {
+    const QDir dir = info.absoluteDir();
+    const QStringList stale = dir.entryList({QStringLiteral(".") + info.fileName() + QStringLiteral(".*.tmp")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : stale) {
+        const QString path = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(QFile::encodeName(path).constData());
+        ::close(fd);
+    }
 }
 
 void OutputFile::fail(int errnum) {
@@ -177,6 +205,7 @@ QIODevice& OutputFile::open() {
         return *m_device;
     }
     const QFileInfo info(m_path);
+    sweepStaleTemporaries(info);
     // A fresh name that nobody else can have opened or planted: created here, never followed.
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -196,6 +225,12 @@ QIODevice& OutputFile::open() {
     }
     if (replacing && S_ISREG(st.st_mode))
         ::fchmod(fd, st.st_mode & 07777); // the replacement keeps the permissions the user gave the file
+    // Alive until renamed: no sweep removes it. The lock rides on a second handle, which outlives the closing of
+    // the first before the rename.
+    m_lock = ::dup(fd);
+    if (m_lock >= 0)
+        ::flock(m_lock, LOCK_EX | LOCK_NB);
+    journal::armOutput(m_temporary); // a signal removes it
     m_device = std::make_unique<Device>(fd);
     return *m_device;
 }
@@ -218,6 +253,8 @@ void OutputFile::commit() {
     }
     m_temporary.clear();
     m_device.reset();
+    releaseLock();
+    journal::disarmOutput();
     if (!now)
         return;
     const int dir =

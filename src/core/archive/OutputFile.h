@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QFileInfo;
+
 namespace tallivo {
 
 // Why a file could not be written, as far as the system tells.
@@ -69,10 +71,13 @@ private:
     class Device;
     [[noreturn]] void fail(int errnum);
     void discard();
+    void releaseLock();
+    static void sweepStaleTemporaries(const QFileInfo& info);
 
     QString m_path;
     Durability m_durability;
     bool m_direct = false; // written at its own name, which nothing held before
+    int m_lock = -1;       // holds the temporary file's lock until the rename
     QByteArray m_temporary;
     std::unique_ptr<Device> m_device;
 };

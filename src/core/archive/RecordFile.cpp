@@ -190,8 +190,11 @@ void RecordFile::write(const Record& record) {
     const ssize_t done =
         ::pwrite(m_fd, record.bytes().constData(), size_t(m_recordSize), off_t(m_position * m_recordSize));
     if (done != m_recordSize) {
-        if (done >= 0)
-            errno = ENOSPC;
+        const int cause = done >= 0 ? ENOSPC : errno;
+        // A short append (the disk filled part-way) must not leave part of a record at the end.
+        if (done > 0 && m_position >= m_count)
+            (void)::ftruncate(m_fd, off_t(m_count * m_recordSize));
+        errno = cause;
         fail("write");
     }
     m_blockCount = 0;

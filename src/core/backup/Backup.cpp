@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,16 +115,23 @@ public:
         if (!::mkdtemp(name.data()))
             failWithErrno(errno);
         m_path = QFile::decodeName(name) + QLatin1Char('/');
+        // Held while the folder is being made: a sweep leaves a live one alone.
+        m_lock = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_lock >= 0)
+            ::flock(m_lock, LOCK_EX | LOCK_NB);
     }
     ~WorkFolder() {
         if (!m_path.isEmpty())
             QDir(m_path).removeRecursively();
+        if (m_lock >= 0)
+            ::close(m_lock);
     }
     const QString& path() const { return m_path; }
     void keep() { m_path.clear(); }
 
 private:
     QString m_path;
+    int m_lock = -1;
 };
 
 QString ensureRoot(const ProgramFolder& folder) {
@@ -152,8 +160,26 @@ QString warningText(const QString& cause) {
     return cause + QStringLiteral("\r\n\r\nIl salvataggio dei dati prosegue comunque.");
 }
 
+namespace {
+
+// Half-made backups of a process that was killed: no live one holds their lock.
+void sweepStaleWork(const QString& root) {
+    const QDir dir(root);
+    for (const QString& name : dir.entryList({QStringLiteral(".in-corso-*")}, QDir::Dirs | QDir::Hidden)) {
+        const int fd = ::open(QFile::encodeName(dir.filePath(name)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(dir.filePath(name)).removeRecursively();
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 void makeBackup(const ProgramFolder& folder, QDate day, bool replace) {
     const QString root = ensureRoot(folder);
+    sweepStaleWork(root);
     const QString target = root + dayName(day);
     if (!replace && QFileInfo(target).isDir())
         return;
