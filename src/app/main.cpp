@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // An append of several records interrupted by a signal is undone before the process ends.
     journal::installInterruptGuard();
+    FontConfigWarmUp fonts;
     Application app(argc, argv);
     // The toolkit's own dialogs (printing, files) speak Italian too.
     QTranslator toolkit;
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     installDailyBackup(ctx);
     WindowRegistry windows(ctx);
     ctx.windows = &windows;
-    windows.createAll();
+    fonts.wait();
     windows.start();
     // For the start-up benchmark and smoke tests of a package: gone as soon as the first window has painted.
     if (qEnvironmentVariable("TALLIVO_EXIT_ON_SHOWN") == QLatin1String("1"))

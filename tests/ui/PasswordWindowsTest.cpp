@@ -17,7 +17,7 @@ namespace {
 
 const QByteArray kInitialStore = "[Accesso]\r\nValore=42FDAA310B9A47AEFE7ABC39CFDF\r\n";
 
-// The program at start: every window created, the login window shown and active.
+// The program at start: the login window shown and active, the others made after its first paint.
 struct Started {
     TestApp app;
     TfrmPassword* login = nullptr;
@@ -25,10 +25,9 @@ struct Started {
     explicit Started(const QByteArray& store = kInitialStore) {
         if (!store.isEmpty())
             app.tmp.write(kPasswordStoreName, store);
-        app.createAll();
-        login = app.window<TfrmPassword>();
-        QVERIFY(login);
         app.windows.start();
+        login = dynamic_cast<TfrmPassword*>(app.windows.login());
+        QVERIFY(login);
         QVERIFY(QTest::qWaitForWindowActive(login));
     }
     Messages plain(const QString& text) const { return {{MessageKind::Plain, text}}; }
@@ -62,6 +61,7 @@ class PasswordWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void loginWindowAtStart();
+    void onlyTheLoginBeforeTheFirstPaint();
     void loginAccepted_data();
     void loginAccepted();
     void loginRefused_data();
@@ -93,6 +93,36 @@ void PasswordWindowsTest::loginWindowAtStart() {
     QVERIFY(!s.login->cmdOK->isEnabled());
     type(s.login->txtPassword, QStringLiteral("a"));
     QVERIFY(s.login->cmdOK->isEnabled());
+}
+
+// Only the login window is built before it shows; the rest follow its first paint, or come at once when
+// asked for sooner (a password typed ahead).
+void PasswordWindowsTest::onlyTheLoginBeforeTheFirstPaint() {
+    const auto topLevels = [] {
+        QStringList names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith(QLatin1String("Tfrm")))
+                names.append(w->objectName());
+        names.sort();
+        return names;
+    };
+    const QStringList everyWindow{"TfrmAvvio",         "TfrmClienti",           "TfrmFornitori",
+                                  "TfrmMenuRiepCosti", "TfrmMenuRiepPagamenti", "TfrmPassword",
+                                  "TfrmRegPagamenti",  "TfrmRegistro"};
+    {
+        TestApp app;
+        app.windows.start();
+        QCOMPARE(topLevels(), QStringList{"TfrmPassword"});
+        QTRY_COMPARE(topLevels(), everyWindow);
+    }
+    TestApp app;
+    app.tmp.write(kPasswordStoreName, kInitialStore);
+    app.windows.start();
+    auto* login = dynamic_cast<TfrmPassword*>(app.windows.login());
+    login->txtPassword->setText(QStringLiteral("primaccessouno"));
+    login->cmdOKClick();
+    QCOMPARE(topLevels(), everyWindow);
+    QVERIFY(app.windows.menu()->isVisible());
 }
 
 void PasswordWindowsTest::loginAccepted_data() {

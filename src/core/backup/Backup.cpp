@@ -284,8 +284,11 @@ QString restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
         dayName(now.date()) + QStringLiteral("_prima-del-ripristino-") + now.toString(QStringLiteral("HHmmss"));
     {
         WorkFolder work(root);
-        for (auto& [kind, file] : files)
-            writeNewFile(work.path() + archiveInfo(kind).fileName, [&](const auto& sink) { file->copyRecords(sink); });
+        for (auto& entry : files) {
+            RecordFile& file = *entry.second;
+            writeNewFile(work.path() + archiveInfo(entry.first).fileName,
+                         [&](const auto& sink) { file.copyRecords(sink); });
+        }
         copyPasswordStore(folder, work.path());
         syncFolder(work.path());
         if (::rename(QFile::encodeName(work.path().chopped(1)).constData(),

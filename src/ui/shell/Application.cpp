@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 #include <exception>
 
 namespace tallivo {
@@ -24,6 +26,13 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
+FontConfigWarmUp::FontConfigWarmUp() : m_thread([] { FcInit(); }) {}
+
+void FontConfigWarmUp::wait() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
 namespace {
 
 class FirstPaint : public QObject {
@@ -35,8 +44,9 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
             !m_seen) {
             m_seen = true;
-            // After this paint has reached the screen.
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            // The loop ends once this repaint, which runs to its end first, has been flushed to the screen;
+            // nothing queued behind it runs.
+            QCoreApplication::exit(0);
         }
         return false;
     }

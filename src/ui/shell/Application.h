@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <thread>
+
 namespace tallivo {
 
 class Platform;
@@ -16,6 +18,21 @@ public:
 
 private:
     Platform* m_platform = nullptr;
+};
+
+// Loads the system's font configuration on a thread of its own from the first line of main: the first
+// window cannot draw a letter without it, and it takes longer than the toolkit's own start, beside which it
+// now runs. wait() before the first window is built.
+class FontConfigWarmUp {
+public:
+    FontConfigWarmUp();
+    ~FontConfigWarmUp() { wait(); }
+    FontConfigWarmUp(const FontConfigWarmUp&) = delete;
+    FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
+    void wait();
+
+private:
+    std::thread m_thread;
 };
 
 // Ends the run once the first window of the program has painted for the first time.

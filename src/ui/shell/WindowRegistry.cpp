@@ -9,6 +9,11 @@
 #include "ui/statements/StatementMenu.h"
 #include "ui/widgets/WorkspaceWindow.h"
 
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+
 namespace tallivo {
 
 WindowRegistry::WindowRegistry(AppContext& ctx) : m_ctx(ctx) {}
@@ -26,9 +31,17 @@ template <class T> T* WindowRegistry::add() {
     return raw;
 }
 
+void WindowRegistry::createLogin() {
+    if (!m_login)
+        m_login = add<TfrmPassword>();
+}
+
 void WindowRegistry::createAll() {
+    if (m_complete || m_creating)
+        return;
     // The order of creation is the product's: login, main menu, then the cards and registers.
-    m_login = add<TfrmPassword>();
+    createLogin();
+    m_creating = true;
     m_menu = add<TfrmAvvio>();
     add<TfrmClienti>();
     add<TfrmRegistro>();
@@ -36,9 +49,16 @@ void WindowRegistry::createAll() {
     add<TfrmFornitori>();
     add<TfrmRegPagamenti>();
     add<TfrmMenuRiepPagamenti>();
+    m_creating = false;
+    m_complete = true;
 }
 
-WorkspaceWindow* WindowRegistry::byName(const QString& className) const {
+void WindowRegistry::complete() {
+    createAll();
+}
+
+WorkspaceWindow* WindowRegistry::byName(const QString& className) {
+    complete();
     for (const auto& w : m_windows)
         if (w->objectName() == className)
             if (auto* ws = dynamic_cast<WorkspaceWindow*>(w.get()))
@@ -46,9 +66,43 @@ WorkspaceWindow* WindowRegistry::byName(const QString& className) const {
     return nullptr;
 }
 
+namespace {
+
+// Runs once, after the first paint of the window it watches has been handled.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // A timer, not a posted call: it fires once the events already queued (a quit among them)
+            // have been handled.
+            auto* timer = new QTimer(parent());
+            timer->setSingleShot(true);
+            connect(timer, &QTimer::timeout, timer, [timer, then = m_then] {
+                timer->deleteLater();
+                then();
+            });
+            timer->start(0);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
+
 void WindowRegistry::start() {
-    if (m_login)
-        m_login->show();
+    createLogin();
+    new AfterFirstPaint(m_login, [this] { createAll(); });
+    m_login->show();
 }
 
 void WindowRegistry::open(WorkspaceWindow* target, QWidget* from) {
