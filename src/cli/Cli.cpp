@@ -19,7 +19,10 @@ QString StandardOutputError::userText() const {
 }
 
 void out(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    out(QByteArrayView(text.toUtf8()));
+}
+
+void out(QByteArrayView bytes) {
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
         throw StandardOutputError(errno ? errno : EIO);

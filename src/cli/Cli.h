@@ -42,8 +42,9 @@ private:
     OutputCause m_cause;
 };
 
-void out(const QString& text); // standard output, UTF-8; throws StandardOutputError
-void err(const QString& text); // standard error, UTF-8
+void out(const QString& text);  // standard output, UTF-8; throws StandardOutputError
+void out(QByteArrayView bytes); // the same, bytes as they are
+void err(const QString& text);  // standard error, UTF-8
 // Flushes and closes standard output, which a command's last lines may still wait in; throws
 // StandardOutputError.
 void finishOutput();

@@ -4,6 +4,8 @@
 #include "core/statements/Statement.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryFile>
 
 namespace tallivo::cli {
 namespace {
@@ -34,21 +36,63 @@ int statement(Context& ctx, const QStringList& arguments) {
         err(period.message + QLatin1Char('\n'));
         return kUsage;
     }
-    const statements::Statement s = statements::runQuery(ctx.folder, {*kind, from, to, party, code});
+    const statements::Query query{*kind, from, to, party, code};
+    const QString periodText = statements::periodText(from, to);
+    if (pdfFile) {
+        const statements::Statement s = statements::runQuery(ctx.folder, query);
+        if (s.failed()) {
+            err(s.failureText() + QLatin1Char('\n'));
+            return kFileError;
+        }
+        if (!s.unreadable.empty())
+            err(statements::unreadableWarning(s.unreadable) + QLatin1Char('\n'));
+        report::installFontSubstitutions();
+        return writePdfFile(statementReport(*kind, statements::printedBody(*kind, s.lines(), periodText,
+                                                                           statements::formatTotal(s.total)))
+                                .prepare(QDateTime::currentDateTime()),
+                            printPdfInfo(statementPrintTitle(*kind)), *pdfFile);
+    }
+    // The lines go to a spool file while the register is read and to the output after: memory does not grow
+    // with the register, and a slow reader of the output (a pager) never keeps the register from being saved.
+    QTemporaryFile spool;
+    if (!spool.open()) {
+        err(QStringLiteral("Attenzione: impossibile creare il file temporaneo del riepilogo in %1: %2.\n")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()), spool.errorString()));
+        return kFileError;
+    }
+    const lists::LineComposer composer(*kind);
+    QByteArray pending;
+    bool spooled = true;
+    const auto flush = [&] {
+        spooled = spooled && spool.write(pending) == pending.size();
+        pending.clear();
+    };
+    const statements::Statement s = statements::runQuery(ctx.folder, query, [&](qint64, const Record& record) {
+        pending += composer.line(record).toUtf8();
+        pending += '\n';
+        if (pending.size() >= (1 << 20))
+            flush();
+    });
+    flush();
     if (s.failed()) {
         err(s.failureText() + QLatin1Char('\n'));
         return kFileError;
     }
-    const QStringList body =
-        statements::printedBody(*kind, s.lines(), statements::periodText(from, to), statements::formatTotal(s.total));
+    if (!spooled || !spool.flush() || !spool.seek(0)) {
+        err(QStringLiteral("Attenzione: impossibile scrivere il file temporaneo del riepilogo in %1: %2.\n")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()), spool.errorString()));
+        return kFileError;
+    }
     if (!s.unreadable.empty())
         err(statements::unreadableWarning(s.unreadable) + QLatin1Char('\n'));
-    if (pdfFile) {
-        report::installFontSubstitutions();
-        return writePdfFile(statementReport(*kind, body).prepare(QDateTime::currentDateTime()),
-                            printPdfInfo(statementPrintTitle(*kind)), *pdfFile);
+    for (QByteArray chunk = spool.read(1 << 20); !chunk.isEmpty(); chunk = spool.read(1 << 20))
+        out(QByteArrayView(chunk));
+    if (!spool.atEnd()) {
+        err(QStringLiteral("Attenzione: impossibile leggere il file temporaneo del riepilogo: %1.\n")
+                .arg(spool.errorString()));
+        return kFileError;
     }
-    for (const QString& line : body)
+    for (const QString& line : statements::printedFooter(*kind, periodText, statements::formatTotal(s.total)))
         out(line + QLatin1Char('\n'));
     return kOk;
 }

@@ -77,6 +77,8 @@ QStringList command(const QString& name, const test::TempFolder& tmp) {
     if (name == QLatin1String("pdf"))
         return {"statement", "incassi",    "--from", "01/01/2026",
                 "--to",      "31/12/2026", "--pdf",  tmp.path("riepilogo.pdf")};
+    if (name == QLatin1String("statement"))
+        return {"statement", "incassi", "--from", "01/01/2026", "--to", "31/12/2026"};
     if (name == QLatin1String("invoices"))
         return {"fatture", tmp.path(QStringLiteral("fatture"))};
     return {"import", "clienti", tmp.path(QStringLiteral("in.csv"))};
@@ -104,6 +106,7 @@ void FaultCliTest::diskFullDuringEachWrite_data() {
     QTest::newRow("backup") << "backup" << qint64(20000) << "file troppo grande";
     QTest::newRow("pdf") << "pdf" << qint64(3000) << "file troppo grande";
     QTest::newRow("invoices") << "invoices" << qint64(2373 * 10 + 1000) << "privilegi di scrittura";
+    QTest::newRow("statement") << "statement" << qint64(500) << "impossibile scrivere il file temporaneo";
     QTest::newRow("import") << "import" << qint64(3482 * 40 + 1000) << "privilegi di scrittura";
 }
 

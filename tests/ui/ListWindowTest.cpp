@@ -14,7 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tallivo;
 using namespace tallivo::test;
@@ -63,7 +68,10 @@ struct Lists {
     Messages messages() { return app.platform.takeMessages(); }
 };
 
+// The lines once listed: a list of marked records fills just after its window shows.
 QStringList lines(ListWindow& w) {
+    if (!QTest::qWaitFor([&] { return w.listed(); }))
+        return {QStringLiteral("(nothing listed)")};
     QStringList out;
     for (const lists::ListEntry& e : w.entries())
         out.append(e.line);
@@ -101,6 +109,7 @@ private slots:
     void handOverFailureIsSaid();
     void archiveFailureIsAPlainMessage_data();
     void archiveFailureIsAPlainMessage();
+    void longReadingShowsProgressAndCancels();
 };
 
 void ListWindowTest::contactSearchOpensTheCard() {
@@ -236,7 +245,7 @@ void ListWindowTest::emptyListFindMessage() {
     auto* card = l.open<TfrmFornitori>();
     l.app.platform.onModal([&](QDialog& d) {
         auto& w = dynamic_cast<ListWindow&>(d);
-        QVERIFY(w.entries().empty());
+        QVERIFY(lines(w).isEmpty());
         w.txtTrova->setText(QStringLiteral("x"));
         click(w.btnTrova);
         click(w.btnStampa); // prints the title and the footer only, without asking
@@ -254,6 +263,7 @@ void ListWindowTest::handOverFailureIsSaid() {
     auto* card = l.open<TfrmRegistro>();
     l.app.platform.onModal([&](QDialog& d) {
         auto& w = dynamic_cast<ListWindow&>(d);
+        QTRY_VERIFY(w.listed());
         withArchive(l.app.tmp.folder(), ArchiveKind::Incassi, Access::Write, [&](RecordFile&) { doubleClick(w, 0); });
     });
     click(card->cmdListino);
@@ -279,12 +289,49 @@ void ListWindowTest::archiveFailureIsAPlainMessage() {
         if (profile.isSearch()) {
             search(w, QString(), QString());
             criteriaStay = w.panAvvio->isVisible() && !w.lblAttendere->isVisible();
+        } else {
+            QTRY_VERIFY(w.listed());
         }
     });
     withArchive(l.app.tmp.folder(), profile.archive, Access::Write,
                 [&](RecordFile&) { openListWindow(l.app.ctx, l.app.window<TfrmClienti>(), window); });
     QCOMPARE(l.messages(), (Messages{{MessageKind::Plain, kArchiveBusyText}}));
     QCOMPARE(criteriaStay, profile.isSearch());
+}
+
+// A reading that takes long (here the archive is held by another copy for a while) shows a progress bar
+// over the window past half a second, the window taking no input meanwhile; Annulla stops the reading and
+// leaves the criteria as typed.
+void ListWindowTest::longReadingShowsProgressAndCancels() {
+    Lists l(std::chrono::milliseconds(10000));
+    const int held = ::open(QFile::encodeName(l.app.path(QStringLiteral("Contatti.pro"))).constData(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QVERIFY(held >= 0 && ::fcntl(held, F_OFD_SETLK, &lock) == 0);
+    bool progressShown = false, closedMeanwhile = true, listed = true, criteriaStay = false;
+    l.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<ListWindow&>(d);
+        QTimer::singleShot(900, &w, [&] {
+            auto* progress = w.findChild<QProgressDialog*>(QStringLiteral("dlgAvanzamento"));
+            progressShown = progress && progress->isVisible();
+            click(w.btnAnnulla);
+            closedMeanwhile = !w.isVisible();
+            if (progress)
+                click(progress->findChild<QPushButton*>());
+            ::close(held);
+        });
+        search(w, QStringLiteral("txtCliente"), QStringLiteral("ross"));
+        listed = w.listed();
+        criteriaStay = w.panAvvio->isVisible() && !w.lblAttendere->isVisible() &&
+                       w.criterion(QStringLiteral("txtCliente"))->text() == QLatin1String("ross");
+    });
+    openListWindow(l.app.ctx, l.app.window<TfrmClienti>(), QStringLiteral("TfrmTrovaClienti"));
+    QVERIFY(progressShown);
+    QVERIFY(!closedMeanwhile);
+    QVERIFY(!listed);
+    QVERIFY(criteriaStay);
+    QCOMPARE(l.messages(), Messages{});
 }
 
 QTEST_MAIN(ListWindowTest)

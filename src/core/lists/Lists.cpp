@@ -4,6 +4,7 @@
 #include "core/archive/RecordActions.h"
 #include "core/archive/SaveRules.h"
 #include "core/archive/Text.h"
+#include "core/archive/Windows1252.h"
 
 #include <algorithm>
 
@@ -48,20 +49,35 @@ Selection Selection::flagged(const RecordLayout& layout, const QString& flagFiel
 bool Selection::selects(const Record& record) const {
     if (m_flag >= 0)
         return record.text(m_flag) == kYes;
-    for (const auto& [field, text] : m_criteria)
-        if (!lowerAZ(record.text(field)).contains(text))
+    for (const auto& [field, text] : m_criteria) {
+        const QByteArrayView bytes = record.trimmedView(field);
+        m_scratch.resize(bytes.size());
+        QChar* chars = m_scratch.data();
+        cp1252::decodeInto(bytes.data(), bytes.size(), chars);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (chars[i].unicode() >= u'A' && chars[i].unicode() <= u'Z')
+                chars[i] = QChar(char16_t(chars[i].unicode() + 32));
+        if (!QStringView(m_scratch).contains(text))
             return false;
+    }
     return true;
 }
 
 FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& selection, const LineComposer& composer,
-                bool sorted) {
+                bool sorted, const Progress& progress) {
     FillResult result;
+    constexpr qint64 kProgressEvery = 4096;
     try {
         withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
             Record record(archiveInfo(kind).layout);
-            result.entries.reserve(std::size_t(file.count()));
+            // Room for every record only when every record will be listed; a search keeps what it finds.
+            if (!selection.narrows())
+                result.entries.reserve(std::size_t(file.count()));
             while (!file.atEnd()) {
+                if (progress && file.position() % kProgressEvery == 0 && !progress(file.position(), file.count())) {
+                    result.stopped = true;
+                    return;
+                }
                 file.readTransient(record);
                 if (selection.selects(record))
                     result.entries.push_back({composer.line(record), file.position()});
@@ -70,7 +86,7 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
     } catch (const ArchiveError& e) {
         result.failure = e.userText();
     }
-    if (sorted)
+    if (sorted && !result.stopped)
         std::stable_sort(result.entries.begin(), result.entries.end(),
                          [](const ListEntry& a, const ListEntry& b) { return contactOrder(a.line, b.line); });
     return result;

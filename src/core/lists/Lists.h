@@ -35,22 +35,32 @@ public:
     static Selection flagged(const RecordLayout& layout, const QString& flagField);
 
     bool selects(const Record& record) const;
+    // Whether some records may be left out.
+    bool narrows() const { return m_flag >= 0 || !m_criteria.empty(); }
 
 private:
     std::vector<std::pair<int, QString>> m_criteria; // field index, lower-cased text
     int m_flag = -1;
+    mutable QString m_scratch; // a field's text, decoded and folded without a string of its own
 };
 
 struct FillResult {
     std::vector<ListEntry> entries;
     // The archive error's text when reading stopped part-way; the entries read before it stay.
     std::optional<QString> failure;
+    // The progress function said stop: the entries are those read until then.
+    bool stopped = false;
 };
 
+// Told the records read and the records in all, now and then while an archive is read; false stops the
+// reading.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
 // Reads the archive once, from the first record to the last, and lists the selected records with their
-// lines, sorted in the contact order when `sorted`, otherwise in file order.
+// lines, sorted in the contact order when `sorted`, otherwise in file order. `progress`, when given, is told
+// before the first record and every few thousand.
 FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& selection, const LineComposer& composer,
-                bool sorted);
+                bool sorted, const Progress& progress = {});
 
 // The line after a "Trova" with `key` (the find box's text), from the line `current` (-1: none) of
 // `lines`, the last key `lastKey`. Nothing when no line holds the key.

@@ -133,19 +133,16 @@ PeriodCheck checkDates(const QString& start, const QString& end) {
     return ok;
 }
 
-Statement runQuery(const ProgramFolder& folder, const Query& query) {
-    Statement s;
+namespace {
+
+// One reading of the register under its lock: `begin` is told the count of records, `each` every selected
+// operation with its number; the total, the unreadable records and a failure go into `s`.
+template <class Begin, class Each>
+void scan(const ProgramFolder& folder, const Query& query, Statement& s, Begin begin, Each each) {
     s.kind = query.kind;
     const RecordLayout& layout = archiveInfo(query.kind).layout;
     const int party = 2, code = layout.indexOf(u"Codice"), date = layout.indexOf(u"Data"),
               due = layout.indexOf(u"Dovuto");
-    // Where the row's fields lie in the record, in the row's order.
-    const RecordLayout& row = rowLayout(query.kind);
-    std::vector<std::pair<int, int>> fieldSlots;
-    for (int i = 0; i < row.fieldCount(); ++i) {
-        const int field = layout.indexOf(row.fieldName(i));
-        fieldSlots.emplace_back(layout.offset(field), layout.capacity(field) + 1);
-    }
     // A filter of blanks only is not in use and counts for nothing.
     const QString partyFilter = trimmed(query.party).isEmpty() ? QString() : lists::lowerAZ(query.party);
     const QString codeFilter = trimmed(query.code).isEmpty() ? QString() : lists::lowerAZ(query.code);
@@ -153,9 +150,7 @@ Statement runQuery(const ProgramFolder& folder, const Query& query) {
     try {
         withArchive(folder, query.kind, Access::Read, [&](RecordFile& file) {
             Record record(layout);
-            // Room for every operation at once: memory not written to is never touched.
-            s.rows.reserve(file.count() * row.size());
-            s.numbers.reserve(std::size_t(file.count()));
+            begin(file.count());
             while (!file.atEnd()) {
                 file.readTransient(record);
                 if (!partyFilter.isEmpty() && !lists::lowerAZ(record.text(party)).contains(partyFilter))
@@ -180,15 +175,46 @@ Statement runQuery(const ProgramFolder& folder, const Query& query) {
                     s.unreadable.push_back(file.position());
                     continue;
                 }
-                s.numbers.push_back(file.position());
-                for (const auto& [offset, size] : fieldSlots)
-                    s.rows.append(record.bytes().constData() + offset, size);
+                each(file.position(), record);
                 s.total += *value;
             }
         });
     } catch (const ArchiveError& e) {
         s.failure = e.cause();
     }
+}
+
+} // namespace
+
+Statement runQuery(const ProgramFolder& folder, const Query& query) {
+    Statement s;
+    const RecordLayout& layout = archiveInfo(query.kind).layout;
+    // Where the row's fields lie in the record, in the row's order.
+    const RecordLayout& row = rowLayout(query.kind);
+    std::vector<std::pair<int, int>> fieldSlots;
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        const int field = layout.indexOf(row.fieldName(i));
+        fieldSlots.emplace_back(layout.offset(field), layout.capacity(field) + 1);
+    }
+    scan(
+        folder, query, s,
+        [&](qint64 count) {
+            // Room for every operation at once: memory not written to is never touched.
+            s.rows.reserve(count * row.size());
+            s.numbers.reserve(std::size_t(count));
+        },
+        [&](qint64 number, const Record& record) {
+            s.numbers.push_back(number);
+            for (const auto& [offset, size] : fieldSlots)
+                s.rows.append(record.bytes().constData() + offset, size);
+        });
+    return s;
+}
+
+Statement runQuery(const ProgramFolder& folder, const Query& query, const OperationSink& each) {
+    Statement s;
+    scan(
+        folder, query, s, [](qint64) {}, each);
     return s;
 }
 
@@ -209,6 +235,11 @@ QStringList printedBody(ArchiveKind kind, const std::vector<lists::ListEntry>& l
     QStringList body;
     for (const lists::ListEntry& e : lines)
         body.append(e.line);
+    return body + printedFooter(kind, period, total);
+}
+
+QStringList printedFooter(ArchiveKind kind, const QString& period, const QString& total) {
+    QStringList body;
     body.append(QStringLiteral("- - - - - - - - - - - - - - - -"));
     body.append(QStringLiteral("INTERVALLO SELEZIONATO:    ") + trimmed(period));
     // Five blanks on the expense side put the amounts under each other.

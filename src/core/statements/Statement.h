@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -72,6 +73,10 @@ struct Statement {
 
 // The operations of the register dated in the period, with an amount due, matching the filters.
 Statement runQuery(const ProgramFolder& folder, const Query& query);
+// The same reading with each selected operation handed to `each` (its number and its record, in file order)
+// rather than kept: the statement's numbers and rows stay empty, so memory does not grow with the register.
+using OperationSink = std::function<void(qint64 number, const Record& record)>;
+Statement runQuery(const ProgramFolder& folder, const Query& query, const OperationSink& each);
 
 // The total as the view shows it once the register is read: rounded to four decimals, at least two.
 QString formatTotal(double total);
@@ -80,6 +85,8 @@ QString periodText(const QString& start, const QString& end);
 // What the print puts under the title: the lines, a dashed line, the period line, the total line.
 QStringList printedBody(ArchiveKind kind, const std::vector<lists::ListEntry>& lines, const QString& period,
                         const QString& total);
+// The three lines after the operations' lines: the dashed line, the period line, the total line.
+QStringList printedFooter(ArchiveKind kind, const QString& period, const QString& total);
 // The warning that names the records left out.
 QString unreadableWarning(const std::vector<qint64>& numbers);
 

@@ -12,6 +12,7 @@
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/EnterChain.h"
 #include "ui/widgets/FocusFrame.h"
+#include "ui/widgets/LongWork.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/Panel.h"
 
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgWidget>
+#include <QTimer>
 
 namespace tallivo {
 namespace {
@@ -179,34 +181,55 @@ void ListWindow::showEvent(QShowEvent* event) {
     if (m_profile.isSearch()) {
         criterion(m_profile.criteria.front().control)->setFocus();
     } else if (!m_filled) {
+        // Once the window is on screen: a long reading shows its progress over it.
         m_filled = true;
-        fillMarked();
+        QTimer::singleShot(0, this, [this] { runGuarded(m_ctx.platform, this, [this] { fillMarked(); }); });
     }
+}
+
+std::optional<lists::FillResult> ListWindow::fill(const lists::Selection& selection) {
+    lists::FillResult result;
+    const bool finished =
+        runLongWork(this, QStringLiteral("Lettura delle schede in corso..."), [&](const WorkProgress& progress) {
+            result = lists::fill(m_ctx.folder, m_profile.archive, selection, m_composer, m_profile.sorted, progress);
+        });
+    if (!finished || result.stopped)
+        return std::nullopt;
+    return result;
 }
 
 void ListWindow::showEntries(std::vector<lists::ListEntry> entries) {
     m_model->setEntries(std::move(entries), lstRecords->fontMetrics());
     txtTrova->setFocus();
+    m_listed = true;
 }
 
 void ListWindow::fillMarked() {
-    lists::FillResult result =
-        lists::fill(m_ctx.folder, m_profile.archive,
-                    lists::Selection::flagged(archiveInfo(m_profile.archive).layout, m_profile.flagField), m_composer,
-                    m_profile.sorted);
-    showEntries(std::move(result.entries));
+    std::optional<lists::FillResult> result =
+        fill(lists::Selection::flagged(archiveInfo(m_profile.archive).layout, m_profile.flagField));
+    // The user would rather not wait: the window goes.
+    if (!result) {
+        reject();
+        return;
+    }
+    showEntries(std::move(result->entries));
     // What was read before a failure stays listed, but the list does not pass for whole.
-    if (result.failure)
-        m_ctx.platform.plain(this, *result.failure);
+    if (result->failure)
+        m_ctx.platform.plain(this, *result->failure);
 }
 
 void ListWindow::btnCercaClick() {
     lists::Criteria criteria;
     for (const CriterionSpec& c : m_profile.criteria)
         criteria.emplace_back(c.field, criterion(c.control)->text());
-    lists::FillResult result = lists::fill(m_ctx.folder, m_profile.archive,
-                                           lists::Selection::search(archiveInfo(m_profile.archive).layout, criteria),
-                                           m_composer, m_profile.sorted);
+    std::optional<lists::FillResult> found =
+        fill(lists::Selection::search(archiveInfo(m_profile.archive).layout, criteria));
+    // Cancelled: the criteria stay as typed, for another try.
+    if (!found) {
+        lblAttendere->hide();
+        return;
+    }
+    lists::FillResult& result = *found;
     if (result.failure) {
         lblAttendere->hide();
         m_ctx.platform.plain(this, *result.failure);

@@ -7,6 +7,7 @@
 #include "ui/widgets/FixedDialog.h"
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,8 @@ public:
     QLineEdit* criterion(const QString& control) const;
 
     const std::vector<lists::ListEntry>& entries() const { return m_model->entries(); }
+    // Whether lines have been put in the list (a list of marked records fills once the window shows).
+    bool listed() const { return m_listed; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -61,6 +64,8 @@ private:
     void btnStampaClick();
     void lstRecordsDoubleClick(int row);
     void fillMarked();
+    // Reads the archive beside the window; nothing when the user cancelled.
+    std::optional<lists::FillResult> fill(const lists::Selection& selection);
     void showEntries(std::vector<lists::ListEntry> entries);
 
     AppContext& m_ctx;
@@ -69,6 +74,7 @@ private:
     LineModel* m_model;
     QString m_lastKey;
     bool m_filled = false;
+    bool m_listed = false;
 };
 
 // A list window of that class name ("TfrmTrovaClienti"), told its target tag, shown modally over `owner`.
