@@ -82,7 +82,11 @@ int importInvoices(Context& ctx, const QStringList& args) {
     constexpr int kBatch = 200;
     try {
         int inBatch = 0;
-        for (const QString& file : einvoice::invoiceFiles(paths)) {
+        const QStringList files = einvoice::invoiceFiles(paths);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString& file = files.at(i);
+            if (inBatch == 0)
+                importer.readAhead(files.mid(i, kBatch));
             try {
                 for (einvoice::InvoiceOutcome& o : importer.importFile(file))
                     pending.push_back(std::move(o));

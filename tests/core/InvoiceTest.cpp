@@ -80,9 +80,10 @@ QStringList lines(const std::vector<InvoiceOutcome>& outcomes) {
     return out;
 }
 
-// Imports files in one batch and commits it: the outcomes' lines.
+// Imports files in one batch, read ahead as the programs do, and commits it: the outcomes' lines.
 QStringList importAll(const test::TempFolder& tmp, const QStringList& files) {
     InvoiceImporter importer(tmp.folder(), kUs);
+    importer.readAhead(files);
     QStringList got;
     for (const QString& file : files)
         got += lines(importer.importFile(file));
@@ -302,8 +303,10 @@ void InvoiceTest::importingTwiceAddsNothing() {
     importAll(tmp, {tmp.path(kTwo)});
     const QByteArray receipts = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
     const QByteArray clients = tmp.read(QStringLiteral("Contatti.pro"));
-    // A new run, as a second import of the same folder is.
+    // A new run, as a second import of the same folder is; the second file was not read ahead, and the
+    // archives are searched again for it.
     InvoiceImporter again(tmp.folder(), kUs);
+    again.readAhead({tmp.path(kSale)});
     QCOMPARE(lines(again.importFile(tmp.path(kSale))), QStringList{tmp.path(kSale) + "#1\tgià presente\tincassi\t1"});
     QCOMPARE(lines(again.importFile(tmp.path(kTwo))), (QStringList{tmp.path(kTwo) + "#1\tgià presente\tincassi\t2",
                                                                    tmp.path(kTwo) + "#2\tgià presente\tincassi\t3"}));

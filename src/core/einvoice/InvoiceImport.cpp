@@ -5,6 +5,7 @@
 #include "core/archive/Record.h"
 #include "core/archive/SaveRules.h"
 #include "core/archive/Text.h"
+#include "core/archive/Windows1252.h"
 #include "core/attachments/Attachments.h"
 #include "core/einvoice/InvoiceReader.h"
 #include "core/registers/Amounts.h"
@@ -15,6 +16,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <memory>
@@ -189,10 +191,101 @@ InvoiceImporter::~InvoiceImporter() {
     rollback();
 }
 
-std::vector<InvoiceOutcome> InvoiceImporter::importFile(const QString& path) {
+InvoiceImporter::Read InvoiceImporter::readFile(const QString& path) const {
     // Read once: parsed, and kept as the original among the attachments.
-    const WholeInput input = readWholeInput(path, kMaxInvoiceBytes);
-    auto parsed = input.status == InputStatus::Ok ? readInvoice(input.bytes) : readInvoiceFile(path);
+    WholeInput input = readWholeInput(path, kMaxInvoiceBytes);
+    Parsed parsed = input.status == InputStatus::Ok ? readInvoice(input.bytes) : readInvoiceFile(path);
+    return {std::move(input), std::move(parsed)};
+}
+
+namespace {
+
+void insertSorted(std::vector<QByteArray>& list, const QByteArray& item) {
+    const auto at = std::lower_bound(list.begin(), list.end(), item);
+    if (at == list.end() || *at != item)
+        list.insert(at, item);
+}
+
+bool containsSorted(const std::vector<QByteArray>& list, QByteArrayView item) {
+    const auto at = std::lower_bound(list.begin(), list.end(), item,
+                                     [](const QByteArray& a, QByteArrayView b) { return QByteArrayView(a) < b; });
+    return at != list.end() && QByteArrayView(*at) == item;
+}
+
+} // namespace
+
+bool InvoiceImporter::Wanted::add(const Wanted& more) {
+    bool grown = false;
+    for (const QString& key : more.keys)
+        if (!keys.contains(key)) {
+            keys.insert(key);
+            grown = true;
+        }
+    for (const std::vector<QByteArray>* from : {&more.dates, &more.codes}) {
+        std::vector<QByteArray>& to = from == &more.dates ? dates : codes;
+        for (const QByteArray& item : *from)
+            if (!containsSorted(to, item)) {
+                insertSorted(to, item);
+                grown = true;
+            }
+    }
+    return grown;
+}
+
+InvoiceImporter::Wanted InvoiceImporter::wantedBy(const Parsed& parsed) const {
+    Wanted w;
+    const InvoiceFile* file = std::get_if<InvoiceFile>(&parsed);
+    if (!file)
+        return w;
+    for (const Party* party : {&file->seller, &file->buyer}) {
+        for (const QString& code : {party->italianVat(), party->fiscalCode})
+            if (!code.isEmpty())
+                insertSorted(w.codes, cp1252::encode(code.toUpper()));
+        for (const Invoice& inv : file->invoices) {
+            for (ArchiveKind kind : {ArchiveKind::Incassi, ArchiveKind::Pagamenti})
+                w.keys.insert(registerKey(entryOf(kind, *party, inv, QString())));
+            insertSorted(w.dates, cp1252::encode(dateText(inv.date)));
+        }
+    }
+    return w;
+}
+
+void InvoiceImporter::want(const Wanted& more) {
+    // A file not read ahead brings what the index has not looked for: the archives are searched again.
+    if (m_wanted.add(more) && m_opened)
+        for (ArchiveKind kind :
+             {ArchiveKind::Incassi, ArchiveKind::Clienti, ArchiveKind::Pagamenti, ArchiveKind::Fornitori}) {
+            m_index[int(kind)].count = -1;
+            refreshIndex(kind);
+        }
+}
+
+void InvoiceImporter::readAhead(const QStringList& paths) {
+    // Files past this much are read again when imported, rather than held.
+    constexpr qint64 kHeldBytes = 64 << 20;
+    qint64 held = 0;
+    Wanted batch;
+    for (const QString& path : paths) {
+        Read read = readFile(path);
+        batch.add(wantedBy(read.parsed));
+        held += read.input.bytes.size();
+        if (held <= kHeldBytes)
+            m_ahead.insert(path, std::move(read));
+    }
+    want(batch);
+}
+
+std::vector<InvoiceOutcome> InvoiceImporter::importFile(const QString& path) {
+    Read read;
+    if (const auto ahead = m_ahead.find(path); ahead != m_ahead.end()) {
+        read = std::move(*ahead);
+        m_ahead.erase(ahead);
+    } else {
+        read = readFile(path);
+        want(wantedBy(read.parsed));
+    }
+    const WholeInput& input = read.input;
+    Parsed& parsed = read.parsed;
     if (const Refused* refused = std::get_if<Refused>(&parsed)) {
         InvoiceOutcome o;
         o.file = path;
@@ -234,20 +327,35 @@ void InvoiceImporter::refreshIndex(ArchiveKind kind) {
         index = Index();
         index.count = 0;
     }
-    Record record(archiveInfo(kind).layout);
+    const RecordLayout& layout = archiveInfo(kind).layout;
+    const int dateField = layout.indexOf(u"DataDoc"), vatField = layout.indexOf(u"PartitaIva"),
+              codeField = layout.indexOf(u"CodFisc");
+    Record record(layout);
+    QByteArray upper;
     file.seek(index.count);
+    // Only what the batch looks for is kept, found from the stored bytes: a register of millions of
+    // operations is read through without a string made for each.
     while (!file.atEnd()) {
         file.readTransient(record);
         const qint64 number = file.position();
         if (!cards) {
-            index.keys.insert(registerKey(record), number);
+            if (containsSorted(m_wanted.dates, record.trimmedView(dateField)))
+                if (const QString key = registerKey(record); m_wanted.keys.contains(key))
+                    index.keys.insert(key, number);
             continue;
         }
-        const QString vat = record.text(u"PartitaIva"), code = record.text(u"CodFisc").toUpper();
-        if (!vat.isEmpty() && !index.keys.contains(vat))
-            index.keys.insert(vat, number);
-        if (!code.isEmpty() && !index.byCodes.contains(code))
-            index.byCodes.insert(code, number);
+        const QByteArrayView vat = record.trimmedView(vatField);
+        if (!vat.isEmpty() && containsSorted(m_wanted.codes, vat)) {
+            const QString text = record.text(vatField);
+            if (!index.keys.contains(text))
+                index.keys.insert(text, number);
+        }
+        upper = record.trimmedView(codeField).toByteArray().toUpper();
+        if (!upper.isEmpty() && containsSorted(m_wanted.codes, upper)) {
+            const QString text = record.text(codeField).toUpper();
+            if (!index.byCodes.contains(text))
+                index.byCodes.insert(text, number);
+        }
     }
     index.count = file.count();
 }
@@ -292,6 +400,11 @@ void InvoiceImporter::commit() {
     }
     m_opened = false;
     m_newAttachments.clear();
+    // The next batch looks for its own.
+    m_wanted = Wanted();
+    m_ahead.clear();
+    for (Index& index : m_index)
+        index = Index();
 }
 
 void InvoiceImporter::rollback() {

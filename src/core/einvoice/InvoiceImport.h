@@ -1,15 +1,19 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/InputFile.h"
 #include "core/archive/RecordFile.h"
 #include "core/einvoice/Identity.h"
 #include "core/einvoice/Invoice.h"
+#include "core/einvoice/InvoiceReader.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <variant>
 #include <vector>
 
 namespace tallivo::einvoice {
@@ -51,6 +55,10 @@ public:
     InvoiceImporter(const InvoiceImporter&) = delete;
     InvoiceImporter& operator=(const InvoiceImporter&) = delete;
 
+    // Reads the files of the coming batch ahead: the archives are then searched once for all their invoices
+    // and parties, and importFile takes each file as read here. What the importer keeps of the archives is
+    // bounded by the batch, never by the register's size.
+    void readAhead(const QStringList& paths);
     // The outcomes of one file: an entry each of its invoices, or one refusal; they stand once committed.
     // Throws ArchiveError when an archive cannot be used: nothing of that file is then written, and the files
     // before it in the batch are still there to commit.
@@ -59,12 +67,27 @@ public:
     void commit();
 
 private:
-    // What is known of an archive, kept up to date while it is locked.
+    // What is known of an archive, kept up to date while it is locked: only the records the batch looks for.
     struct Index {
         qint64 count = -1;
         QHash<QString, qint64> keys;    // register: party|number|date -> record; cards: PartitaIva -> record
         QHash<QString, qint64> byCodes; // cards: CodFisc -> record
     };
+    // What the batch looks for: its invoices' keys and dates, its parties' codes.
+    struct Wanted {
+        QSet<QString> keys;
+        std::vector<QByteArray> dates; // sorted
+        std::vector<QByteArray> codes; // sorted, upper case
+        bool add(const Wanted& more);  // true when something was new
+    };
+    using Parsed = std::variant<InvoiceFile, Refused>;
+    struct Read {
+        WholeInput input;
+        Parsed parsed;
+    };
+    Read readFile(const QString& path) const;
+    Wanted wantedBy(const Parsed& parsed) const;
+    void want(const Wanted& more);
     struct Open {
         std::unique_ptr<RecordFile> file;
         bool appending = false;
@@ -78,6 +101,8 @@ private:
     ProgramFolder m_folder;
     Identity m_us;
     Index m_index[4];
+    Wanted m_wanted;
+    QHash<QString, Read> m_ahead;
     Open m_open[4];
     bool m_opened = false;
     QStringList m_newAttachments; // stored by the batch: removed if it is undone

@@ -198,6 +198,8 @@ void TfrmImportaFatture::run() {
     constexpr qsizetype kBatch = 50;
     try {
         for (qsizetype i = 0; i < m_files.size(); ++i) {
+            if (i % kBatch == 0)
+                importer.readAhead(m_files.mid(i, kBatch));
             try {
                 for (InvoiceOutcome& o : importer.importFile(m_files.at(i)))
                     pending.push_back(std::move(o));
