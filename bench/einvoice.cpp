@@ -3,6 +3,7 @@
 #include "core/archive/Archive.h"
 #include "core/einvoice/InvoiceImport.h"
 #include "generator/InvoiceGenerator.h"
+#include "support/Measure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,14 +19,11 @@
 #include <unistd.h>
 
 using namespace tallivo;
+using namespace tallivo::bench;
 
 namespace {
 
 const QString kOurVat = QStringLiteral("01234567897");
-
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The yardstick: every file read and run through QXmlStreamReader, token by token.
 void parseOnly(const QStringList& files) {
@@ -42,20 +40,7 @@ void parseOnly(const QStringList& files) {
 
 // `tallivo-cli fatture` over a folder in a child process: its peak resident memory in KiB, or -1.
 long importPeakKiB(const QString& programFolder, const QString& invoices) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const QByteArray dir = programFolder.toLocal8Bit(), in = invoices.toLocal8Bit();
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
-        ::execl(TALLIVO_CLI, TALLIVO_CLI, "--dir", dir.constData(), "fatture", "--mia-piva", "01234567897",
-                in.constData(), nullptr);
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+    return childPeakKiB(TALLIVO_CLI, {"--dir", programFolder, "fatture", "--mia-piva", kOurVat, invoices});
 }
 
 void BM_ImportInvoices(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // 100,000 operations.
 #include "core/archive/Archive.h"
 #include "generator/ArchiveGenerator.h"
+#include "support/Measure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,28 +21,13 @@
 #include <vector>
 
 using namespace tallivo;
+using namespace tallivo::bench;
 
 namespace {
 
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Runs the export in a child process: its peak resident memory in KiB, or -1.
 long exportPeakKiB(const QString& folder, const char* format = "xls") {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const QByteArray dir = folder.toLocal8Bit();
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
-        ::execl(TALLIVO_CLI, TALLIVO_CLI, "--dir", dir.constData(), "export", "--formato", format, "incassi", nullptr);
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+    return childPeakKiB(TALLIVO_CLI, {"--dir", folder, "export", "--formato", format, "incassi"});
 }
 
 // The yardstick: the register read in blocks of 1 MiB and a file of `bytes` written in blocks of 1 MiB.

@@ -3,6 +3,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
 #include "generator/ArchiveGenerator.h"
+#include "support/Measure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 using namespace tallivo;
+using namespace tallivo::bench;
 
 namespace {
 
@@ -54,19 +56,7 @@ QString writeCsv(const QTemporaryDir& dir, qint64 rows) {
 
 // Runs the import in a child process and returns its peak resident memory in KiB, or -1.
 long importPeakKiB(const QString& folder, const QString& csv) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const QByteArray dir = folder.toLocal8Bit(), file = csv.toLocal8Bit();
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
-        ::execl(TALLIVO_CLI, TALLIVO_CLI, "--dir", dir.constData(), "import", "clienti", file.constData(), nullptr);
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+    return childPeakKiB(TALLIVO_CLI, {"--dir", folder, "import", "clienti", csv});
 }
 
 void BM_ImportCsv(benchmark::State& state) {

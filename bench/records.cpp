@@ -5,6 +5,7 @@
 #include "core/lists/Lists.h"
 #include "core/statements/Statement.h"
 #include "generator/ArchiveGenerator.h"
+#include "support/Measure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace tallivo;
+using namespace tallivo::bench;
 
 namespace {
 
@@ -152,12 +154,6 @@ void BM_SequentialRead(benchmark::State& state) {
     countRecords(state, records);
 }
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond);
-
-double threadSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The speed goals as multiples of the plain read. The passes take turns within every iteration and are
 // timed on this thread's CPU clock, so that a machine busy with other work slows all of them alike and the

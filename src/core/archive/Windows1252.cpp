@@ -39,8 +39,12 @@ char16_t charOf(unsigned char byte) {
 }
 
 void decodeInto(const char* bytes, qsizetype length, QChar* out) {
-    for (qsizetype i = 0; i < length; ++i)
-        out[i] = QChar(kTable[static_cast<unsigned char>(bytes[i])]);
+    // Every byte but 0x80 to 0x9F is its own code point: a loop the compiler widens many bytes at a time.
+    auto* to = reinterpret_cast<char16_t*>(out);
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        to[i] = b - 0x80u < 0x20u ? kTable[b] : char16_t(b);
+    }
 }
 
 int byteOf(char32_t c) {

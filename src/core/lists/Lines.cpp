@@ -71,6 +71,13 @@ QStringList LineComposer::fieldNames(ArchiveKind kind, const QString& closingFie
     return names;
 }
 
+std::vector<int> LineComposer::fieldWidths(ArchiveKind kind) {
+    std::vector<int> widths;
+    for (const ColumnSpec& spec : columnsOf(kind))
+        widths.push_back(spec.width);
+    return widths;
+}
+
 // The line is written into a string made once at its final length: the lists and statements compose a line
 // for every record of an archive.
 QString LineComposer::line(const Record& record) const {

@@ -22,8 +22,10 @@ public:
     LineComposer(ArchiveKind kind, const RecordLayout& layout, const QString& closingField = QString());
     QString line(const Record& record) const;
 
-    // The names of the fields the line shows, in its order.
+    // The names of the fields the line shows, in its order, and how many characters of each it shows (-1: the
+    // whole text).
     static QStringList fieldNames(ArchiveKind kind, const QString& closingField = QString());
+    static std::vector<int> fieldWidths(ArchiveKind kind);
 
 private:
     struct Column {

@@ -27,12 +27,18 @@ QString compose(const QString& day, const QString& month, const QString& year) {
            trimmed(year);
 }
 
-// What the query keeps of each operation: the fields its statement line shows, as the register stores them,
-// in the line's order and with the register's capacities.
+// What the query keeps of each operation: the fields its statement line shows, in the line's order, each
+// with room for as much as the line shows of it (a million operations keep half the memory).
 RecordLayout makeRowLayout(ArchiveKind kind, std::vector<FieldDef>& fields) {
     const RecordLayout& layout = archiveInfo(kind).layout;
-    for (const QString& name : lists::LineComposer::fieldNames(kind))
-        fields.push_back(layout.def(layout.indexOf(name)));
+    const QStringList names = lists::LineComposer::fieldNames(kind);
+    const std::vector<int> widths = lists::LineComposer::fieldWidths(kind);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        FieldDef def = layout.def(layout.indexOf(names.at(i)));
+        if (widths[std::size_t(i)] >= 0)
+            def.capacity = std::min(def.capacity, widths[std::size_t(i)]);
+        fields.push_back(def);
+    }
     return RecordLayout(kind == ArchiveKind::Incassi ? "Riga incassi" : "Riga pagamenti", fields);
 }
 
@@ -189,13 +195,11 @@ void scan(const ProgramFolder& folder, const Query& query, Statement& s, Begin b
 Statement runQuery(const ProgramFolder& folder, const Query& query) {
     Statement s;
     const RecordLayout& layout = archiveInfo(query.kind).layout;
-    // Where the row's fields lie in the record, in the row's order.
+    // Which record field fills each of the row's, in the row's order, and its room there.
     const RecordLayout& row = rowLayout(query.kind);
     std::vector<std::pair<int, int>> fieldSlots;
-    for (int i = 0; i < row.fieldCount(); ++i) {
-        const int field = layout.indexOf(row.fieldName(i));
-        fieldSlots.emplace_back(layout.offset(field), layout.capacity(field) + 1);
-    }
+    for (int i = 0; i < row.fieldCount(); ++i)
+        fieldSlots.emplace_back(layout.indexOf(row.fieldName(i)), row.capacity(i));
     scan(
         folder, query, s,
         [&](qint64 count) {
@@ -205,8 +209,14 @@ Statement runQuery(const ProgramFolder& folder, const Query& query) {
         },
         [&](qint64 number, const Record& record) {
             s.numbers.push_back(number);
-            for (const auto& [offset, size] : fieldSlots)
-                s.rows.append(record.bytes().constData() + offset, size);
+            // The field's text as the line takes it, trimmed, with its length before it as stored.
+            for (const auto& [field, room] : fieldSlots) {
+                const QByteArrayView text = record.trimmedView(field);
+                const qsizetype kept = std::min<qsizetype>(text.size(), room);
+                s.rows.append(char(kept));
+                s.rows.append(text.data(), kept);
+                s.rows.append(room - kept, '\0');
+            }
         });
     return s;
 }

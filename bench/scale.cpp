@@ -1,0 +1,206 @@
+// At scale: registers of 100,000 and 1,000,000 operations (2.4 GB). The statement and the search lists
+// against a plain sequential read of the register; the export against reading the register and writing a
+// file of the export's size (made durable, as the export makes its file); and the peak memory of the import,
+// the export, the statement and the e-invoice import at both sizes, each in a process of its own.
+// Slow by nature (the larger folder alone is generated in about ten seconds): run it on its own.
+#include "core/archive/Archive.h"
+#include "core/archive/Record.h"
+#include "core/lists/Lists.h"
+#include "core/statements/Statement.h"
+#include "generator/ArchiveGenerator.h"
+#include "generator/InvoiceGenerator.h"
+#include "support/Measure.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+using namespace tallivo;
+using namespace tallivo::bench;
+
+namespace {
+
+constexpr ArchiveKind kRegister = ArchiveKind::Incassi;
+
+// A program folder of `operations` receipts naming 10,000 clients, made once per run and size, and read
+// once so that every measure starts from a warm cache.
+class Sample {
+public:
+    explicit Sample(qint64 operations) : m_folder(m_dir.path()) {
+        if (!m_dir.isValid()) {
+            std::fprintf(stderr, "no temporary folder\n");
+            std::exit(1);
+        }
+        gen::generateArchives(m_folder, {10'000, 0, operations, 0}, 5);
+        std::vector<char> buffer(1 << 20);
+        readPlainly(registerPath(), buffer);
+    }
+    const ProgramFolder& folder() const { return m_folder; }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString registerPath() const { return m_folder.file(archiveInfo(kRegister).fileName); }
+
+private:
+    QTemporaryDir m_dir;
+    ProgramFolder m_folder;
+};
+
+// Each size made once per run: the larger takes 2.4 GB of disk.
+const Sample& sample(qint64 operations) {
+    static std::map<qint64, std::unique_ptr<Sample>> made;
+    std::unique_ptr<Sample>& s = made[operations];
+    if (!s)
+        s = std::make_unique<Sample>(operations);
+    return *s;
+}
+
+qint64 statementLines(const ProgramFolder& folder) {
+    return qint64(statements::runQuery(folder, {kRegister, QStringLiteral("01/01/2000"), QStringLiteral("31/12/2099"),
+                                                QString(), QString()})
+                      .numbers.size());
+}
+
+qint64 searchLines(const ProgramFolder& folder, const lists::Criteria& criteria) {
+    return qint64(lists::fill(folder, kRegister, lists::Selection::search(archiveInfo(kRegister).layout, criteria),
+                              lists::LineComposer(kRegister), false)
+                      .entries.size());
+}
+
+// The reading passes, taking turns within every iteration on this thread's CPU clock.
+void BM_ReadingAtScale(benchmark::State& state) {
+    const Sample& s = sample(state.range(0));
+    std::vector<char> buffer(1 << 20);
+    const std::vector<std::pair<const char*, std::function<qint64()>>> passes = {
+        {"statement_ratio", [&] { return statementLines(s.folder()); }},
+        {"search_all_ratio", [&] { return searchLines(s.folder(), {}); }},
+        {"search_party_ratio",
+         [&] {
+             return searchLines(s.folder(), {{QStringLiteral("Cliente"), "ross"}});
+         }},
+    };
+    double plain = 0;
+    std::vector<double> times(passes.size(), 0.0);
+    for (auto _ : state) {
+        double t = threadSeconds();
+        if (readPlainly(s.registerPath(), buffer) < 0) {
+            state.SkipWithError("cannot read the register");
+            return;
+        }
+        double next = threadSeconds();
+        plain += next - t;
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            t = next;
+            benchmark::DoNotOptimize(passes[i].second());
+            next = threadSeconds();
+            times[i] += next - t;
+        }
+    }
+    state.counters["read_ms"] = 1000 * plain / double(state.iterations());
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        state.counters[passes[i].first] = times[i] / plain;
+}
+
+// `tallivo-cli export incassi` against reading the register and writing a file of the export's size.
+void BM_ExportAtScale(benchmark::State& state) {
+    const Sample& s = sample(state.range(0));
+    std::vector<char> buffer(1 << 20);
+    const QString exported = s.folder().file(QStringLiteral("Registro_Incassi.xls"));
+    double exporting = 0, plain = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        const double t0 = now();
+        const long kib = childPeakKiB(TALLIVO_CLI, {"--dir", s.folder().dir(), "export", "incassi"});
+        const double t1 = now();
+        if (kib < 0 || readPlainly(s.registerPath(), buffer) < 0 ||
+            !writePlainly(s.path(QStringLiteral("plain.out")), QFileInfo(exported).size(), buffer)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+        const double t2 = now();
+        QFile::remove(s.path(QStringLiteral("plain.out")));
+        peak = std::max(peak, kib);
+        exporting += t1 - t0;
+        plain += t2 - t1;
+    }
+    state.counters["export_ms"] = 1000 * exporting / double(state.iterations());
+    state.counters["read_write_ms"] = 1000 * plain / double(state.iterations());
+    state.counters["export_ratio"] = exporting / plain;
+    state.counters["export_peak_MiB"] = double(peak) / 1024.0;
+}
+
+// A CSV of the register's receipts, every field of the record in a column.
+void writeCsv(const ProgramFolder& folder, const QString& path) {
+    const RecordLayout& layout = archiveInfo(kRegister).layout;
+    QFile csv(path);
+    if (!csv.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    csv.write(layout.fieldNames().join(u',').toUtf8() + '\n');
+    withArchive(folder, kRegister, Access::Read, [&](RecordFile& file) {
+        Record record(layout);
+        QByteArray line;
+        while (!file.atEnd()) {
+            file.read(record);
+            line.clear();
+            for (int f = 0; f < layout.fieldCount(); ++f) {
+                if (f > 0)
+                    line += ',';
+                line += '"' + record.text(f).replace(QLatin1Char('"'), QStringLiteral("\"\"")).toUtf8() + '"';
+            }
+            csv.write(line + '\n');
+        }
+    });
+}
+
+// The peak memory of each command over the sample, in a process of its own.
+void BM_MemoryAtScale(benchmark::State& state) {
+    const Sample& s = sample(state.range(0));
+    const QString csv = s.path(QStringLiteral("incassi.csv"));
+    writeCsv(s.folder(), csv);
+    const QString invoices = s.path(QStringLiteral("fatture"));
+    gen::writeInvoices(invoices, 1000, QStringLiteral("01234567897"), 13);
+    const QString target = s.path(QStringLiteral("importati"));
+    long peaks[4] = {0, 0, 0, 0};
+    for (auto _ : state) {
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        const QString dir = s.folder().dir();
+        const long kib[4] = {
+            childPeakKiB(TALLIVO_CLI, {"--dir", target, "import", "incassi", csv}),
+            childPeakKiB(TALLIVO_CLI, {"--dir", dir, "export", "incassi"}),
+            childPeakKiB(TALLIVO_CLI,
+                         {"--dir", dir, "statement", "incassi", "--from", "01/01/2000", "--to", "31/12/2099"}),
+            // Last: it adds to the register (once; later runs find the invoices there).
+            childPeakKiB(TALLIVO_CLI, {"--dir", dir, "fatture", "--mia-piva", "01234567897", invoices}),
+        };
+        for (int i = 0; i < 4; ++i) {
+            if (kib[i] < 0) {
+                state.SkipWithError("a command failed");
+                return;
+            }
+            peaks[i] = std::max(peaks[i], kib[i]);
+        }
+    }
+    state.counters["import_peak_MiB"] = double(peaks[0]) / 1024.0;
+    state.counters["export_peak_MiB"] = double(peaks[1]) / 1024.0;
+    state.counters["statement_peak_MiB"] = double(peaks[2]) / 1024.0;
+    state.counters["invoices_peak_MiB"] = double(peaks[3]) / 1024.0;
+    QDir(target).removeRecursively();
+    QFile::remove(csv);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadingAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemoryAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,80 @@
+#pragma once
+// What the benchmarks measure with: clocks, a child process's peak memory, the plain reading and writing
+// the speed goals are set against.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tallivo::bench {
+
+inline double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// This thread's CPU time: a machine busy with other work slows the passes compared alike.
+inline double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Runs `program` with `args` in a child, its standard output thrown away: its peak resident memory in KiB,
+// or -1 when it did not end with exit code 0.
+inline long childPeakKiB(const char* program, const QStringList& args) {
+    std::vector<QByteArray> bytes{QByteArray(program)};
+    for (const QString& a : args)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::execv(program, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// The file read plainly in blocks of `buffer`'s size; the bytes read, or -1 when it cannot be opened.
+inline qint64 readPlainly(const QString& path, std::vector<char>& buffer) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    qint64 bytes = 0;
+    ssize_t n;
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
+        bytes += n;
+    ::close(fd);
+    return bytes;
+}
+
+// A file of `bytes` written plainly in blocks of `buffer`'s size and made durable, as every output of the
+// program is; false when it could not be.
+inline bool writePlainly(const QString& path, qint64 bytes, std::vector<char>& buffer) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qint64 left = bytes; ok && left > 0; left -= qint64(buffer.size()))
+        ok = ::write(fd, buffer.data(), size_t(std::min<qint64>(left, qint64(buffer.size())))) >= 0;
+    ok = ok && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace tallivo::bench
