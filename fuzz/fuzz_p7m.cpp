@@ -1,0 +1,12 @@
+// A signed file (.p7m) from outside: its content taken out, DER or base64.
+#include "core/einvoice/SignedFile.h"
+
+using namespace tallivo;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QString reason;
+    einvoice::looksSigned(bytes);
+    einvoice::signedContent(bytes, reason);
+    return 0;
+}
