@@ -77,6 +77,10 @@ QStringList command(const QString& name, const test::TempFolder& tmp) {
     if (name == QLatin1String("pdf"))
         return {"statement", "incassi",    "--from", "01/01/2026",
                 "--to",      "31/12/2026", "--pdf",  tmp.path("riepilogo.pdf")};
+    if (name == QLatin1String("list pdf"))
+        return {"search", "clienti", "--pdf", tmp.path("elenco.pdf")};
+    if (name == QLatin1String("many invoices"))
+        return {"fatture", tmp.path(QStringLiteral("molte"))};
     if (name == QLatin1String("statement"))
         return {"statement", "incassi", "--from", "01/01/2026", "--to", "31/12/2026"};
     if (name == QLatin1String("invoices"))
@@ -181,6 +185,10 @@ void FaultCliTest::killedDuringEachWrite_data() {
                                  << ".Clienti.xlsx.";
     QTest::newRow("backup") << "backup"
                             << ".in-corso-";
+    QTest::newRow("list pdf") << "list pdf"
+                              << ".elenco.pdf.";
+    QTest::newRow("many invoices") << "many invoices"
+                                   << "Operazioni_Incassi.pro.import";
 }
 
 // A kill -9 in the middle of a write leaves its temporary work behind; the next write of the same kind
@@ -190,6 +198,14 @@ void FaultCliTest::killedDuringEachWrite() {
     QFETCH(QString, trace);
     test::TempFolder tmp;
     fill(tmp, 20000);
+    // Invoices enough for the import to be caught in the middle: one sale under many numbers.
+    QDir().mkpath(tmp.path(QStringLiteral("molte")));
+    const QByteArray sale = fixture(QStringLiteral("IT01234567897_00015.xml"));
+    for (int i = 1; i <= 600; ++i)
+        tmp.write(QStringLiteral("molte/IT01234567897_%1.xml").arg(i, 5, 10, QLatin1Char('0')),
+                  QByteArray(sale).replace("<Numero>FV-2026/015</Numero>",
+                                           "<Numero>FV-2026/" + QByteArray::number(1000 + i) + "</Numero>"));
+    const qint64 receiptsBefore = tmp.size(QStringLiteral("Operazioni_Incassi.pro"));
     QProcess child;
     child.start(QStringLiteral(TALLIVO_CLI), QStringList{"--dir", tmp.dir()} + command(operation, tmp));
     QVERIFY(child.waitForStarted());
@@ -211,6 +227,9 @@ void FaultCliTest::killedDuringEachWrite() {
         runProcess(QStringLiteral(TALLIVO_CLI), QStringList{"--dir", tmp.dir()} + command(operation, tmp));
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(leftovers(tmp), QString());
+    // The batch the kill cut short was undone: the second run registered every invoice once.
+    if (operation == QLatin1String("many invoices"))
+        QCOMPARE(tmp.size(QStringLiteral("Operazioni_Incassi.pro")), receiptsBefore + 600 * 2373);
 }
 
 QTEST_GUILESS_MAIN(FaultCliTest)

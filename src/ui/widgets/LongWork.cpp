@@ -95,6 +95,7 @@ bool runLongWork(QWidget* window, const QString& label, const std::function<void
         dialog->setMinimumDuration(0);
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
+        dialog->setMinimumWidth(360);
         gate.allowed = dialog;
         QObject::connect(dialog, &QProgressDialog::canceled, &loop, [&] {
             cancelled = true;
