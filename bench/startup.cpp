@@ -1,7 +1,7 @@
-// Start-up: the desktop program, from exec to the first paint of its login window and its exit
-// (TALLIVO_EXIT_ON_SHOWN=1, offscreen), against an empty window of the same build and Qt doing the same.
-// Starts alternate between the two, so that a machine busy with other work slows both alike; the
-// figures are medians.
+// Start-up: the desktop program started with TALLIVO_EXIT_ON_SHOWN=1 (offscreen: it prints the instant its
+// login window had painted for the first time and ends), against an empty window of the same build and Qt
+// doing the same: from exec to the end of each process, and to the printed instant. Starts alternate between
+// the two, so that a machine busy with other work slows both alike; the figures are medians.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -15,27 +15,52 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-// Wall-clock milliseconds from spawning `program` to its exit, or -1 when it failed.
-double startMs(const std::string& program, const std::vector<std::string>& args) {
+struct Start {
+    double shownMs = -1; // from the spawn to the instant the program printed: its first paint done
+    double endedMs = -1; // from the spawn to its exit
+};
+
+// One start of `program`; both figures stay -1 when it failed.
+Start start(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string printed;
+    char buf[64];
+    for (ssize_t n; spawned == 0 && (n = read(out[0], buf, sizeof buf)) > 0;)
+        printed.append(buf, size_t(n));
+    close(out[0]);
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const auto t1 = std::chrono::steady_clock::now();
+    const long long shownNs = std::atoll(printed.c_str());
+    if (shownNs <= 0)
+        return {};
+    const std::chrono::steady_clock::time_point shown{std::chrono::nanoseconds(shownNs)};
+    return {std::chrono::duration<double, std::milli>(shown - t0).count(),
+            std::chrono::duration<double, std::milli>(t1 - t0).count()};
 }
 
 double median(std::vector<double> v) {
@@ -55,24 +80,31 @@ void BM_StartUp(benchmark::State& state) {
     }
     const std::vector<std::string> programArgs{"--dir", dir.path().toStdString()};
     // One start of each first, so that both find their libraries in the cache.
-    startMs(TALLIVO_DESKTOP, programArgs);
-    startMs(TALLIVO_BARE_WINDOW, {});
-    std::vector<double> program, bare;
+    start(TALLIVO_DESKTOP, programArgs);
+    start(TALLIVO_BARE_WINDOW, {});
+    std::vector<double> program, bare, programEnded, bareEnded;
     for (auto _ : state) {
-        const double p = startMs(TALLIVO_DESKTOP, programArgs);
-        const double b = startMs(TALLIVO_BARE_WINDOW, {});
-        if (p < 0 || b < 0) {
+        const Start p = start(TALLIVO_DESKTOP, programArgs);
+        const Start b = start(TALLIVO_BARE_WINDOW, {});
+        if (p.shownMs < 0 || b.shownMs < 0) {
             state.SkipWithError("a start failed");
             return;
         }
-        program.push_back(p);
-        bare.push_back(b);
+        program.push_back(p.shownMs);
+        bare.push_back(b.shownMs);
+        programEnded.push_back(p.endedMs);
+        bareEnded.push_back(b.endedMs);
     }
-    state.counters["program_ms"] = median(program);
-    state.counters["bare_ms"] = median(bare);
-    state.counters["ratio"] = median(program) / median(bare);
+    // Both processes load the system's font configuration once: the program before its first paint, the empty
+    // window, which draws no letter, on its way out. From start to end they do the same work.
+    state.counters["program_ms"] = median(programEnded);
+    state.counters["bare_ms"] = median(bareEnded);
+    state.counters["ratio"] = median(programEnded) / median(bareEnded);
+    state.counters["shown_program_ms"] = median(program);
+    state.counters["shown_bare_ms"] = median(bare);
+    state.counters["shown_ratio"] = median(program) / median(bare);
 }
-BENCHMARK(BM_StartUp)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUp)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,8 +1,12 @@
 // The yardstick of the start-up benchmark: an empty Qt Widgets window of the same build, gone after its first
-// paint as the desktop program is with TALLIVO_EXIT_ON_SHOWN=1.
+// paint as the desktop program is with TALLIVO_EXIT_ON_SHOWN=1, and printing as it does the steady clock's
+// nanoseconds once that paint is done.
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -27,5 +31,10 @@ int main(int argc, char** argv) {
     QuitOnPaint window;
     window.resize(640, 480);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    std::printf("%lld\n", static_cast<long long>(ns.count()));
+    std::fflush(stdout);
+    return code;
 }

@@ -2,12 +2,12 @@
 #include "core/shell/Installation.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/Backups.h"
+#include "ui/shell/PasswordLook.h"
 #include "ui/shell/Platform.h"
 #include "ui/shell/WindowRegistry.h"
 #include "ui/widgets/Conventions.h"
 
 #include <QFileInfo>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -16,12 +16,30 @@
 
 using namespace tallivo;
 
+namespace {
+
+void startFontConfigEarly(int, char**, char**) {
+    fontConfigWarmUp::start();
+}
+
+// Run by the loader before the libraries' initialisers: the font configuration starts loading a
+// millisecond sooner than main could start it.
+[[gnu::used, gnu::section(".preinit_array")]] void (*startFontConfigBeforeLibraries)(int, char**,
+                                                                                     char**) = startFontConfigEarly;
+
+struct FontConfigJoined {
+    ~FontConfigJoined() { fontConfigWarmUp::wait(); }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Past a file-size limit a write fails and is reported, rather than the process being killed.
     std::signal(SIGXFSZ, SIG_IGN);
     // An append of several records interrupted by a signal is undone before the process ends.
     journal::installInterruptGuard();
-    FontConfigWarmUp fonts;
+    fontConfigWarmUp::start(); // in case the loader did not
+    const FontConfigJoined fontsJoined;
     Application app(argc, argv);
     // The toolkit's own dialogs (printing, files) speak Italian too.
     QTranslator toolkit;
@@ -29,7 +47,6 @@ int main(int argc, char** argv) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&toolkit);
     applyFormatConventions();
-    app.setWindowIcon(QIcon(QStringLiteral(":/images/icona.svg")));
     RealPlatform platform;
     app.setPlatform(&platform);
     // The program folder: --dir, TALLIVO_DIR, the executable's own (a portable program), or the user's data
@@ -50,10 +67,17 @@ int main(int argc, char** argv) {
     installDailyBackup(ctx);
     WindowRegistry windows(ctx);
     ctx.windows = &windows;
-    fonts.wait();
+    // While the font configuration still loads beside: the login's logo, which needs no font.
+    passwordLook::prepareLogo(app.devicePixelRatio());
+    fontConfigWarmUp::wait();
     windows.start();
-    // For the start-up benchmark and smoke tests of a package: gone as soon as the first window has painted.
-    if (qEnvironmentVariable("TALLIVO_EXIT_ON_SHOWN") == QLatin1String("1"))
+    // For the start-up benchmark and smoke tests of a package: gone as soon as the first window has painted,
+    // the instant it had painted on standard output.
+    const bool exitOnShown = qEnvironmentVariable("TALLIVO_EXIT_ON_SHOWN") == QLatin1String("1");
+    if (exitOnShown)
         quitAfterFirstPaint(app);
-    return app.exec();
+    const int code = app.exec();
+    if (exitOnShown)
+        printShownInstant();
+    return code;
 }

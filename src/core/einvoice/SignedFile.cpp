@@ -1,10 +1,12 @@
 #include "core/einvoice/SignedFile.h"
 
+#include <QLibrary>
 #include <QList>
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/opensslv.h>
 
 #include <memory>
 
@@ -22,6 +24,49 @@ QByteArray withoutPemAndBlanks(const QByteArray& bytes) {
                 out.append(c);
     }
     return out;
+}
+
+// OpenSSL's crypto library, loaded at the first signed file instead of at every start: it is the heaviest
+// library the program uses (its loading alone costs a start a tenth more) and only signed invoices need it.
+struct Crypto {
+    decltype(&BIO_new_mem_buf) newMemBuf = nullptr;
+    decltype(&BIO_free) freeBio = nullptr;
+    decltype(&d2i_CMS_bio) readCms = nullptr;
+    decltype(&CMS_ContentInfo_free) freeCms = nullptr;
+    decltype(&CMS_get0_type) type = nullptr;
+    decltype(&CMS_get0_content) content = nullptr;
+    decltype(&OBJ_obj2nid) nid = nullptr;
+    decltype(&ASN1_STRING_get0_data) data = nullptr;
+    decltype(&ASN1_STRING_length) length = nullptr;
+    decltype(&ERR_clear_error) clearError = nullptr;
+    bool loaded = false;
+};
+
+template <class F> void resolve(QLibrary& lib, F& f, const char* name) {
+    f = reinterpret_cast<F>(lib.resolve(name));
+}
+
+const Crypto& crypto() {
+    static const Crypto loaded = [] {
+        Crypto c;
+        QLibrary lib(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR); // stays loaded to the end of the process
+        if (!lib.load())
+            return c;
+        resolve(lib, c.newMemBuf, "BIO_new_mem_buf");
+        resolve(lib, c.freeBio, "BIO_free");
+        resolve(lib, c.readCms, "d2i_CMS_bio");
+        resolve(lib, c.freeCms, "CMS_ContentInfo_free");
+        resolve(lib, c.type, "CMS_get0_type");
+        resolve(lib, c.content, "CMS_get0_content");
+        resolve(lib, c.nid, "OBJ_obj2nid");
+        resolve(lib, c.data, "ASN1_STRING_get0_data");
+        resolve(lib, c.length, "ASN1_STRING_length");
+        resolve(lib, c.clearError, "ERR_clear_error");
+        c.loaded = c.newMemBuf && c.freeBio && c.readCms && c.freeCms && c.type && c.content && c.nid && c.data &&
+                   c.length && c.clearError;
+        return c;
+    }();
+    return loaded;
 }
 
 } // namespace
@@ -42,20 +87,26 @@ std::optional<QByteArray> signedContent(const QByteArray& bytes, QString& reason
         }
         der = *decoded;
     }
-    const std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(der.constData(), int(der.size())), BIO_free);
+    const Crypto& c = crypto();
+    if (!c.loaded) {
+        reason = QStringLiteral("la libreria di crittografia (libcrypto) non è installata: i file firmati non si "
+                                "possono leggere");
+        return std::nullopt;
+    }
+    const std::unique_ptr<BIO, decltype(&BIO_free)> in(c.newMemBuf(der.constData(), int(der.size())), c.freeBio);
     const std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
-        in ? d2i_CMS_bio(in.get(), nullptr) : nullptr, CMS_ContentInfo_free);
-    ERR_clear_error();
-    if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed) {
+        in ? c.readCms(in.get(), nullptr) : nullptr, c.freeCms);
+    c.clearError();
+    if (!cms || c.nid(c.type(cms.get())) != NID_pkcs7_signed) {
         reason = QStringLiteral("il contenuto firmato non si può estrarre: il file non è una busta di firma CMS");
         return std::nullopt;
     }
-    ASN1_OCTET_STRING** content = CMS_get0_content(cms.get());
+    ASN1_OCTET_STRING** content = c.content(cms.get());
     if (!content || !*content) {
         reason = QStringLiteral("il file firmato non contiene la fattura (firma separata dal documento)");
         return std::nullopt;
     }
-    return QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(*content)), ASN1_STRING_length(*content));
+    return QByteArray(reinterpret_cast<const char*>(c.data(*content)), c.length(*content));
 }
 
 } // namespace tallivo::einvoice

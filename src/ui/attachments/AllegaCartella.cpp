@@ -10,12 +10,12 @@
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/SvgPicture.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSvgWidget>
 
 namespace tallivo {
 namespace {
@@ -155,7 +155,7 @@ CardFolderWindow::CardFolderWindow(AppContext& ctx, QWidget* owner, const QStrin
     sheet->setGeometry(6, 6, 548, 288);
     auto* banner = new Banner(QStringLiteral("imgLogo"), QStringLiteral("Cartella della scheda"), sheet);
     banner->setGeometry(8, 8, 532, 50);
-    auto* icon = named(new QSvgWidget(QStringLiteral(":/images/cartella.svg"), sheet), QStringLiteral("imgCartella"));
+    auto* icon = named(new SvgPicture(QStringLiteral(":/images/cartella.svg"), sheet), QStringLiteral("imgCartella"));
     icon->setGeometry(22, 84, 64, 64);
     const QString who = kind == ArchiveKind::Clienti ? QStringLiteral("al cliente") : QStringLiteral("al fornitore");
     label(QStringLiteral("lblSpiegazione1"),

@@ -15,6 +15,7 @@
 #include "ui/widgets/LongWork.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/Panel.h"
+#include "ui/widgets/SvgPicture.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -23,7 +24,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgWidget>
 #include <QTimer>
 
 namespace tallivo {
@@ -119,7 +119,7 @@ void ListWindow::buildCriteriaPanel() {
     pan->setGeometry(kPanel);
     auto* box = new Panel(QStringLiteral("shpIstruzioni"), QColor(0xF3, 0xF8, 0xFD), pan, palette::kBandBorder, 6);
     box->setGeometry(8, 8, 817, 84);
-    auto* picture = named(new QSvgWidget(QStringLiteral(":/images/cmd_trova.svg"), box), QStringLiteral("imgTrova"));
+    auto* picture = named(new SvgPicture(QStringLiteral(":/images/cmd_trova.svg"), box), QStringLiteral("imgTrova"));
     picture->setGeometry(12, 16, 52, 52);
     const QString lines[] = {
         QStringLiteral("Immettere nei campi prescelti una o più parole consecutive presenti nelle schede da trovare "

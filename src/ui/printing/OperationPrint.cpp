@@ -6,10 +6,10 @@
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/Panel.h"
+#include "ui/widgets/SvgPicture.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSvgWidget>
 
 namespace tallivo {
 
@@ -18,9 +18,9 @@ OperationPrint::OperationPrint(AppContext& ctx, OperationCard& card, const QStri
     auto* sheet = new Panel(QStringLiteral("shpSfondo"), Qt::white, this, palette::kBandBorder, 6);
     sheet->setGeometry(6, 6, 428, 218);
 
-    auto* icon = named(new QSvgWidget(QStringLiteral(":/images/cmd_stampa.svg"), this), QStringLiteral("imgIcona"));
+    auto* icon = named(new SvgPicture(QStringLiteral(":/images/cmd_stampa.svg"), this), QStringLiteral("imgIcona"));
     icon->setGeometry(22, 22, 48, 48);
-    auto* logo = named(new QSvgWidget(QStringLiteral(":/images/logo_marchio.svg"), this), QStringLiteral("imgLogo"));
+    auto* logo = named(new SvgPicture(QStringLiteral(":/images/logo_marchio.svg"), this), QStringLiteral("imgLogo"));
     logo->setGeometry(26, 120, 42, 40);
 
     lblTitolo = named(new QLabel(QStringLiteral("Stampa scheda"), this), QStringLiteral("lblTitolo"));

@@ -1,13 +1,18 @@
 #include "ui/shell/Application.h"
 
 #include "ui/shell/ErrorReport.h"
+#include "ui/shell/PasswordLook.h"
 #include "ui/shell/Platform.h"
 
 #include <QWidget>
 
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
+#include <cstdio>
 #include <exception>
+#include <pthread.h>
+#include <string>
 
 namespace tallivo {
 
@@ -26,12 +31,50 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-FontConfigWarmUp::FontConfigWarmUp() : m_thread([] { FcInit(); }) {}
+namespace fontConfigWarmUp {
+namespace {
 
-void FontConfigWarmUp::wait() {
-    if (m_thread.joinable())
-        m_thread.join();
+// A thread of the C library, not std::thread: start() may run before the C++ library has initialised.
+pthread_t loader;
+bool loading = false;
+std::string matchedFamily; // written by the loader, read once it has been joined
+
+void* load(void*) {
+    FcInit();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(passwordLook::kTextFamily));
+    if (!pattern)
+        return nullptr;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
+            matchedFamily = reinterpret_cast<const char*>(family);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return nullptr;
 }
+
+} // namespace
+
+void start() {
+    if (!loading)
+        loading = pthread_create(&loader, nullptr, load, nullptr) == 0;
+}
+
+void wait() {
+    if (loading)
+        pthread_join(loader, nullptr);
+    loading = false;
+}
+
+QString loginFamily() {
+    return loading ? QString() : QString::fromStdString(matchedFamily);
+}
+
+} // namespace fontConfigWarmUp
 
 namespace {
 
@@ -59,6 +102,13 @@ private:
 
 void quitAfterFirstPaint(QApplication& app) {
     app.installEventFilter(new FirstPaint(&app));
+}
+
+void printShownInstant() {
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    std::printf("%lld\n", static_cast<long long>(ns.count()));
+    std::fflush(stdout);
 }
 
 } // namespace tallivo

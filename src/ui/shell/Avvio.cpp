@@ -11,10 +11,10 @@
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/SvgPicture.h"
 
 #include <QAbstractButton>
 #include <QPainter>
-#include <QSvgWidget>
 #include <QUrl>
 
 namespace tallivo {
@@ -82,10 +82,10 @@ TfrmAvvio::TfrmAvvio(AppContext& ctx)
     auto* sheet = new Panel(QStringLiteral("shpFoglio"), Qt::white, pan, QColor(), 8);
     sheet->setGeometry(5, 5, kDesignSize.width() - 10, kDesignSize.height() - 10);
 
-    icoTitolo = named(new QSvgWidget(QStringLiteral(":/images/titolo.svg"), pan), QStringLiteral("icoTitolo"));
+    icoTitolo = named(new SvgPicture(QStringLiteral(":/images/titolo.svg"), pan), QStringLiteral("icoTitolo"));
     icoTitolo->setGeometry(82, 18, 832, 66);
     icoSottotitolo =
-        named(new QSvgWidget(QStringLiteral(":/images/sottotitolo.svg"), pan), QStringLiteral("icoSottotitolo"));
+        named(new SvgPicture(QStringLiteral(":/images/sottotitolo.svg"), pan), QStringLiteral("icoSottotitolo"));
     icoSottotitolo->setGeometry(17, 94, 961, 22);
 
     addTile(imgClienti, btnClienti, QStringLiteral("Clienti"), QStringLiteral("tile_clienti.svg"),

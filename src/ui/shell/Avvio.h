@@ -5,11 +5,11 @@
 #include <QList>
 
 class QAbstractButton;
-class QSvgWidget;
 
 namespace tallivo {
 
 class PictureButton;
+class SvgPicture;
 
 // The main menu: six tiles to the workspace windows, the corner commands (information, help, the
 // maker's window, exit) and the strip to the maker's web site. Closing it ends the program.
@@ -17,8 +17,8 @@ class TfrmAvvio : public WorkspaceWindow {
 public:
     explicit TfrmAvvio(AppContext& ctx);
 
-    QSvgWidget* icoTitolo;
-    QSvgWidget* icoSottotitolo;
+    SvgPicture* icoTitolo;
+    SvgPicture* icoSottotitolo;
     PictureButton* imgClienti;
     PictureButton* btnClienti;
     PictureButton* imgRegIncassi;

@@ -6,11 +6,11 @@
 #include "ui/widgets/LinkPicture.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/SvgPicture.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSvgWidget>
 
 namespace tallivo {
 
@@ -20,7 +20,7 @@ TfrmGuida::TfrmGuida(AppContext& ctx, QWidget* owner)
     auto* sheet = new Panel(QStringLiteral("shpSfondo"), Qt::white, this, QColor(0xFF, 0xE4, 0xC4), 6);
     sheet->setGeometry(6, 6, 658, 560);
 
-    imgLogo = named(new QSvgWidget(QStringLiteral(":/images/logo.svg"), this), QStringLiteral("imgLogo"));
+    imgLogo = named(new SvgPicture(QStringLiteral(":/images/logo.svg"), this), QStringLiteral("imgLogo"));
     imgLogo->setGeometry(24, 18, 240, 60);
 
     lblTitolo = named(new QLabel(QStringLiteral("Argomento della guida."), this), QStringLiteral("lblTitolo"));

@@ -6,18 +6,18 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSvgWidget;
 
 namespace tallivo {
 
 class PictureButton;
+class SvgPicture;
 
 // The help window, one for every topic: the opener writes the title and the text, then shows it.
 class TfrmGuida : public FixedDialog {
 public:
     TfrmGuida(AppContext& ctx, QWidget* owner);
 
-    QSvgWidget* imgLogo;
+    SvgPicture* imgLogo;
     QLabel* lblTitolo;
     QPlainTextEdit* txtGuida;
     PictureButton* lnkWeb;

@@ -6,11 +6,11 @@
 #include "ui/widgets/LinkPicture.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/SvgPicture.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QSvgWidget>
 
 namespace tallivo {
 
@@ -34,7 +34,7 @@ TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* owner)
     auto* sheet = new Panel(QStringLiteral("shpSfondo"), Qt::white, this, QColor(0xFF, 0xE4, 0xC4), 6);
     sheet->setGeometry(6, 6, 461, 567);
 
-    imgLogo = named(new QSvgWidget(QStringLiteral(":/images/logo.svg"), this), QStringLiteral("imgLogo"));
+    imgLogo = named(new SvgPicture(QStringLiteral(":/images/logo.svg"), this), QStringLiteral("imgLogo"));
     imgLogo->setGeometry(56, 22, 360, 90);
 
     lblTitolo = named(new QLabel(QStringLiteral("Tallivo — gestionale per la piccola impresa\nVersione 1.0"), this),
@@ -47,7 +47,7 @@ TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* owner)
     auto* rule = new Panel(QStringLiteral("shpRiga"), QColor(0xFF, 0xE4, 0xC4), this);
     rule->setGeometry(40, 188, 393, 2);
 
-    imgWarning = named(new QSvgWidget(QStringLiteral(":/images/info_avviso.svg"), this), QStringLiteral("imgWarning"));
+    imgWarning = named(new SvgPicture(QStringLiteral(":/images/info_avviso.svg"), this), QStringLiteral("imgWarning"));
     imgWarning->setGeometry(30, 210, 64, 64);
     note(QStringLiteral("lblAvviso"),
          QStringLiteral("Archivi, password, allegati e documenti prodotti risiedono nella cartella del programma, che "
@@ -55,7 +55,7 @@ TfrmInfo::TfrmInfo(AppContext& ctx, QWidget* owner)
                         "basta copiare l'intera cartella."),
          this, {110, 200, 335, 84});
 
-    imgUtente = named(new QSvgWidget(QStringLiteral(":/images/info_utente.svg"), this), QStringLiteral("imgUtente"));
+    imgUtente = named(new SvgPicture(QStringLiteral(":/images/info_utente.svg"), this), QStringLiteral("imgUtente"));
     imgUtente->setGeometry(30, 310, 64, 64);
     note(QStringLiteral("lblUtente"),
          QStringLiteral("Per assistenza, segnalazioni o informazioni sul software scrivete all'indirizzo di posta "

@@ -5,11 +5,11 @@
 
 class QLabel;
 class QPushButton;
-class QSvgWidget;
 
 namespace tallivo {
 
 class PictureButton;
+class SvgPicture;
 
 // The information window of the main menu: what the program is, where its data live and how to
 // write to the maker.
@@ -17,11 +17,11 @@ class TfrmInfo : public FixedDialog {
 public:
     TfrmInfo(AppContext& ctx, QWidget* owner);
 
-    QSvgWidget* imgLogo;
+    SvgPicture* imgLogo;
     QLabel* lblTitolo;
     QLabel* lblCartella; // the program folder in use
-    QSvgWidget* imgWarning;
-    QSvgWidget* imgUtente;
+    SvgPicture* imgWarning;
+    SvgPicture* imgUtente;
     PictureButton* lnkWeb;
     PictureButton* imgEmail;
     QPushButton* btnChiudi;

@@ -8,6 +8,7 @@
 #include "ui/shell/WindowRegistry.h"
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/SvgPicture.h"
 #include "ui/widgets/WorkspaceWindow.h"
 
 #include <QKeyEvent>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgWidget>
 
 namespace tallivo {
 
@@ -25,12 +25,17 @@ TfrmPassword::TfrmPassword(AppContext& ctx)
     : FixedDialog(nullptr, QStringLiteral("TfrmPassword"), QStringLiteral(" Tallivo - Autenticazione"),
                   QSize(388, 405)),
       m_ctx(ctx) {
+    // Every control sets its own font; the window's is theirs too from their construction, so that the
+    // first start does not also load the default font.
+    setFont(look::textFont(13));
 
     imgLogo = look::logo(this);
     look::padlock(this, QRect(34, 136, 44, 44));
     lblRigo05 = named(new QLabel(QStringLiteral("Immetti la password e premi OK."), this), QStringLiteral("lblRigo05"));
     lblRigo05->setFont(look::textFont(14, true));
-    lblRigo05->setStyleSheet(QStringLiteral("color: #1F3A68;"));
+    QPalette ink = lblRigo05->palette();
+    ink.setColor(QPalette::WindowText, QColor(0x1F, 0x3A, 0x68));
+    lblRigo05->setPalette(ink);
     lblRigo05->setGeometry(92, 136, 262, 44);
     lblRigo05->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 

@@ -6,11 +6,11 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSvgWidget;
 
 namespace tallivo {
 
 class PictureButton;
+class SvgPicture;
 
 // The login window, main window of the program and the only one shown at start. A correct
 // password opens the main menu; "Cambia password" swaps it with the change-password window.
@@ -18,7 +18,7 @@ class TfrmPassword : public FixedDialog {
 public:
     explicit TfrmPassword(AppContext& ctx);
 
-    QSvgWidget* imgLogo;
+    QWidget* imgLogo;
     QLabel* lblRigo05;
     QLineEdit* txtPassword;
     QPushButton* cmdOK;

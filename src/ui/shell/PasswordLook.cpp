@@ -1,12 +1,15 @@
 #include "ui/shell/PasswordLook.h"
 
+#include "ui/shell/Application.h"
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/FocusFrame.h"
+#include "ui/widgets/SvgPicture.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgWidget>
+#include <QSvgRenderer>
 
 namespace tallivo::passwordLook {
 
@@ -41,7 +44,11 @@ QLineEdit:focus { border: 1px solid #D9A400; }
 } // namespace
 
 QFont textFont(int pixelSize, bool bold) {
-    QFont f(QStringLiteral("Verdana"));
+    static const QString family = [] {
+        const QString matched = fontConfigWarmUp::loginFamily();
+        return matched.isEmpty() ? QString::fromLatin1(kTextFamily) : matched;
+    }();
+    QFont f(family);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
@@ -59,16 +66,55 @@ void paintBackground(QPainter& p, const QRect& area) {
     p.fillRect(QRect(0, kHeaderHeight + 3, area.width(), area.height() - kHeaderHeight - 3), body);
 }
 
-QSvgWidget* logo(QWidget* window) {
-    auto* img = named(new QSvgWidget(QStringLiteral(":/images/logo.svg"), window), QStringLiteral("imgLogo"));
-    const QSize size(304, 76); // the logo's own proportions, 4 : 1
-    img->setGeometry(QRect(QPoint((window->width() - size.width()) / 2, (kHeaderHeight - size.height()) / 2), size));
+namespace {
+
+const QSize kLogoSize(304, 76); // the logo's own proportions, 4 : 1
+
+QImage& logoPicture() {
+    static QImage picture;
+    return picture;
+}
+
+const QImage& logoFor(qreal ratio) {
+    QImage& picture = logoPicture();
+    if (picture.isNull() || !qFuzzyCompare(picture.devicePixelRatio(), ratio)) {
+        picture = QImage(kLogoSize * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(QStringLiteral(":/images/logo.svg")).render(&p, QRectF(QPointF(0, 0), kLogoSize));
+    }
+    return picture;
+}
+
+class LogoPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(QPointF(0, 0), logoFor(devicePixelRatioF()));
+    }
+};
+
+} // namespace
+
+void prepareLogo(qreal ratio) {
+    logoFor(ratio);
+}
+
+QWidget* logo(QWidget* window) {
+    auto* img = named(new LogoPicture(window), QStringLiteral("imgLogo"));
+    img->setGeometry(
+        QRect(QPoint((window->width() - kLogoSize.width()) / 2, (kHeaderHeight - kLogoSize.height()) / 2), kLogoSize));
     img->setAttribute(Qt::WA_TransparentForMouseEvents);
     return img;
 }
 
-QSvgWidget* padlock(QWidget* window, const QRect& geometry) {
-    auto* img = named(new QSvgWidget(QStringLiteral(":/images/lucchetto.svg"), window), QStringLiteral("imgLucchetto"));
+SvgPicture* padlock(QWidget* window, const QRect& geometry) {
+    auto* img = named(new SvgPicture(QStringLiteral(":/images/lucchetto.svg"), window), QStringLiteral("imgLucchetto"));
     img->setGeometry(geometry);
     img->setAttribute(Qt::WA_TransparentForMouseEvents);
     return img;

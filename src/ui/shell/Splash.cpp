@@ -6,9 +6,9 @@
 #include "ui/widgets/LinkPicture.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/SvgPicture.h"
 
 #include <QPushButton>
-#include <QSvgWidget>
 
 namespace tallivo {
 
@@ -18,7 +18,7 @@ TfrmSplash::TfrmSplash(AppContext& ctx, QWidget* owner)
     auto* band = new Panel(QStringLiteral("shpSfondo"), Qt::white, this);
     band->setGeometry(0, 0, 661, 467);
 
-    imgLogo = named(new QSvgWidget(QStringLiteral(":/images/splash.svg"), this), QStringLiteral("imgLogo"));
+    imgLogo = named(new SvgPicture(QStringLiteral(":/images/splash.svg"), this), QStringLiteral("imgLogo"));
     imgLogo->setGeometry(0, 0, 661, 380);
 
     imgWeb = new PictureButton(QStringLiteral("imgWeb"), QStringLiteral("web_icon.svg"), QString(),

@@ -4,18 +4,18 @@
 #include "ui/widgets/FixedDialog.h"
 
 class QPushButton;
-class QSvgWidget;
 
 namespace tallivo {
 
 class PictureButton;
+class SvgPicture;
 
 // The maker's window: the maker's artwork and the way to the maker's web site.
 class TfrmSplash : public FixedDialog {
 public:
     TfrmSplash(AppContext& ctx, QWidget* owner);
 
-    QSvgWidget* imgLogo;
+    SvgPicture* imgLogo;
     PictureButton* lnkWeb;
     PictureButton* imgWeb;
     QPushButton* btnChiudi;

@@ -9,7 +9,9 @@
 #include "ui/statements/StatementMenu.h"
 #include "ui/widgets/WorkspaceWindow.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QTimer>
 
 #include <functional>
@@ -101,7 +103,12 @@ private:
 
 void WindowRegistry::start() {
     createLogin();
-    new AfterFirstPaint(m_login, [this] { createAll(); });
+    // The program's icon and the other windows come once the login has painted: the icon engine and the
+    // windows behind the login are not needed for its first sight.
+    new AfterFirstPaint(m_login, [this] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icona.svg")));
+        createAll();
+    });
     m_login->show();
 }
 

@@ -7,12 +7,12 @@
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/EnterChain.h"
 #include "ui/widgets/Panel.h"
+#include "ui/widgets/SvgPicture.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSvgWidget>
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ CheckWindow::CheckWindow(AppContext& ctx, QWidget* owner, const CheckProfile& pr
     auto* sheet = new Panel(QStringLiteral("shpSfondo"), Qt::white, this, QColor(0xC9, 0xDB, 0xEE), 6);
     sheet->setGeometry(6, 6, 488, 238);
 
-    imgLogo = named(new QSvgWidget(QStringLiteral(":/images/logo.svg"), this), QStringLiteral("imgLogo"));
+    imgLogo = named(new SvgPicture(QStringLiteral(":/images/logo.svg"), this), QStringLiteral("imgLogo"));
     imgLogo->setGeometry(20, 14, 200, 50);
 
     auto* rule = new Panel(QStringLiteral("shpRiga"), QColor(0xC9, 0xDB, 0xEE), this);

@@ -9,9 +9,10 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSvgWidget;
 
 namespace tallivo {
+
+class SvgPicture;
 
 // What differs between the four check windows, and nothing else.
 struct CheckProfile {
@@ -30,7 +31,7 @@ struct CheckProfile {
 // length leaves the window open on the edit; a verdict is shown and closes it.
 class CheckWindow : public FixedDialog {
 public:
-    QSvgWidget* imgLogo;
+    SvgPicture* imgLogo;
     QLabel* lblTitolo;
     QPushButton* btnControlla;
     QPushButton* btnChiudi;
