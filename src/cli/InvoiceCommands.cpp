@@ -79,7 +79,7 @@ int importInvoices(Context& ctx, const QStringList& args) {
         }
         pending.clear();
     };
-    constexpr int kBatch = 200;
+    constexpr int kBatch = einvoice::kCommandLineBatch;
     try {
         int inBatch = 0;
         const QStringList files = einvoice::invoiceFiles(paths);

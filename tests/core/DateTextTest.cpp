@@ -36,6 +36,10 @@ void DateTextTest::writtenWhateverTheLocale() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCOMPARE(dateText(QDate(2026, 12, 5)), QStringLiteral("05/12/2026"));
     QCOMPARE(dateText(QDate()), QString());
+    // Every digit of a four-digit year, and years past them as the toolkit writes them.
+    QCOMPARE(dateText(QDate(987, 1, 31)), QStringLiteral("31/01/0987"));
+    QCOMPARE(dateText(QDate(9999, 12, 31)), QStringLiteral("31/12/9999"));
+    QCOMPARE(dateText(QDate(10000, 1, 1)), QDate(10000, 1, 1).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 QTEST_GUILESS_MAIN(DateTextTest)

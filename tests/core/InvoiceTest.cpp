@@ -165,6 +165,12 @@ void InvoiceTest::refusals_data() {
     QTest::newRow("a date that does not exist")
         << QByteArray(sale).replace("<Data>2026-03-05</Data>", "<Data>2026-02-30</Data>")
         << "la data \"2026-02-30\" di Data non è una data valida (AAAA-MM-GG)";
+    QTest::newRow("a date written the other way")
+        << QByteArray(sale).replace("<Data>2026-03-05</Data>", "<Data>05-03-2026</Data>")
+        << "la data \"05-03-2026\" di Data non è una data valida (AAAA-MM-GG)";
+    QTest::newRow("a date with a sign") << QByteArray(sale).replace("<Data>2026-03-05</Data>",
+                                                                    "<Data>+026-03-05</Data>")
+                                        << "la data \"+026-03-05\" di Data non è una data valida (AAAA-MM-GG)";
     QTest::newRow("an amount with a comma")
         << QByteArray(sale).replace("<ImportoTotaleDocumento>1220.00", "<ImportoTotaleDocumento>1220,00")
         << "l'importo \"1220,00\" di ImportoTotaleDocumento non è un numero valido";

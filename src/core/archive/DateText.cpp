@@ -3,7 +3,18 @@
 namespace tallivo {
 
 QString dateText(QDate date) {
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!date.isValid())
+        return {};
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    // Written by hand: the locale's formatter is the slow part of writing thousands of dates.
+    const auto digit = [](int n) { return QChar(u'0' + n); };
+    const QChar text[10] = {digit(day / 10),       digit(day % 10), QChar(u'/'),        digit(month / 10),
+                            digit(month % 10),     QChar(u'/'),     digit(year / 1000), digit(year / 100 % 10),
+                            digit(year / 10 % 10), digit(year % 10)};
+    return QString(text, 10);
 }
 
 QDate parseDateText(const QString& text) {

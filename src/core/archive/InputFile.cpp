@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,8 +42,13 @@ WholeInput readWholeInput(const QString& path, qint64 maxBytes) {
     whole.status = opened.status;
     if (opened.status != InputStatus::Ok)
         return whole;
-    // Read one byte past the cap: a file that grew after its size was looked at is caught too.
-    whole.bytes = opened.file->read(maxBytes + 1);
+    // As much as the file holds, and one byte more: a buffer of the cap's size for every small file would
+    // cost more than reading it. A file that grew after its size was looked at is read on, up to one byte
+    // past the cap, so that it is caught too.
+    const qint64 first = std::min(opened.file->size(), maxBytes) + 1;
+    whole.bytes = opened.file->read(first);
+    if (whole.bytes.size() == first && first <= maxBytes && opened.file->error() == QFileDevice::NoError)
+        whole.bytes += opened.file->read(maxBytes + 1 - first);
     if (opened.file->error() != QFileDevice::NoError) {
         whole.status = InputStatus::Unreadable;
         whole.bytes.clear();

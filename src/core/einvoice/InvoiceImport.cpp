@@ -1,6 +1,9 @@
 #include "core/einvoice/InvoiceImport.h"
 
+#include "core/archive/DateText.h"
+
 #include "core/archive/ArchiveError.h"
+#include "core/archive/DateText.h"
 #include "core/archive/InputFile.h"
 #include "core/archive/Record.h"
 #include "core/archive/SaveRules.h"
@@ -29,10 +32,6 @@ const QString kOriginalDescription = QStringLiteral("Fattura elettronica origina
 
 QString amountText(double value) {
     return amounts::twoDecimals(amounts::general(amounts::round2(value)));
-}
-
-QString dateText(QDate date) {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 // The figures of the invoice on one line: taxable and tax per rate, withholding, stamp duty, due dates and
@@ -103,13 +102,19 @@ Record cardOf(ArchiveKind kind, const Party& p) {
     return r;
 }
 
-Record entryOf(ArchiveKind kind, const Party& p, const Invoice& inv, const QString& attachment) {
+// The fields that tell an invoice's entry from every other: its party's code, its number and its date.
+Record keyFieldsOf(ArchiveKind kind, const Party& p, const Invoice& inv) {
     Record r(archiveInfo(kind).layout);
     put(r, "NumDoc", inv.number);
     put(r, "DataDoc", dateText(inv.date));
-    put(r, "Data", dateText(inv.date));
-    r.setText(2, fittedText(p.name, r.layout().capacity(2)));
     put(r, "CodFisc", partyCode(p));
+    return r;
+}
+
+Record entryOf(ArchiveKind kind, const Party& p, const Invoice& inv, const QString& attachment) {
+    Record r = keyFieldsOf(kind, p, inv);
+    put(r, "Data", r.text(u"DataDoc"));
+    r.setText(2, fittedText(p.name, r.layout().capacity(2)));
     put(r, "Codice", inv.firstCode.isEmpty() ? inv.type : inv.firstCode);
     put(r, "Tipologia", typeInWords(inv.type));
     // The first line's description, and how many more lines there are, the count kept whatever the cut.
@@ -232,20 +237,26 @@ bool InvoiceImporter::Wanted::add(const Wanted& more) {
     return grown;
 }
 
+bool InvoiceImporter::isUs(const Party& p) const {
+    return sameAs(m_us.vat, p.vatCode) || sameAs(m_us.vat, p.fiscalCode) || sameAs(m_us.fiscalCode, p.fiscalCode);
+}
+
 InvoiceImporter::Wanted InvoiceImporter::wantedBy(const Parsed& parsed) const {
     Wanted w;
     const InvoiceFile* file = std::get_if<InvoiceFile>(&parsed);
-    if (!file)
+    // Only the other side's entries and card are looked for; a file naming us on both sides or on neither is
+    // refused without them.
+    if (!file || isUs(file->seller) == isUs(file->buyer))
         return w;
-    for (const Party* party : {&file->seller, &file->buyer}) {
-        for (const QString& code : {party->italianVat(), party->fiscalCode})
-            if (!code.isEmpty())
-                insertSorted(w.codes, cp1252::encode(code.toUpper()));
-        for (const Invoice& inv : file->invoices) {
-            for (ArchiveKind kind : {ArchiveKind::Incassi, ArchiveKind::Pagamenti})
-                w.keys.insert(registerKey(entryOf(kind, *party, inv, QString())));
-            insertSorted(w.dates, cp1252::encode(dateText(inv.date)));
-        }
+    const bool selling = isUs(file->seller);
+    const Party& party = selling ? file->buyer : file->seller;
+    const ArchiveKind kind = selling ? ArchiveKind::Incassi : ArchiveKind::Pagamenti;
+    for (const QString& code : {party.italianVat(), party.fiscalCode})
+        if (!code.isEmpty())
+            insertSorted(w.codes, cp1252::encode(code.toUpper()));
+    for (const Invoice& inv : file->invoices) {
+        w.keys.insert(registerKey(keyFieldsOf(kind, party, inv)));
+        insertSorted(w.dates, cp1252::encode(dateText(inv.date)));
     }
     return w;
 }
@@ -429,9 +440,6 @@ std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, c
         o.reason = reason;
         o.signedFile = file.signedFile;
         return std::vector<InvoiceOutcome>{o};
-    };
-    const auto isUs = [&](const Party& p) {
-        return sameAs(m_us.vat, p.vatCode) || sameAs(m_us.vat, p.fiscalCode) || sameAs(m_us.fiscalCode, p.fiscalCode);
     };
     const bool selling = isUs(file.seller), buying = isUs(file.buyer);
     if (selling && buying)

@@ -48,6 +48,10 @@ QStringList invoiceFiles(const QStringList& paths);
 // Files are imported in batches: the four archives stay locked from the first file that writes to commit(),
 // which makes the batch's files durable at once (one sync for hundreds of files) and lets the archives go.
 // What was not committed is undone, file by file as a whole, by the destructor, a signal or the next access.
+// Files per batch of tallivo-cli fatture. Each commit syncs the disk, which costs about as much as importing
+// fifty files: the terminal commits seldom, the windows more often, to show their progress.
+inline constexpr int kCommandLineBatch = 1000;
+
 class InvoiceImporter {
 public:
     InvoiceImporter(const ProgramFolder& folder, Identity us);
@@ -87,6 +91,7 @@ private:
     };
     Read readFile(const QString& path) const;
     Wanted wantedBy(const Parsed& parsed) const;
+    bool isUs(const Party& p) const;
     void want(const Wanted& more);
     struct Open {
         std::unique_ptr<RecordFile> file;

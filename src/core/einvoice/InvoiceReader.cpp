@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <initializer_list>
+
 namespace tallivo::einvoice {
 namespace {
 
@@ -38,8 +40,23 @@ double amountOf(const QString& text, QStringView element) {
 }
 
 QDate dateOf(const QString& text, QStringView element) {
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid() || text.size() != 10)
+    // AAAA-MM-GG, read by hand: the toolkit's date parser is the slow part of reading a thousand invoices.
+    QDate date;
+    const auto digitsAt = [&text](std::initializer_list<int> at) {
+        int n = 0;
+        for (int i : at) {
+            if (text.at(i) < u'0' || text.at(i) > u'9')
+                return -1;
+            n = n * 10 + text.at(i).unicode() - u'0';
+        }
+        return n;
+    };
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        const int year = digitsAt({0, 1, 2, 3}), month = digitsAt({5, 6}), day = digitsAt({8, 9});
+        if (year >= 0 && month >= 0 && day >= 0)
+            date = QDate(year, month, day);
+    }
+    if (!date.isValid())
         throw Unreadable{QStringLiteral("la data \"%1\" di %2 non è una data valida (AAAA-MM-GG)")
                              .arg(echoed(text, 30), element.toString())};
     return date;
