@@ -5,6 +5,8 @@
 #include "core/archive/Text.h"
 #include "core/registers/Amounts.h"
 
+#include <cstring>
+
 namespace tallivo::statements {
 namespace {
 
@@ -209,14 +211,20 @@ Statement runQuery(const ProgramFolder& folder, const Query& query) {
         },
         [&](qint64 number, const Record& record) {
             s.numbers.push_back(number);
-            // The field's text as the line takes it, trimmed, with its length before it as stored.
+            // The field's text as the line takes it, trimmed, with its length before it as stored; the row's
+            // room taken once, then filled in place.
+            const qsizetype at = s.rows.size();
+            s.rows.resize(at + row.size());
+            char* slot = s.rows.data() + at;
             for (const auto& [field, room] : fieldSlots) {
                 const QByteArrayView text = record.trimmedView(field);
                 const qsizetype kept = std::min<qsizetype>(text.size(), room);
-                s.rows.append(char(kept));
-                s.rows.append(text.data(), kept);
-                s.rows.append(room - kept, '\0');
+                slot[0] = char(kept);
+                std::memcpy(slot + 1, text.data(), size_t(kept));
+                std::memset(slot + 1 + kept, 0, size_t(room - kept));
+                slot += 1 + room;
             }
+            std::memset(slot, 0, size_t(s.rows.data() + at + row.size() - slot)); // nothing, as rows are laid out
         });
     return s;
 }
