@@ -49,34 +49,46 @@ void BM_ImportInvoices(benchmark::State& state) {
     const QString invoices = dir.filePath(QStringLiteral("fatture"));
     gen::writeInvoices(invoices, files, kOurVat, 11);
     const QStringList paths = einvoice::invoiceFiles({invoices});
-    double importing = 0, parsing = 0;
+    // The invoices on the disk before the clock starts, as a user's downloaded files are: the import's syncs
+    // then write out only what the import wrote.
+    ::sync();
+    std::vector<double> importing, parsing;
     long peak = 0;
     int run = 0;
     for (auto _ : state) {
         const ProgramFolder folder(dir.filePath(QStringLiteral("programma%1").arg(++run)));
         QDir().mkpath(folder.dir());
         const double t0 = now();
+        // As tallivo-cli fatture imports: batches read ahead and committed.
         einvoice::InvoiceImporter importer(folder, {kOurVat, QString(), QString()});
-        for (const QString& p : paths)
-            benchmark::DoNotOptimize(importer.importFile(p));
+        constexpr int kBatch = einvoice::kCommandLineBatch;
+        for (qsizetype i = 0; i < paths.size(); i += kBatch) {
+            const QStringList batch = paths.mid(i, kBatch);
+            importer.readAhead(batch);
+            for (const QString& p : batch)
+                benchmark::DoNotOptimize(importer.importFile(p));
+            importer.commit();
+        }
         const double t1 = now();
         parseOnly(paths);
         const double t2 = now();
-        importing += t1 - t0;
-        parsing += t2 - t1;
+        importing.push_back(t1 - t0);
+        parsing.push_back(t2 - t1);
         const QString child = dir.filePath(QStringLiteral("figlio%1").arg(run));
         QDir().mkpath(child);
         peak = std::max(peak, importPeakKiB(child, invoices));
     }
-    state.counters["import_ms"] = 1000 * importing / double(state.iterations());
-    state.counters["parse_ms"] = 1000 * parsing / double(state.iterations());
-    if (parsing > 0)
-        state.counters["import_over_parse"] = importing / parsing;
+    // Medians: a machine that slows for a moment slows one pass, not the figure.
+    const double imported = median(importing), parsed = median(parsing);
+    state.counters["import_ms"] = 1000 * imported;
+    state.counters["parse_ms"] = 1000 * parsed;
+    if (parsed > 0)
+        state.counters["import_over_parse"] = imported / parsed;
     state.counters["peak_MiB"] = double(peak) / 1024.0;
 }
 
 } // namespace
 
-BENCHMARK(BM_ImportInvoices)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportInvoices)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 BENCHMARK_MAIN();

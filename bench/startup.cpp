@@ -2,6 +2,8 @@
 // login window had painted for the first time and ends), against an empty window of the same build and Qt
 // doing the same: from exec to the end of each process, and to the printed instant. Starts alternate between
 // the two, so that a machine busy with other work slows both alike; the figures are medians.
+#include "support/Measure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -19,6 +21,8 @@
 #include <vector>
 
 extern char** environ;
+
+using tallivo::bench::median;
 
 namespace {
 
@@ -61,11 +65,6 @@ Start start(const std::string& program, const std::vector<std::string>& args) {
     const std::chrono::steady_clock::time_point shown{std::chrono::nanoseconds(shownNs)};
     return {std::chrono::duration<double, std::milli>(shown - t0).count(),
             std::chrono::duration<double, std::milli>(t1 - t0).count()};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_StartUp(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fcntl.h>
@@ -19,6 +20,12 @@ inline double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The middle of the figures, the higher of the two middle ones for an even count; 0 for none.
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 // This thread's CPU time: a machine busy with other work slows the passes compared alike.
 inline double threadSeconds() {
     timespec t{};
@@ -26,28 +33,40 @@ inline double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Runs `program` with `args` in a child, its standard output thrown away: its peak resident memory in KiB,
-// or -1 when it did not end with exit code 0.
+// Runs `program` with `args` in a grandchild, its standard output thrown away: its peak resident memory in
+// KiB, or -1 when it did not end with exit code 0. The grandchild comes from the small tallivo_peak, since
+// Linux counts in a process's peak the memory of the one it was forked from, here a benchmark holding its
+// archives.
 inline long childPeakKiB(const char* program, const QStringList& args) {
-    std::vector<QByteArray> bytes{QByteArray(program)};
+    std::vector<QByteArray> bytes{QByteArray(TALLIVO_PEAK), QByteArray(program)};
     for (const QString& a : args)
         bytes.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
     for (QByteArray& b : bytes)
         argv.push_back(b.data());
     argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
-        ::execv(program, argv.data());
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execv(TALLIVO_PEAK, argv.data());
         ::_exit(127);
     }
+    ::close(out[1]);
+    QByteArray printed;
+    char buf[64];
+    for (ssize_t n; pid > 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        printed.append(buf, n);
+    ::close(out[0]);
     int status = 0;
-    rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return usage.ru_maxrss;
+    bool ok = false;
+    const long kib = printed.trimmed().toLong(&ok);
+    return ok ? kib : -1;
 }
 
 // The file read plainly in blocks of `buffer`'s size; the bytes read, or -1 when it cannot be opened.
