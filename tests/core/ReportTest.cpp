@@ -248,6 +248,13 @@ void ReportTest::strictTemplates_data() {
     QTest::newRow("missing picture") << QByteArray(R"({"objects": [{"type": "picture", "image": "manca.svg"}]})");
     QTest::newRow("unknown object type") << QByteArray(R"({"objects": [{"type": "cerchio"}]})");
     QTest::newRow("not JSON") << QByteArray("{");
+    // Measures no page can hold: the layout would divide by nothing or count past its integers.
+    QTest::newRow("a font of no size") << QByteArray(R"({"objects": [{"type": "memo", "size": 0}]})");
+    QTest::newRow("a line height below nothing") << QByteArray(R"({"objects": [{"type": "memo", "lineHeight": -4}]})");
+    QTest::newRow("an object a light year down") << QByteArray(R"({"objects": [{"type": "memo", "y": 1e300}]})");
+    QTest::newRow("a band of negative height")
+        << QByteArray(R"({"bands": [{"name": "B", "kind": "master", "height": -1}]})");
+    QTest::newRow("a margin past the page") << QByteArray(R"({"page": {"margins": [0, 0, 0, 1e20]}})");
 }
 
 // A template is data the program trusts: anything it does not know is refused rather than ignored.

@@ -2,6 +2,7 @@
 
 #include "core/archive/DateText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tallivo::report {
@@ -85,7 +86,9 @@ void Paginator::splitBand(int index) {
     qsizetype next = 0;
     bool first = true;
     while (first || next < lines.size()) {
-        int fit = int(std::floor((m_bottom - m_y - memo.y) / step + 1e-6));
+        // Lines that fit below, counted in floating point and brought into an int's range only then.
+        const double room = std::floor((m_bottom - m_y - memo.y) / step + 1e-6);
+        int fit = int(std::clamp(room, -1.0, double(lines.size()) + 1.0));
         if (fit <= 0 && m_y > 0) {
             newPage();
             continue;

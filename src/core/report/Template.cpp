@@ -20,6 +20,20 @@ void onlyKnownKeys(const QJsonObject& o, std::initializer_list<const char*> know
     }
 }
 
+// A measure of the template (millimetres, or points for a font): one no page could hold, or a font of no
+// size, is a fault of the template, so that the layout never divides by nothing or counts past its integers.
+double measure(const QJsonObject& o, const char* key, double fallback, double least, double most,
+               const QString& where) {
+    const double value = o.value(QLatin1String(key)).toDouble(fallback);
+    if (!(value >= least && value <= most))
+        throw ReportError(QStringLiteral("Modello di stampa non valido: \"%1\" di %2 vale %3, fuori dai limiti.")
+                              .arg(QLatin1String(key), where)
+                              .arg(value));
+    return value;
+}
+
+constexpr double kMostMillimetres = 10000; // ten metres: no page comes near
+
 QColor colour(const QJsonValue& v) {
     return v.isString() ? QColor(v.toString()) : QColor();
 }
@@ -53,23 +67,24 @@ ReportObject object(const QJsonObject& o) {
     else
         throw ReportError(QStringLiteral("Oggetto di tipo sconosciuto nel modello di stampa: \"%1\".").arg(type));
     r.name = o.value(QLatin1String("name")).toString();
-    r.x = o.value(QLatin1String("x")).toDouble();
-    r.y = o.value(QLatin1String("y")).toDouble();
-    r.width = o.value(QLatin1String("w")).toDouble();
-    r.height = o.value(QLatin1String("h")).toDouble();
+    const QString where = QStringLiteral("oggetto \"%1\"").arg(r.name);
+    r.x = measure(o, "x", 0, -kMostMillimetres, kMostMillimetres, where);
+    r.y = measure(o, "y", 0, -kMostMillimetres, kMostMillimetres, where);
+    r.width = measure(o, "w", 0, 0, kMostMillimetres, where);
+    r.height = measure(o, "h", 0, 0, kMostMillimetres, where);
     r.fill = colour(o.value(QLatin1String("fill")));
     r.stroke = colour(o.value(QLatin1String("stroke")));
     if (r.kind == ObjectKind::Line && !r.stroke.isValid())
         r.stroke = Qt::black;
-    r.strokeWidth = o.value(QLatin1String("strokeWidth")).toDouble(0.2);
+    r.strokeWidth = measure(o, "strokeWidth", 0.2, 0, 100, where);
     r.font = o.value(QLatin1String("font")).toString(QStringLiteral("Arial"));
-    r.pointSize = o.value(QLatin1String("size")).toDouble(10);
+    r.pointSize = measure(o, "size", 10, 0.5, 500, where);
     r.bold = o.value(QLatin1String("bold")).toBool();
     r.color = o.contains(QLatin1String("color")) ? colour(o.value(QLatin1String("color"))) : QColor(Qt::black);
     r.align = alignment(o);
     r.wordWrap = o.value(QLatin1String("wrap")).toBool();
     r.expressions = o.value(QLatin1String("expressions")).toBool();
-    r.lineHeight = o.value(QLatin1String("lineHeight")).toDouble();
+    r.lineHeight = measure(o, "lineHeight", 0, 0, kMostMillimetres, where); // 0: from the font
     const QString text = o.value(QLatin1String("text")).toString();
     if (!text.isEmpty())
         r.lines = text.split(QLatin1Char('\n'));
@@ -100,15 +115,15 @@ Template parseTemplate(const QByteArray& json) {
     t.author = root.value(QLatin1String("author")).toString();
     const QJsonObject page = root.value(QLatin1String("page")).toObject();
     onlyKnownKeys(page, {"width", "height", "orientation", "margins"}, QStringLiteral("pagina"));
-    t.pageWidth = page.value(QLatin1String("width")).toDouble(210);
-    t.pageHeight = page.value(QLatin1String("height")).toDouble(297);
+    t.pageWidth = measure(page, "width", 210, 1, kMostMillimetres, QStringLiteral("pagina"));
+    t.pageHeight = measure(page, "height", 297, 1, kMostMillimetres, QStringLiteral("pagina"));
     t.landscape = page.value(QLatin1String("orientation")).toString() == QLatin1String("landscape");
     const QJsonArray margins = page.value(QLatin1String("margins")).toArray();
     if (margins.size() == 4) {
-        t.marginLeft = margins[0].toDouble();
-        t.marginTop = margins[1].toDouble();
-        t.marginRight = margins[2].toDouble();
-        t.marginBottom = margins[3].toDouble();
+        double* sides[] = {&t.marginLeft, &t.marginTop, &t.marginRight, &t.marginBottom};
+        for (int i = 0; i < 4; ++i)
+            *sides[i] = measure(QJsonObject{{QStringLiteral("margine"), margins[i]}}, "margine", 0, 0, kMostMillimetres,
+                                QStringLiteral("pagina"));
     }
     t.objects = objects(root.value(QLatin1String("objects")));
     for (const QJsonValue& v : root.value(QLatin1String("bands")).toArray()) {
@@ -126,7 +141,7 @@ Template parseTemplate(const QByteArray& json) {
         else
             throw ReportError(QStringLiteral("Modello di stampa non valido: banda \"%1\" di tipo sconosciuto \"%2\".")
                                   .arg(band.name, kind));
-        band.height = b.value(QLatin1String("height")).toDouble();
+        band.height = measure(b, "height", 0, 0, kMostMillimetres, QStringLiteral("banda \"%1\"").arg(band.name));
         band.split = b.value(QLatin1String("split")).toBool();
         band.objects = objects(b.value(QLatin1String("objects")));
         t.bands.push_back(std::move(band));
