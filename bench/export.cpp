@@ -30,19 +30,11 @@ long exportPeakKiB(const QString& folder, const char* format = "xls") {
     return childPeakKiB(TALLIVO_CLI, {"--dir", folder, "export", "--formato", format, "incassi"});
 }
 
-// The yardstick: the register read in blocks of 1 MiB and a file of `bytes` written in blocks of 1 MiB.
+// The yardstick: the register read in blocks of 1 MiB and a file of `bytes` written in blocks of 1 MiB and made
+// durable, as the export makes its file.
 void readAndWrite(const QString& registerPath, const QString& outPath, qint64 bytes, std::vector<char>& buffer) {
-    const int in = ::open(QFile::encodeName(registerPath).constData(), O_RDONLY | O_CLOEXEC);
-    while (in >= 0 && ::read(in, buffer.data(), buffer.size()) > 0)
-        benchmark::DoNotOptimize(buffer.data());
-    if (in >= 0)
-        ::close(in);
-    const int out = ::open(QFile::encodeName(outPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    for (qint64 left = bytes; out >= 0 && left > 0; left -= qint64(buffer.size()))
-        if (::write(out, buffer.data(), size_t(std::min<qint64>(left, qint64(buffer.size())))) < 0)
-            break;
-    if (out >= 0)
-        ::close(out);
+    readPlainly(registerPath, buffer);
+    writePlainly(outPath, bytes, buffer);
 }
 
 void BM_ExportRegister(benchmark::State& state) {
