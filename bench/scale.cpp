@@ -20,8 +20,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 using namespace tallivo;
 using namespace tallivo::bench;
@@ -40,6 +42,14 @@ public:
             std::exit(1);
         }
         gen::generateArchives(m_folder, {10'000, 0, operations, 0}, 5);
+        // Cached as a user's register is after a restart: read back from the disk once, not as the generator's
+        // writing left it in the cache.
+        const int fd = ::open(QFile::encodeName(registerPath()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
         std::vector<char> buffer(1 << 20);
         readPlainly(registerPath(), buffer);
     }
