@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 
 namespace tallivo::passwordLook {
 
@@ -77,14 +76,9 @@ QImage& logoPicture() {
 
 const QImage& logoFor(qreal ratio) {
     QImage& picture = logoPicture();
-    if (picture.isNull() || !qFuzzyCompare(picture.devicePixelRatio(), ratio)) {
-        picture = QImage(kLogoSize * ratio, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer(QStringLiteral(":/images/logo.svg")).render(&p, QRectF(QPointF(0, 0), kLogoSize));
-    }
+    // Kept as an image: a static pixmap would outlive the application that made it.
+    if (picture.isNull() || !qFuzzyCompare(picture.devicePixelRatio(), ratio))
+        picture = svgPixmap(QStringLiteral("logo.svg"), kLogoSize, ratio).toImage();
     return picture;
 }
 
