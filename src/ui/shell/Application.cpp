@@ -10,9 +10,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <pthread.h>
-#include <string>
 
 namespace tallivo {
 
@@ -37,7 +37,9 @@ namespace {
 // A thread of the C library, not std::thread: start() may run before the C++ library has initialised.
 pthread_t loader;
 bool loading = false;
-std::string matchedFamily; // written by the loader, read once it has been joined
+// Written by the loader, read once it has been joined; a plain buffer, as the loader may run before any
+// constructor of this program.
+char matchedFamily[256] = {};
 
 void* load(void*) {
     FcInit();
@@ -50,7 +52,7 @@ void* load(void*) {
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
         FcChar8* family = nullptr;
         if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
-            matchedFamily = reinterpret_cast<const char*>(family);
+            std::strncpy(matchedFamily, reinterpret_cast<const char*>(family), sizeof matchedFamily - 1);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -71,7 +73,7 @@ void wait() {
 }
 
 QString loginFamily() {
-    return loading ? QString() : QString::fromStdString(matchedFamily);
+    return loading ? QString() : QString::fromUtf8(matchedFamily);
 }
 
 } // namespace fontConfigWarmUp
