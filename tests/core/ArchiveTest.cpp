@@ -12,10 +12,25 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tallivo;
 
 namespace {
+// A receipts register of `count` records large enough to be read through a view of the file, each naming its
+// own number in two fields far apart.
+QByteArray numberedReceipts(int count) {
+    Record r(layouts::receipt());
+    QByteArray bytes;
+    bytes.reserve(qsizetype(count) * r.layout().size());
+    for (int i = 1; i <= count; ++i) {
+        r.setText(u"Cliente", QStringLiteral("Cliente %1").arg(i));
+        r.setText(u"Desc03", QString::number(i));
+        bytes += r.bytes();
+    }
+    return bytes;
+}
+
 QByteArray twoClients() {
     Record r(layouts::client());
     r.setText(u"Cliente", QStringLiteral("Uno"));
@@ -47,6 +62,8 @@ private slots:
     void outsideFiles();
     void appendIsAllOrNothing_data();
     void appendIsAllOrNothing();
+    void largeRegisterReadInOrderAndAtRandom();
+    void registerCutShortWhileRead();
 };
 
 void ArchiveTest::layoutOffsets_data() {
@@ -362,6 +379,61 @@ void ArchiveTest::appendIsAllOrNothing() {
     QVERIFY(failed);
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Contatti.pro.import"))));
+}
+
+void ArchiveTest::largeRegisterReadInOrderAndAtRandom() {
+    // Past a few megabytes a reading access reads through a view of the file instead of blocks: both must give
+    // every record's own bytes, in order, out of order and when a pass looks ahead at some fields.
+    test::TempFolder tmp;
+    constexpr int kCount = 4000; // 9.5 MB
+    tmp.write(QStringLiteral("Operazioni_Incassi.pro"), numberedReceipts(kCount));
+    const RecordLayout& layout = layouts::receipt();
+    withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Read, [&](RecordFile& file) {
+        QCOMPARE(file.count(), qint64(kCount));
+        file.lookAhead(layout, {layout.indexOf(u"Cliente")});
+        Record r(layout);
+        for (int i = 1; i <= kCount; ++i) {
+            file.readTransient(r);
+            QCOMPARE(r.text(u"Cliente"), QStringLiteral("Cliente %1").arg(i));
+            QCOMPARE(r.text(u"Desc03"), QString::number(i));
+        }
+        QVERIFY(file.atEnd());
+        for (const int n : {kCount, 1, 2017, kCount - 1}) {
+            file.seek(n - 1);
+            file.read(r);
+            QCOMPARE(r.text(u"Desc03"), QString::number(n));
+        }
+    });
+}
+
+void ArchiveTest::registerCutShortWhileRead() {
+    // A program that ignores our locks cuts the register while a reading pass is half-way: the pass fails with
+    // the archive's error, whatever part of the file it was reading, and the process goes on.
+    test::TempFolder tmp;
+    constexpr int kCount = 4000, kLeft = 1000;
+    const QString name = QStringLiteral("Operazioni_Incassi.pro");
+    tmp.write(name, numberedReceipts(kCount));
+    const RecordLayout& layout = layouts::receipt();
+    int read = 0;
+    QVERIFY_THROWS_EXCEPTION(
+        ArchiveError, withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Read, [&](RecordFile& file) {
+            Record r(layout);
+            file.readTransient(r);
+            ++read;
+            QCOMPARE(::truncate(QFile::encodeName(tmp.path(name)), off_t(kLeft) * layout.size() + 100), 0);
+            while (!file.atEnd()) {
+                file.readTransient(r);
+                // Past the cut the view holds zeros.
+                const QString number = r.text(u"Desc03");
+                if (read < kLeft)
+                    QCOMPARE(number, QString::number(read + 1));
+                ++read;
+            }
+        }));
+    QVERIFY(read > kLeft);
+    // The next access counts what is left.
+    QCOMPARE(withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Read, [](RecordFile& f) { return f.count(); }),
+             qint64(kLeft));
 }
 
 QTEST_GUILESS_MAIN(ArchiveTest)

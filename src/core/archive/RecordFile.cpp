@@ -9,18 +9,34 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace tallivo {
 namespace {
 
 constexpr qint64 kBlockBytes = 1 << 20;
+constexpr qint64 kPageBytes = 4096;
+constexpr int kCacheLine = 64;
+// How many records ahead the fields a pass looks at are asked for: enough to cover the memory's latency
+// while the records before them are processed.
+constexpr qint64 kRecordsAhead = 4;
+static_assert(kBlockBytes % kPageBytes == 0);
 
 } // namespace
+
+void RecordFile::AlignedDelete::operator()(char* p) const {
+    ::operator delete[](p, std::align_val_t(kPageBytes));
+}
+
+char* RecordFile::block() {
+    if (!m_block)
+        m_block.reset(static_cast<char*>(::operator new[](size_t(kBlockBytes), std::align_val_t(kPageBytes))));
+    return m_block.get();
+}
 
 RecordFile::RecordFile(QString path, int recordSize) : m_path(std::move(path)), m_recordSize(recordSize) {}
 
@@ -69,6 +85,11 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
     m_appendFrom = -1;
     if (journal::exists(m_path))
         settleJournal(access);
+    m_map.reset();
+    m_ahead.clear();
+    // Under the shared lock nobody of ours changes the length, so the view covers every record to be read.
+    if (access == Access::Read)
+        m_map = MappedRegion::map(m_fd, m_count * m_recordSize);
 }
 
 qint64 RecordFile::fileSize() const {
@@ -154,20 +175,59 @@ const char* RecordFile::current() {
         errno = ENODATA;
         fail("read");
     }
+    if (m_map) {
+        // A file cut short under the view (by a program that ignores the lock) reads as zeros from there.
+        if (m_map->cut()) {
+            errno = EIO;
+            fail("read");
+        }
+        const char* at = m_map->data() + m_position * m_recordSize;
+        if (m_position + kRecordsAhead < m_count)
+            readAhead(at + kRecordsAhead * m_recordSize);
+        return at;
+    }
     if (m_position < m_blockFirst || m_position >= m_blockFirst + m_blockCount) {
-        const qint64 perBlock = std::max<qint64>(1, kBlockBytes / m_recordSize);
-        m_block.resize(perBlock * m_recordSize);
-        const ssize_t got = ::pread(m_fd, m_block.data(), size_t(m_block.size()), off_t(m_position * m_recordSize));
+        const qint64 from = m_position * m_recordSize;
+        const qint64 offset = from & ~(kPageBytes - 1);
+        const ssize_t got =
+            ::pread(m_fd, block(), size_t(std::min(kBlockBytes, m_count * m_recordSize - offset)), off_t(offset));
         if (got < 0)
             fail("read");
+        m_blockOffset = offset;
         m_blockFirst = m_position;
-        m_blockCount = std::min<qint64>(got / m_recordSize, m_count - m_position);
+        m_blockCount = std::min<qint64>(std::max<qint64>(0, offset + got - from) / m_recordSize, m_count - m_position);
         if (m_blockCount == 0) {
             errno = ENODATA;
             fail("read");
         }
     }
-    return m_block.constData() + (m_position - m_blockFirst) * m_recordSize;
+    const char* at = m_block.get() + (m_position * m_recordSize - m_blockOffset);
+    if (m_position + kRecordsAhead < m_blockFirst + m_blockCount)
+        readAhead(at + kRecordsAhead * m_recordSize);
+    return at;
+}
+
+void RecordFile::readAhead(const char* record) const {
+    for (const int offset : m_ahead)
+        __builtin_prefetch(record + offset);
+}
+
+void RecordFile::lookAhead(const RecordLayout& layout, const std::vector<int>& fields) {
+    std::vector<std::pair<int, int>> spans; // [from, to) of each field: its length byte and its room
+    for (const int f : fields)
+        if (f >= 0 && f < layout.fieldCount())
+            spans.emplace_back(layout.offset(f), layout.offset(f) + 1 + layout.capacity(f));
+    std::sort(spans.begin(), spans.end());
+    m_ahead.clear();
+    for (std::size_t i = 0; i < spans.size();) {
+        auto [from, to] = spans[i];
+        for (++i; i < spans.size() && spans[i].first <= to; ++i)
+            to = std::max(to, spans[i].second);
+        // A record starts anywhere within a cache line: a step of a line from the first byte, and the last.
+        for (int at = from; at < to; at += kCacheLine)
+            m_ahead.push_back(at);
+        m_ahead.push_back(to - 1);
+    }
 }
 
 void RecordFile::read(Record& record) {
@@ -180,13 +240,15 @@ void RecordFile::read(Record& record) {
 void RecordFile::readTransient(Record& record) {
     if (m_fd < 0 || record.layout().size() != m_recordSize)
         fail("read");
-    record.bytes() = QByteArray::fromRawData(current(), m_recordSize);
+    const char* at = current();
+    record.bytes() = QByteArray::fromRawData(at, m_recordSize);
     ++m_position;
 }
 
 void RecordFile::write(const Record& record) {
     if (m_fd < 0 || record.layout().size() != m_recordSize)
         fail("write");
+    m_map.reset();
     const ssize_t done =
         ::pwrite(m_fd, record.bytes().constData(), size_t(m_recordSize), off_t(m_position * m_recordSize));
     if (done != m_recordSize) {
@@ -207,6 +269,7 @@ void RecordFile::truncate(qint64 count) {
         errno = EINVAL;
         fail("truncate");
     }
+    m_map.reset();
     if (::ftruncate(m_fd, off_t(count * m_recordSize)) != 0)
         fail("truncate");
     m_count = count;
@@ -251,16 +314,16 @@ void RecordFile::rollbackAppend() {
 void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sink) {
     if (m_fd < 0)
         fail("copy");
-    std::vector<char> block(size_t(std::max<qint64>(1, kBlockBytes / m_recordSize) * m_recordSize));
+    char* buffer = block();
+    m_blockCount = 0; // the buffer no longer holds the block of the reads
     for (qint64 at = 0, end = m_count * m_recordSize; at < end;) {
-        const ssize_t got =
-            ::pread(m_fd, block.data(), size_t(std::min<qint64>(qint64(block.size()), end - at)), off_t(at));
+        const ssize_t got = ::pread(m_fd, buffer, size_t(std::min(kBlockBytes, end - at)), off_t(at));
         if (got <= 0) {
             if (got == 0)
                 errno = ENODATA;
             fail("copy");
         }
-        if (!sink(block.data(), got)) {
+        if (!sink(buffer, got)) {
             errno = EIO;
             fail("copy");
         }
@@ -269,6 +332,7 @@ void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sin
 }
 
 void RecordFile::replaceRecords(QIODevice& source) {
+    m_map.reset();
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
         fail("restore");
     qint64 at = 0;
@@ -295,10 +359,17 @@ void RecordFile::close() {
     if (m_fd < 0)
         return;
     rollbackAppend(); // an append never committed is undone
+    // Records read from a view the file was cut short under were zeros, not the archive.
+    const bool cut = m_map && m_map->cut();
+    m_map.reset();
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
         fail("close");
+    if (cut) {
+        errno = EIO;
+        fail("read");
+    }
 }
 
 } // namespace tallivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/archive/MappedRegion.h"
 #include "core/archive/Record.h"
 
 #include <QByteArray>
@@ -7,6 +8,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -34,6 +37,9 @@ public:
     // Reads without copying: the record shows the bytes where the file holds them, valid until the next
     // read or the close. For the readers that go through a whole archive looking at each record once.
     void readTransient(Record& record);
+    // The fields of `layout` a pass over the whole archive looks at in each record: their bytes are asked for
+    // a few records ahead, as the processor does not follow a stride as long as a record by itself.
+    void lookAhead(const RecordLayout& layout, const std::vector<int>& fields);
     void write(const Record& record);
     qint64 position() const { return m_position; }
     bool atEnd() { return m_position >= count(); }
@@ -45,7 +51,7 @@ public:
     void beginAppend();
     void commitAppend();
     void rollbackAppend();
-    // The whole records, a block at a time, to `sink`, which returns false when it cannot take them. For
+    // The bytes of the whole records, a block at a time, to `sink`, which returns false when it cannot take them. For
     // backups, under the lock.
     void copyRecords(const std::function<bool(const char*, qint64)>& sink);
     // Puts in place of every record the whole records `source` holds, under the exclusive lock: a restore.
@@ -64,6 +70,8 @@ private:
     qint64 fileSize() const;
     // The bytes of the record at the position, from the block of records read at once.
     const char* current();
+    char* block();
+    void readAhead(const char* record) const;
 
     QString m_path;
     int m_recordSize;
@@ -72,9 +80,17 @@ private:
     // Under our lock only our own writes change the length: counted once when opened.
     qint64 m_count = 0;
     qint64 m_appendFrom = -1; // the count before the append in progress, or -1
-    // Sequential reads go through a block of records read at once.
-    QByteArray m_block;
-    qint64 m_blockFirst = 0;
+    // Sequential reads go through a block read at once from a page boundary of the file into a page-aligned
+    // buffer: the kernel copies aligned pages at about twice the speed of misaligned ones.
+    struct AlignedDelete {
+        void operator()(char* p) const;
+    };
+    std::unique_ptr<char[], AlignedDelete> m_block;
+    // A reading access to a large register reads it through a view of the file instead.
+    std::unique_ptr<MappedRegion> m_map;
+    std::vector<int> m_ahead; // offsets in a record of the bytes to read ahead, a cache line apart
+    qint64 m_blockOffset = 0; // where in the file the block starts
+    qint64 m_blockFirst = 0;  // the first whole record the block holds, and how many
     qint64 m_blockCount = 0;
 };
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace tallivo {
+
+// A read-only view of a file's first bytes, mapped into memory: a reading pass over a large register touches
+// only the lines of each record it looks at instead of copying every byte. The file may still be cut short
+// under the view by a program that ignores our locks: what lies past the new end then reads as zeros instead
+// of stopping the process, and `cut()` says so, for the reader to report the archive as unreadable.
+class MappedRegion {
+public:
+    // A view of the first `bytes` bytes of the open file `fd`, or nothing when the file is better read
+    // plainly: a small file, one on a network share, or no mapping to be had.
+    static std::unique_ptr<MappedRegion> map(int fd, qint64 bytes);
+    ~MappedRegion();
+    MappedRegion(const MappedRegion&) = delete;
+    MappedRegion& operator=(const MappedRegion&) = delete;
+
+    const char* data() const { return m_data; }
+    qint64 size() const { return m_bytes; }
+    // Whether some of the view was found past the file's end since it was made.
+    bool cut() const;
+
+private:
+    MappedRegion(const char* data, qint64 bytes, int slot) : m_data(data), m_bytes(bytes), m_slot(slot) {}
+
+    const char* m_data;
+    qint64 m_bytes;
+    int m_slot; // where the fault handler finds the view
+};
+
+} // namespace tallivo
