@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <charconv>
+#include <random>
+
 using namespace tallivo;
 
 class AmountsTest : public QObject {
@@ -13,6 +16,7 @@ private slots:
     void normalise();
     void parse_data();
     void parse();
+    void parseIsTheDecimalsDouble();
     void balance_data();
     void balance();
     void saveRules_data();
@@ -79,6 +83,34 @@ void AmountsTest::parse() {
     QCOMPARE(parsed.has_value(), parses);
     if (parses)
         QCOMPARE(*parsed, value);
+}
+
+void AmountsTest::parseIsTheDecimalsDouble() {
+    // Amounts are read by a short road for few digits: it must give the very double the decimal text names,
+    // as the general reading does, or totals drift in their last digit.
+    QStringList texts = {"0,1",   "0,3",  ",",      "00012,340",         "1234567,89",        "999999999999,99",
+                         "4,35",  "1,15", "8,675",  "123456789012345",   "1234567890123456",  "0,000000000000001",
+                         "-0,07", "0",    "20,000", "90071992547409,93", "0,1234567890123456"};
+    std::mt19937_64 random(20261213);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(random() % 15), decimals = int(random() % std::min(digits + 1, 6));
+        QString text = QString::number(random() % 1000000000000000ULL).right(digits);
+        if (decimals > 0)
+            text.insert(text.size() - std::min<qsizetype>(decimals, text.size()), QLatin1Char(','));
+        texts.append(text);
+    }
+    for (const QString& text : texts) {
+        QByteArray decimal = text.toLatin1().replace(',', '.');
+        const bool negative = decimal.startsWith('-');
+        if (negative)
+            decimal.remove(0, 1);
+        decimal.prepend('0');
+        double expected = 0;
+        std::from_chars(decimal.constData(), decimal.constData() + decimal.size(), expected);
+        const std::optional<double> parsed = amounts::parse(text);
+        QVERIFY2(parsed.has_value(), qPrintable(text));
+        QVERIFY2(*parsed == (negative ? -expected : expected), qPrintable(text));
+    }
 }
 
 void AmountsTest::balance_data() {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace tallivo::amounts {
 namespace {
@@ -37,20 +38,38 @@ std::optional<double> parse(QByteArrayView input) {
     char number[64];
     int n = 0;
     number[n++] = '0';
-    while (i < end && input[i] >= '0' && input[i] <= '9' && n < 60)
+    // The digits as a whole number and the count of decimals: the register's amounts have few digits, and a
+    // whole number below 2^53 divided by an exact power of ten is the double the text names, as from_chars
+    // would give it, for a fraction of the cost.
+    std::uint64_t whole = 0;
+    int digits = 0, decimals = 0;
+    while (i < end && input[i] >= '0' && input[i] <= '9' && n < 60) {
+        whole = whole * 10 + std::uint64_t(input[i] - '0');
+        ++digits;
         number[n++] = input[i++];
+    }
     if (i < end && input[i] == ',') {
         ++i;
         number[n++] = '.';
-        while (i < end && input[i] >= '0' && input[i] <= '9' && n < 62)
+        while (i < end && input[i] >= '0' && input[i] <= '9' && n < 62) {
+            whole = whole * 10 + std::uint64_t(input[i] - '0');
+            ++digits;
+            ++decimals;
             number[n++] = input[i++];
+        }
     }
     if (i != end)
         return std::nullopt; // a second comma, another character, or more digits than an amount can have
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     double value = 0;
-    const auto [last, error] = std::from_chars(number, number + n, value);
-    if (error != std::errc() || last != number + n || !std::isfinite(value))
-        return std::nullopt;
+    if (digits <= 15) {
+        value = double(whole) / kPowersOfTen[decimals];
+    } else {
+        const auto [last, error] = std::from_chars(number, number + n, value);
+        if (error != std::errc() || last != number + n || !std::isfinite(value))
+            return std::nullopt;
+    }
     return negative ? -value : value;
 }
 
