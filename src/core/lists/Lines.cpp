@@ -3,6 +3,7 @@
 #include "core/archive/Windows1252.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace tallivo::lists {
@@ -48,10 +49,8 @@ QString fieldOf(const ColumnSpec& spec, const QString& closingField) {
 
 } // namespace
 
-LineComposer::LineComposer(ArchiveKind kind, const QString& closingField)
-    : LineComposer(kind, archiveInfo(kind).layout, closingField) {}
-
-LineComposer::LineComposer(ArchiveKind kind, const RecordLayout& layout, const QString& closingField) {
+LineComposer::LineComposer(ArchiveKind kind, const QString& closingField) {
+    const RecordLayout& layout = archiveInfo(kind).layout;
     for (const ColumnSpec& spec : columnsOf(kind)) {
         const QString name = fieldOf(spec, closingField);
         const int field = layout.indexOf(name);
@@ -62,6 +61,8 @@ LineComposer::LineComposer(ArchiveKind kind, const RecordLayout& layout, const Q
         m_columns.push_back({label, field, spec.width});
         m_fixedLength += label.size() + std::max(spec.width, 0);
     }
+    if (m_columns.size() > kMostColumns)
+        throw std::invalid_argument("a line of more columns than a composer takes");
 }
 
 QStringList LineComposer::fieldNames(ArchiveKind kind, const QString& closingField) {
@@ -78,22 +79,37 @@ std::vector<int> LineComposer::fieldWidths(ArchiveKind kind) {
     return widths;
 }
 
+std::vector<int> LineComposer::fields() const {
+    std::vector<int> out;
+    for (const Column& c : m_columns)
+        out.push_back(c.field);
+    return out;
+}
+
+QString LineComposer::line(const Record& record) const {
+    std::array<QByteArrayView, kMostColumns> texts;
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        texts[i] = record.trimmedView(m_columns[i].field);
+    return line(texts.data());
+}
+
 // The line is written into a string made once at its final length: the lists and statements compose a line
 // for every record of an archive.
-QString LineComposer::line(const Record& record) const {
+QString LineComposer::line(const QByteArrayView* texts) const {
     qsizetype length = m_fixedLength;
-    for (const Column& c : m_columns)
-        if (c.width < 0)
-            length += record.trimmedView(c.field).size();
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].width < 0)
+            length += texts[i].size();
     QString line(length, Qt::Uninitialized);
     QChar* at = line.data();
-    for (const Column& c : m_columns) {
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
         at = std::copy(c.label.begin(), c.label.end(), at);
-        const QByteArrayView bytes = record.trimmedView(c.field);
+        const QByteArrayView bytes = texts[i];
         const qsizetype shown = c.width >= 0 ? std::min<qsizetype>(bytes.size(), c.width) : bytes.size();
         cp1252::decodeInto(bytes.data(), shown, at);
         at += shown;
-        for (qsizetype i = shown; i < c.width; ++i)
+        for (qsizetype j = shown; j < c.width; ++j)
             *at++ = QLatin1Char(' ');
     }
     return line;

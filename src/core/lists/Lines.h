@@ -18,9 +18,12 @@ public:
     // the layout does not hold (a contact line without its closing field among them) is refused with
     // std::invalid_argument, never read.
     explicit LineComposer(ArchiveKind kind, const QString& closingField = QString());
-    // The same line from records of another layout that holds the fields the line shows, by their names.
-    LineComposer(ArchiveKind kind, const RecordLayout& layout, const QString& closingField = QString());
     QString line(const Record& record) const;
+    // The same line from the texts of its fields, trimmed, in its order: one for each of `fields()`.
+    QString line(const QByteArrayView* texts) const;
+    static constexpr std::size_t kMostColumns = 8;
+    // The fields of its layout the line shows.
+    std::vector<int> fields() const;
 
     // The names of the fields the line shows, in its order, and how many characters of each it shows (-1: the
     // whole text).

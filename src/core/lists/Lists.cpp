@@ -46,6 +46,15 @@ Selection Selection::flagged(const RecordLayout& layout, const QString& flagFiel
     return s;
 }
 
+std::vector<int> Selection::fields() const {
+    std::vector<int> out;
+    if (m_flag >= 0)
+        out.push_back(m_flag);
+    for (const auto& criterion : m_criteria)
+        out.push_back(criterion.first);
+    return out;
+}
+
 bool Selection::selects(const Record& record) const {
     if (m_flag >= 0)
         return record.text(m_flag) == kYes;
@@ -70,6 +79,12 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
     try {
         withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
             Record record(archiveInfo(kind).layout);
+            std::vector<int> looked = selection.fields();
+            if (!selection.narrows()) {
+                const std::vector<int> shown = composer.fields();
+                looked.insert(looked.end(), shown.begin(), shown.end());
+            }
+            file.lookAhead(record.layout(), looked);
             // Room for every record only when every record will be listed; a search keeps what it finds.
             if (!selection.narrows())
                 result.entries.reserve(std::size_t(file.count()));

@@ -35,6 +35,8 @@ public:
     static Selection flagged(const RecordLayout& layout, const QString& flagField);
 
     bool selects(const Record& record) const;
+    // The fields it looks at.
+    std::vector<int> fields() const;
     // Whether some records may be left out.
     bool narrows() const { return m_flag >= 0 || !m_criteria.empty(); }
 

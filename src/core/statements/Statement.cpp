@@ -5,6 +5,7 @@
 #include "core/archive/Text.h"
 #include "core/registers/Amounts.h"
 
+#include <array>
 #include <cstring>
 
 namespace tallivo::statements {
@@ -29,39 +30,42 @@ QString compose(const QString& day, const QString& month, const QString& year) {
            trimmed(year);
 }
 
-// What the query keeps of each operation: the fields its statement line shows, in the line's order, each
-// with room for as much as the line shows of it (a million operations keep half the memory).
-RecordLayout makeRowLayout(ArchiveKind kind, std::vector<FieldDef>& fields) {
-    const RecordLayout& layout = archiveInfo(kind).layout;
-    const QStringList names = lists::LineComposer::fieldNames(kind);
-    const std::vector<int> widths = lists::LineComposer::fieldWidths(kind);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        FieldDef def = layout.def(layout.indexOf(names.at(i)));
-        if (widths[std::size_t(i)] >= 0)
-            def.capacity = std::min(def.capacity, widths[std::size_t(i)]);
-        fields.push_back(def);
-    }
-    return RecordLayout(kind == ArchiveKind::Incassi ? "Riga incassi" : "Riga pagamenti", fields);
-}
+// What the query keeps of each operation: the fields its statement line shows, in the line's order, each as
+// its trimmed text cut to as much as the line shows of it, after a byte of its length (a million operations
+// keep a fraction of the memory of their records).
+struct LineField {
+    int field; // in the register's layout
+    int room;  // the most of it the line shows
+};
 
-const RecordLayout& rowLayout(ArchiveKind kind) {
-    static std::vector<FieldDef> receiptFields, paymentFields;
-    static const RecordLayout receipts = makeRowLayout(ArchiveKind::Incassi, receiptFields);
-    static const RecordLayout payments = makeRowLayout(ArchiveKind::Pagamenti, paymentFields);
-    return kind == ArchiveKind::Incassi ? receipts : payments;
+std::vector<LineField> lineFields(ArchiveKind kind) {
+    const RecordLayout& layout = archiveInfo(kind).layout;
+    const std::vector<int> fields = lists::LineComposer(kind).fields();
+    const std::vector<int> widths = lists::LineComposer::fieldWidths(kind);
+    std::vector<LineField> out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const int capacity = layout.capacity(fields[i]);
+        out.push_back({fields[i], widths[i] >= 0 ? std::min(capacity, widths[i]) : capacity});
+    }
+    return out;
 }
 
 } // namespace
 
 std::vector<lists::ListEntry> Statement::lines() const {
-    const RecordLayout& layout = rowLayout(kind);
-    const lists::LineComposer composer(kind, layout);
+    const lists::LineComposer composer(kind);
+    const std::size_t columns = composer.fields().size();
+    std::array<QByteArrayView, lists::LineComposer::kMostColumns> texts;
     std::vector<lists::ListEntry> out;
     out.reserve(numbers.size());
-    Record row(layout);
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        row.bytes() = QByteArray::fromRawData(rows.constData() + qsizetype(i) * layout.size(), layout.size());
-        out.push_back({composer.line(row), numbers[i]});
+    const char* at = rows.constData();
+    for (const qint64 number : numbers) {
+        for (std::size_t i = 0; i < columns; ++i) {
+            const auto length = static_cast<unsigned char>(*at);
+            texts[i] = QByteArrayView(at + 1, length);
+            at += 1 + length;
+        }
+        out.push_back({composer.line(texts.data()), number});
     }
     return out;
 }
@@ -158,6 +162,11 @@ void scan(const ProgramFolder& folder, const Query& query, Statement& s, Begin b
     try {
         withArchive(folder, query.kind, Access::Read, [&](RecordFile& file) {
             Record record(layout);
+            // What every record is looked at for, and the fields of its line.
+            std::vector<int> looked = {party, code, date, due};
+            for (const QString& name : lists::LineComposer::fieldNames(query.kind))
+                looked.push_back(layout.indexOf(name));
+            file.lookAhead(layout, looked);
             begin(file.count());
             while (!file.atEnd()) {
                 file.readTransient(record);
@@ -196,35 +205,35 @@ void scan(const ProgramFolder& folder, const Query& query, Statement& s, Begin b
 
 Statement runQuery(const ProgramFolder& folder, const Query& query) {
     Statement s;
-    const RecordLayout& layout = archiveInfo(query.kind).layout;
-    // Which record field fills each of the row's, in the row's order, and its room there.
-    const RecordLayout& row = rowLayout(query.kind);
-    std::vector<std::pair<int, int>> fieldSlots;
-    for (int i = 0; i < row.fieldCount(); ++i)
-        fieldSlots.emplace_back(layout.indexOf(row.fieldName(i)), row.capacity(i));
+    const std::vector<LineField> fields = lineFields(query.kind);
+    qsizetype mostPerRow = 0;
+    for (const LineField& f : fields)
+        mostPerRow += 1 + f.room;
     scan(
         folder, query, s,
         [&](qint64 count) {
             // Room for every operation at once: memory not written to is never touched.
-            s.rows.reserve(count * row.size());
+            s.rows.reserve(count * mostPerRow);
             s.numbers.reserve(std::size_t(count));
         },
         [&](qint64 number, const Record& record) {
             s.numbers.push_back(number);
-            // The field's text as the line takes it, trimmed, with its length before it as stored; the row's
-            // room taken once, then filled in place.
-            const qsizetype at = s.rows.size();
-            s.rows.resize(at + row.size());
-            char* slot = s.rows.data() + at;
-            for (const auto& [field, room] : fieldSlots) {
-                const QByteArrayView text = record.trimmedView(field);
-                const qsizetype kept = std::min<qsizetype>(text.size(), room);
-                slot[0] = char(kept);
-                std::memcpy(slot + 1, text.data(), size_t(kept));
-                std::memset(slot + 1 + kept, 0, size_t(room - kept));
-                slot += 1 + room;
+            std::array<QByteArrayView, lists::LineComposer::kMostColumns> texts;
+            qsizetype bytes = 0;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const QByteArrayView text = record.trimmedView(fields[i].field);
+                texts[i] = text.first(std::min<qsizetype>(text.size(), fields[i].room));
+                bytes += 1 + texts[i].size();
             }
-            std::memset(slot, 0, size_t(s.rows.data() + at + row.size() - slot)); // nothing, as rows are laid out
+            // The row's room taken once, then filled in place.
+            const qsizetype at = s.rows.size();
+            s.rows.resize(at + bytes);
+            char* slot = s.rows.data() + at;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                *slot++ = char(texts[i].size());
+                std::memcpy(slot, texts[i].data(), size_t(texts[i].size()));
+                slot += texts[i].size();
+            }
         });
     return s;
 }

@@ -53,8 +53,8 @@ struct Query {
 
 struct Statement {
     ArchiveKind kind = ArchiveKind::Incassi;
-    // The operations selected, in file order: their numbers, and the fields their lines show as the register
-    // stores them, one row after the other.
+    // The operations selected, in file order: their numbers, and the fields their lines show, each trimmed and
+    // cut to as much as the line shows, after a byte of its length, one row after the other.
     std::vector<qint64> numbers;
     QByteArray rows;
     double total = 0;
