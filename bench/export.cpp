@@ -32,7 +32,7 @@ long exportPeakKiB(const QString& folder, const char* format = "xls") {
 
 // The yardstick: the register read in blocks of 1 MiB and a file of `bytes` written in blocks of 1 MiB and made
 // durable, as the export makes its file.
-void readAndWrite(const QString& registerPath, const QString& outPath, qint64 bytes, std::vector<char>& buffer) {
+void readAndWrite(const QString& registerPath, const QString& outPath, qint64 bytes, PlainBuffer& buffer) {
     readPlainly(registerPath, buffer);
     writePlainly(outPath, bytes, buffer);
 }
@@ -44,7 +44,7 @@ void BM_ExportRegister(benchmark::State& state) {
     gen::generateArchives(folder, {1000, 0, operations, 0}, 3);
     const QString registerPath = folder.file(archiveInfo(ArchiveKind::Incassi).fileName);
     const QString exported = folder.file(QStringLiteral("Registro_Incassi.xls"));
-    std::vector<char> buffer(1 << 20);
+    PlainBuffer buffer;
     long peak = 0;
     double exporting = 0, plain = 0;
     for (auto _ : state) {

@@ -46,7 +46,7 @@ public:
     SampleRegister() : m_folder(pathOf(m_dir)) {
         gen::generateArchives(m_folder, {kClients, 0, kOperations, 0}, 1);
         m_path = m_folder.file(archiveInfo(kRegister).fileName).toStdString();
-        std::vector<char> buffer(1 << 20);
+        PlainBuffer buffer;
         const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
         while (fd >= 0 && ::read(fd, buffer.data(), buffer.size()) > 0) {
         }
@@ -107,7 +107,7 @@ qint64 readRecordsOnly(const ProgramFolder& folder) {
 
 // The yardstick: the same file read plainly in blocks of 1 MiB. Returns the records' worth of bytes read,
 // or -1 when the file cannot be opened.
-qint64 sequentialRead(const std::string& path, std::vector<char>& buffer) {
+qint64 sequentialRead(const std::string& path, PlainBuffer& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -141,7 +141,7 @@ BENCHMARK(BM_ReadRecordsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SequentialRead(benchmark::State& state) {
     const SampleRegister& reg = sample();
-    std::vector<char> buffer(1 << 20);
+    PlainBuffer buffer;
     qint64 records = 0;
     for (auto _ : state) {
         const qint64 read = sequentialRead(reg.path(), buffer);
@@ -162,7 +162,7 @@ void ratiosToSequentialRead(
     benchmark::State& state,
     const std::vector<std::pair<const char*, std::function<void(const ProgramFolder&)>>>& passes) {
     const SampleRegister& reg = sample();
-    std::vector<char> buffer(1 << 20);
+    PlainBuffer buffer;
     double plain = 0;
     std::vector<double> times(passes.size(), 0.0);
     for (auto _ : state) {

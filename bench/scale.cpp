@@ -50,7 +50,7 @@ public:
             ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
             ::close(fd);
         }
-        std::vector<char> buffer(1 << 20);
+        PlainBuffer buffer;
         readPlainly(registerPath(), buffer);
     }
     const ProgramFolder& folder() const { return m_folder; }
@@ -86,7 +86,7 @@ qint64 searchLines(const ProgramFolder& folder, const lists::Criteria& criteria)
 // The reading passes, taking turns within every iteration on this thread's CPU clock.
 void BM_ReadingAtScale(benchmark::State& state) {
     const Sample& s = sample(state.range(0));
-    std::vector<char> buffer(1 << 20);
+    PlainBuffer buffer;
     const std::vector<std::pair<const char*, std::function<qint64()>>> passes = {
         {"statement_ratio", [&] { return statementLines(s.folder()); }},
         {"search_all_ratio", [&] { return searchLines(s.folder(), {}); }},
@@ -120,7 +120,7 @@ void BM_ReadingAtScale(benchmark::State& state) {
 // `tallivo-cli export incassi` against reading the register and writing a file of the export's size.
 void BM_ExportAtScale(benchmark::State& state) {
     const Sample& s = sample(state.range(0));
-    std::vector<char> buffer(1 << 20);
+    PlainBuffer buffer;
     const QString exported = s.folder().file(QStringLiteral("Registro_Incassi.xls"));
     double exporting = 0, plain = 0;
     long peak = 0;

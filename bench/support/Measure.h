@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -69,8 +70,24 @@ inline long childPeakKiB(const char* program, const QStringList& args) {
     return ok ? kib : -1;
 }
 
+// A block of 1 MiB aligned to a page, for the plain reads and writes: the kernel copies into a misaligned
+// buffer at about half the speed, which would flatter every ratio set against it.
+class PlainBuffer {
+public:
+    PlainBuffer() : m_data(static_cast<char*>(std::aligned_alloc(4096, kBytes))) { std::fill_n(m_data, kBytes, '\0'); }
+    ~PlainBuffer() { std::free(m_data); }
+    PlainBuffer(const PlainBuffer&) = delete;
+    PlainBuffer& operator=(const PlainBuffer&) = delete;
+    char* data() { return m_data; }
+    std::size_t size() const { return kBytes; }
+
+private:
+    static constexpr std::size_t kBytes = 1 << 20;
+    char* m_data;
+};
+
 // The file read plainly in blocks of `buffer`'s size; the bytes read, or -1 when it cannot be opened.
-inline qint64 readPlainly(const QString& path, std::vector<char>& buffer) {
+inline qint64 readPlainly(const QString& path, PlainBuffer& buffer) {
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -84,7 +101,7 @@ inline qint64 readPlainly(const QString& path, std::vector<char>& buffer) {
 
 // A file of `bytes` written plainly in blocks of `buffer`'s size and made durable, as every output of the
 // program is; false when it could not be.
-inline bool writePlainly(const QString& path, qint64 bytes, std::vector<char>& buffer) {
+inline bool writePlainly(const QString& path, qint64 bytes, PlainBuffer& buffer) {
     const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
