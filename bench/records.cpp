@@ -230,7 +230,7 @@ BENCHMARK(BM_FillRatioToSequentialRead)->Unit(benchmark::kMillisecond)->MinTime(
 qint64 wholeStatement(const ProgramFolder& folder) {
     return qint64(statements::runQuery(folder, {kRegister, QStringLiteral("01/01/2000"), QStringLiteral("31/12/2099"),
                                                 QString(), QString()})
-                      .numbers.size());
+                      .lines.size());
 }
 
 void BM_StatementQuery(benchmark::State& state) {

@@ -74,7 +74,7 @@ const Sample& sample(qint64 operations) {
 qint64 statementLines(const ProgramFolder& folder) {
     return qint64(statements::runQuery(folder, {kRegister, QStringLiteral("01/01/2000"), QStringLiteral("31/12/2099"),
                                                 QString(), QString()})
-                      .numbers.size());
+                      .lines.size());
 }
 
 qint64 searchLines(const ProgramFolder& folder, const lists::Criteria& criteria) {

@@ -47,7 +47,7 @@ int statement(Context& ctx, const QStringList& arguments) {
         if (!s.unreadable.empty())
             err(statements::unreadableWarning(s.unreadable) + QLatin1Char('\n'));
         report::installFontSubstitutions();
-        return writePdfFile(statementReport(*kind, statements::printedBody(*kind, s.lines(), periodText,
+        return writePdfFile(statementReport(*kind, statements::printedBody(*kind, s.lines, periodText,
                                                                            statements::formatTotal(s.total)))
                                 .prepare(QDateTime::currentDateTime()),
                             printPdfInfo(statementPrintTitle(*kind)), *pdfFile);

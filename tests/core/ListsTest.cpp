@@ -19,11 +19,12 @@ Record make(ArchiveKind kind, std::initializer_list<std::pair<const char*, const
     return r;
 }
 
-std::vector<ListEntry> entriesOf(std::initializer_list<const char*> lines) {
-    std::vector<ListEntry> entries;
+// The client lines of the names given.
+Lines entriesOf(std::initializer_list<const char*> names) {
+    Lines entries{LineComposer(ArchiveKind::Clienti, QStringLiteral("Note"))};
     qint64 n = 0;
-    for (const char* line : lines)
-        entries.push_back({QString::fromUtf8(line), ++n});
+    for (const char* name : names)
+        entries.append(make(ArchiveKind::Clienti, {{"Cliente", name}}), ++n);
     return entries;
 }
 
@@ -190,7 +191,7 @@ void ListsTest::findNext() {
     QFETCH(QString, key);
     QFETCH(QString, lastKey);
     QFETCH(int, found);
-    const std::vector<ListEntry> lines = entriesOf({"Rossini Anna", "Bianchi Luca", "Rossi Mario"});
+    const Lines lines = entriesOf({"Rossini Anna", "Bianchi Luca", "Rossi Mario"});
     const std::optional<int> at = lists::findNext(lines, current, key, lastKey);
     QCOMPARE(at.value_or(-1), found);
 }

@@ -148,7 +148,7 @@ void StatementTest::query() {
     fillRegister(tmp, ArchiveKind(kind));
     const Statement s = runQuery(tmp.folder(), {ArchiveKind(kind), start, end, party, code});
     QList<qint64> got;
-    for (const lists::ListEntry& e : s.lines())
+    for (const lists::ListEntry& e : s.lines)
         got.append(e.number);
     QCOMPARE(got, numbers);
     QVERIFY(!s.failed());
@@ -175,11 +175,15 @@ void StatementTest::totals() {
 }
 
 void StatementTest::printedBody() {
-    const std::vector<lists::ListEntry> lines = {{QStringLiteral("riga uno"), 1}};
+    lists::Lines lines{lists::LineComposer(ArchiveKind::Incassi)};
+    Record operation(archiveInfo(ArchiveKind::Incassi).layout);
+    operation.setText(u"Data", QStringLiteral("02/03/2014"));
+    operation.setText(u"Cliente", QStringLiteral("Rossi"));
+    lines.append(operation, 1);
     const QString period = periodText(QStringLiteral("01/03/2014"), QStringLiteral("31/03/2014"));
     QCOMPARE(period, QStringLiteral("Dal   01/03/2014   al   31/03/2014"));
     QCOMPARE(statements::printedBody(ArchiveKind::Incassi, lines, period, QStringLiteral("30,30")),
-             (QStringList{"riga uno", "- - - - - - - - - - - - - - - -",
+             (QStringList{lines.line(0), "- - - - - - - - - - - - - - - -",
                           "INTERVALLO SELEZIONATO:    Dal   01/03/2014   al   31/03/2014",
                           "TOTALE IMPORTI INCASSATI:  € 30,30"}));
     QCOMPARE(statements::printedBody(ArchiveKind::Pagamenti, {}, period, QStringLiteral("0,00")).last(),
@@ -194,7 +198,7 @@ void StatementTest::unreadableRegister() {
     QDir().mkdir(tmp.path(QStringLiteral("Operazioni_Incassi.pro")));
     const Statement s = runQuery(tmp.folder(), {ArchiveKind::Incassi, "01/01/2014", "31/12/2014", "", ""});
     QVERIFY(s.failed());
-    QVERIFY(s.numbers.empty());
+    QVERIFY(s.lines.empty());
 }
 
 QTEST_GUILESS_MAIN(StatementTest)

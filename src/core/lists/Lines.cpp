@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace tallivo::lists {
@@ -49,8 +50,8 @@ QString fieldOf(const ColumnSpec& spec, const QString& closingField) {
 
 } // namespace
 
-LineComposer::LineComposer(ArchiveKind kind, const QString& closingField) {
-    const RecordLayout& layout = archiveInfo(kind).layout;
+LineComposer::LineComposer(ArchiveKind kind, const QString& closingField) : m_layout(&archiveInfo(kind).layout) {
+    const RecordLayout& layout = *m_layout;
     for (const ColumnSpec& spec : columnsOf(kind)) {
         const QString name = fieldOf(spec, closingField);
         const int field = layout.indexOf(name);
@@ -93,6 +94,15 @@ QString LineComposer::line(const Record& record) const {
     return line(texts.data());
 }
 
+std::vector<int> LineComposer::rooms() const {
+    std::vector<int> out;
+    for (const Column& c : m_columns) {
+        const int capacity = m_layout->capacity(c.field);
+        out.push_back(c.width >= 0 ? std::min(capacity, c.width) : capacity);
+    }
+    return out;
+}
+
 // The line is written into a string made once at its final length: the lists and statements compose a line
 // for every record of an archive.
 QString LineComposer::line(const QByteArrayView* texts) const {
@@ -113,6 +123,75 @@ QString LineComposer::line(const QByteArrayView* texts) const {
             *at++ = QLatin1Char(' ');
     }
     return line;
+}
+
+Lines::Lines(const LineComposer& composer)
+    : m_composer(composer), m_fields(composer.fields()), m_rooms(composer.rooms()) {
+    for (const int room : m_rooms)
+        m_mostPerRow += 1 + room;
+}
+
+void Lines::reserve(qint64 count) {
+    m_texts.reserve(count * m_mostPerRow);
+    m_starts.reserve(std::size_t(count));
+    m_numbers.reserve(std::size_t(count));
+}
+
+void Lines::append(const Record& record, qint64 number) {
+    std::array<QByteArrayView, LineComposer::kMostColumns> texts;
+    qsizetype bytes = 0;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const QByteArrayView text = record.trimmedView(m_fields[i]);
+        texts[i] = text.first(std::min<qsizetype>(text.size(), m_rooms[i]));
+        bytes += 1 + texts[i].size();
+    }
+    // The row's room taken once, then filled in place.
+    const qsizetype at = m_texts.size();
+    m_texts.resize(at + bytes);
+    char* slot = m_texts.data() + at;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        *slot++ = char(texts[i].size());
+        std::memcpy(slot, texts[i].data(), size_t(texts[i].size()));
+        slot += texts[i].size();
+    }
+    m_starts.push_back(at);
+    m_numbers.push_back(number);
+    if (!m_fields.empty())
+        m_longest = std::max(m_longest, m_composer.lengthWith(texts[m_fields.size() - 1].size()));
+}
+
+QString Lines::line(std::size_t i) const {
+    std::array<QByteArrayView, LineComposer::kMostColumns> texts;
+    const char* at = m_texts.constData() + m_starts[i];
+    for (std::size_t f = 0; f < m_fields.size(); ++f) {
+        const auto length = static_cast<unsigned char>(*at);
+        texts[f] = QByteArrayView(at + 1, length);
+        at += 1 + length;
+    }
+    return m_composer.line(texts.data());
+}
+
+void Lines::sortInContactOrder() {
+    std::vector<QString> shown;
+    shown.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i)
+        shown.push_back(line(i));
+    std::vector<std::size_t> order(size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return contactOrder(shown[a], shown[b]); });
+    Lines sorted(m_composer);
+    sorted.m_texts.reserve(m_texts.size());
+    for (const std::size_t i : order) {
+        const qint64 from = m_starts[i];
+        const qint64 to = i + 1 < size() ? m_starts[i + 1] : m_texts.size();
+        sorted.m_starts.push_back(sorted.m_texts.size());
+        sorted.m_texts.append(m_texts.constData() + from, to - from);
+        sorted.m_numbers.push_back(m_numbers[i]);
+    }
+    sorted.m_longest = m_longest;
+    *this = std::move(sorted);
 }
 
 QString lowerAZ(const QString& text) {

@@ -85,9 +85,10 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
                 looked.insert(looked.end(), shown.begin(), shown.end());
             }
             file.lookAhead(record.layout(), looked);
+            result.entries = Lines(composer);
             // Room for every record only when every record will be listed; a search keeps what it finds.
             if (!selection.narrows())
-                result.entries.reserve(std::size_t(file.count()));
+                result.entries.reserve(file.count());
             while (!file.atEnd()) {
                 if (progress && file.position() % kProgressEvery == 0 && !progress(file.position(), file.count())) {
                     result.stopped = true;
@@ -95,20 +96,18 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
                 }
                 file.readTransient(record);
                 if (selection.selects(record))
-                    result.entries.push_back({composer.line(record), file.position()});
+                    result.entries.append(record, file.position());
             }
         });
     } catch (const ArchiveError& e) {
         result.failure = e.userText();
     }
     if (sorted && !result.stopped)
-        std::stable_sort(result.entries.begin(), result.entries.end(),
-                         [](const ListEntry& a, const ListEntry& b) { return contactOrder(a.line, b.line); });
+        result.entries.sortInContactOrder();
     return result;
 }
 
-std::optional<int> findNext(const std::vector<ListEntry>& lines, int current, const QString& key,
-                            const QString& lastKey) {
+std::optional<int> findNext(const Lines& lines, int current, const QString& key, const QString& lastKey) {
     const int count = int(lines.size());
     if (count == 0 || key.isEmpty())
         return std::nullopt;
@@ -120,7 +119,7 @@ std::optional<int> findNext(const std::vector<ListEntry>& lines, int current, co
     const int start = wanted == lastKey ? current + 1 : 0;
     for (int i = 0; i < count; ++i) {
         const int at = (start + i) % count;
-        if (lowerAZ(lines[std::size_t(at)].line).contains(wanted))
+        if (lowerAZ(lines.line(std::size_t(at))).contains(wanted))
             return at;
     }
     return std::nullopt;

@@ -13,12 +13,6 @@
 
 namespace tallivo::lists {
 
-// One line of a list and the number of the record it shows: a double-click opens that record.
-struct ListEntry {
-    QString line;
-    qint64 number = 0;
-};
-
 // The record fields a search window offers as criteria, in their order (the Enter order of the window).
 const QStringList& searchFields(ArchiveKind kind);
 
@@ -47,7 +41,7 @@ private:
 };
 
 struct FillResult {
-    std::vector<ListEntry> entries;
+    Lines entries;
     // The archive error's text when reading stopped part-way; the entries read before it stay.
     std::optional<QString> failure;
     // The progress function said stop: the entries are those read until then.
@@ -66,8 +60,7 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
 
 // The line after a "Trova" with `key` (the find box's text), from the line `current` (-1: none) of
 // `lines`, the last key `lastKey`. Nothing when no line holds the key.
-std::optional<int> findNext(const std::vector<ListEntry>& lines, int current, const QString& key,
-                            const QString& lastKey);
+std::optional<int> findNext(const Lines& lines, int current, const QString& key, const QString& lastKey);
 
 // The record of a list line, read again; nothing when it no longer gives that line (another copy saved
 // it meanwhile). Throws ArchiveError.

@@ -30,45 +30,7 @@ QString compose(const QString& day, const QString& month, const QString& year) {
            trimmed(year);
 }
 
-// What the query keeps of each operation: the fields its statement line shows, in the line's order, each as
-// its trimmed text cut to as much as the line shows of it, after a byte of its length (a million operations
-// keep a fraction of the memory of their records).
-struct LineField {
-    int field; // in the register's layout
-    int room;  // the most of it the line shows
-};
-
-std::vector<LineField> lineFields(ArchiveKind kind) {
-    const RecordLayout& layout = archiveInfo(kind).layout;
-    const std::vector<int> fields = lists::LineComposer(kind).fields();
-    const std::vector<int> widths = lists::LineComposer::fieldWidths(kind);
-    std::vector<LineField> out;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const int capacity = layout.capacity(fields[i]);
-        out.push_back({fields[i], widths[i] >= 0 ? std::min(capacity, widths[i]) : capacity});
-    }
-    return out;
-}
-
 } // namespace
-
-std::vector<lists::ListEntry> Statement::lines() const {
-    const lists::LineComposer composer(kind);
-    const std::size_t columns = composer.fields().size();
-    std::array<QByteArrayView, lists::LineComposer::kMostColumns> texts;
-    std::vector<lists::ListEntry> out;
-    out.reserve(numbers.size());
-    const char* at = rows.constData();
-    for (const qint64 number : numbers) {
-        for (std::size_t i = 0; i < columns; ++i) {
-            const auto length = static_cast<unsigned char>(*at);
-            texts[i] = QByteArrayView(at + 1, length);
-            at += 1 + length;
-        }
-        out.push_back({composer.line(texts.data()), number});
-    }
-    return out;
-}
 
 const QStringList& monthNames() {
     static const QStringList names = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
@@ -205,36 +167,10 @@ void scan(const ProgramFolder& folder, const Query& query, Statement& s, Begin b
 
 Statement runQuery(const ProgramFolder& folder, const Query& query) {
     Statement s;
-    const std::vector<LineField> fields = lineFields(query.kind);
-    qsizetype mostPerRow = 0;
-    for (const LineField& f : fields)
-        mostPerRow += 1 + f.room;
+    s.lines = lists::Lines(lists::LineComposer(query.kind));
     scan(
-        folder, query, s,
-        [&](qint64 count) {
-            // Room for every operation at once: memory not written to is never touched.
-            s.rows.reserve(count * mostPerRow);
-            s.numbers.reserve(std::size_t(count));
-        },
-        [&](qint64 number, const Record& record) {
-            s.numbers.push_back(number);
-            std::array<QByteArrayView, lists::LineComposer::kMostColumns> texts;
-            qsizetype bytes = 0;
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                const QByteArrayView text = record.trimmedView(fields[i].field);
-                texts[i] = text.first(std::min<qsizetype>(text.size(), fields[i].room));
-                bytes += 1 + texts[i].size();
-            }
-            // The row's room taken once, then filled in place.
-            const qsizetype at = s.rows.size();
-            s.rows.resize(at + bytes);
-            char* slot = s.rows.data() + at;
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                *slot++ = char(texts[i].size());
-                std::memcpy(slot, texts[i].data(), size_t(texts[i].size()));
-                slot += texts[i].size();
-            }
-        });
+        folder, query, s, [&](qint64 count) { s.lines.reserve(count); },
+        [&](qint64 number, const Record& record) { s.lines.append(record, number); });
     return s;
 }
 
@@ -257,8 +193,7 @@ QString periodText(const QString& start, const QString& end) {
     return QStringLiteral("Dal   ") + start + QStringLiteral("   al   ") + end;
 }
 
-QStringList printedBody(ArchiveKind kind, const std::vector<lists::ListEntry>& lines, const QString& period,
-                        const QString& total) {
+QStringList printedBody(ArchiveKind kind, const lists::Lines& lines, const QString& period, const QString& total) {
     QStringList body;
     for (const lists::ListEntry& e : lines)
         body.append(e.line);

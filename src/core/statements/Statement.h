@@ -53,10 +53,8 @@ struct Query {
 
 struct Statement {
     ArchiveKind kind = ArchiveKind::Incassi;
-    // The operations selected, in file order: their numbers, and the fields their lines show, each trimmed and
-    // cut to as much as the line shows, after a byte of its length, one row after the other.
-    std::vector<qint64> numbers;
-    QByteArray rows;
+    // The lines of the operations selected, in file order, with their numbers.
+    lists::Lines lines;
     double total = 0;
     // Records left out because their date or amount does not read; the rest of the register is still read.
     std::vector<qint64> unreadable;
@@ -66,15 +64,12 @@ struct Statement {
     bool failed() const { return failure.has_value(); }
     // The message of the failure: the archive in use, or the register not accessible.
     QString failureText() const;
-
-    // The lines of the selected operations, in file order.
-    std::vector<lists::ListEntry> lines() const;
 };
 
 // The operations of the register dated in the period, with an amount due, matching the filters.
 Statement runQuery(const ProgramFolder& folder, const Query& query);
 // The same reading with each selected operation handed to `each` (its number and its record, in file order)
-// rather than kept: the statement's numbers and rows stay empty, so memory does not grow with the register.
+// rather than kept: the statement's lines stay empty, so memory does not grow with the register.
 using OperationSink = std::function<void(qint64 number, const Record& record)>;
 Statement runQuery(const ProgramFolder& folder, const Query& query, const OperationSink& each);
 
@@ -83,8 +78,7 @@ QString formatTotal(double total);
 // "Dal   dd/mm/yyyy   al   dd/mm/yyyy".
 QString periodText(const QString& start, const QString& end);
 // What the print puts under the title: the lines, a dashed line, the period line, the total line.
-QStringList printedBody(ArchiveKind kind, const std::vector<lists::ListEntry>& lines, const QString& period,
-                        const QString& total);
+QStringList printedBody(ArchiveKind kind, const lists::Lines& lines, const QString& period, const QString& total);
 // The three lines after the operations' lines: the dashed line, the period line, the total line.
 QStringList printedFooter(ArchiveKind kind, const QString& period, const QString& total);
 // The warning that names the records left out.

@@ -6,14 +6,12 @@
 
 namespace tallivo {
 
-void LineModel::setEntries(std::vector<lists::ListEntry> entries, const QFontMetrics& metrics) {
+void LineModel::setEntries(lists::Lines entries, const QFontMetrics& metrics) {
     beginResetModel();
     m_entries = std::move(entries);
     // The lines are written in a font of fixed pitch: the longest has the most characters.
-    qsizetype longest = 0;
-    for (const lists::ListEntry& e : m_entries)
-        longest = std::max(longest, e.line.size());
-    m_itemSize = QSize(metrics.horizontalAdvance(QString(longest, QLatin1Char('M'))) + 8, metrics.height() + 2);
+    m_itemSize =
+        QSize(metrics.horizontalAdvance(QString(m_entries.longest(), QLatin1Char('M'))) + 8, metrics.height() + 2);
     endResetModel();
 }
 
@@ -26,7 +24,7 @@ QVariant LineModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_entries[std::size_t(index.row())].line;
+        return m_entries.line(std::size_t(index.row()));
     case Qt::ForegroundRole:
         return QColor(Qt::black);
     case Qt::SizeHintRole:

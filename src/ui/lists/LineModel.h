@@ -18,13 +18,13 @@ class LineModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
     // Every line is as wide as the widest, so that the list scrolls sideways over all of it.
-    void setEntries(std::vector<lists::ListEntry> entries, const QFontMetrics& metrics);
-    const std::vector<lists::ListEntry>& entries() const { return m_entries; }
+    void setEntries(lists::Lines entries, const QFontMetrics& metrics);
+    const lists::Lines& entries() const { return m_entries; }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    std::vector<lists::ListEntry> m_entries;
+    lists::Lines m_entries;
     QSize m_itemSize;
 };
 

@@ -198,7 +198,7 @@ std::optional<lists::FillResult> ListWindow::fill(const lists::Selection& select
     return result;
 }
 
-void ListWindow::showEntries(std::vector<lists::ListEntry> entries) {
+void ListWindow::showEntries(lists::Lines entries) {
     m_model->setEntries(std::move(entries), lstRecords->fontMetrics());
     txtTrova->setFocus();
     m_listed = true;
@@ -264,7 +264,7 @@ void ListWindow::lstRecordsDoubleClick(int row) {
     } closeAfter{this};
     if (row < 0 || row >= int(entries().size()))
         return;
-    const lists::ListEntry& entry = entries()[std::size_t(row)];
+    const lists::ListEntry entry = entries()[std::size_t(row)];
     std::optional<Record> record;
     try {
         record = lists::recordOfLine(m_ctx.folder, m_profile.archive, m_composer, entry);

@@ -47,7 +47,7 @@ public:
     QPushButton* btnAnnulla = nullptr;
     QLineEdit* criterion(const QString& control) const;
 
-    const std::vector<lists::ListEntry>& entries() const { return m_model->entries(); }
+    const lists::Lines& entries() const { return m_model->entries(); }
     // Whether lines have been put in the list (a list of marked records fills once the window shows).
     bool listed() const { return m_listed; }
 
@@ -66,7 +66,7 @@ private:
     void fillMarked();
     // Reads the archive beside the window; nothing when the user cancelled.
     std::optional<lists::FillResult> fill(const lists::Selection& selection);
-    void showEntries(std::vector<lists::ListEntry> entries);
+    void showEntries(lists::Lines entries);
 
     AppContext& m_ctx;
     const ListProfile& m_profile;

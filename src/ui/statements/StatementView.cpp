@@ -127,7 +127,7 @@ StatementView::StatementView(AppContext& ctx, QWidget* owner, const StatementPro
     connect(txtTrova, &QLineEdit::returnPressed, btnTrova, &QPushButton::click);
 }
 
-const std::vector<lists::ListEntry>& StatementView::lines() const {
+const lists::Lines& StatementView::lines() const {
     return m_model->entries();
 }
 
@@ -153,8 +153,8 @@ void StatementView::showEvent(QShowEvent* event) {
 }
 
 void StatementView::fill() {
-    const statements::Statement s = statements::runQuery(m_ctx.folder, m_query);
-    m_model->setEntries(s.lines(), lstRecords->fontMetrics());
+    statements::Statement s = statements::runQuery(m_ctx.folder, m_query);
+    m_model->setEntries(std::move(s.lines), lstRecords->fontMetrics());
     if (s.failed()) {
         // A register that cannot be read has no total to show.
         lblTotCosti->clear();

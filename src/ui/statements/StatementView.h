@@ -33,7 +33,7 @@ public:
     QLabel *infTotKmPercorsi, *lblTotCosti;
     QPushButton *btnStampa, *btnEsci;
 
-    const std::vector<lists::ListEntry>& lines() const;
+    const lists::Lines& lines() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
