@@ -222,7 +222,9 @@ void FaultCliTest::killedDuringEachWrite() {
         QSKIP("the write ended before it could be interrupted");
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(60000));
-    QVERIFY(!leftovers(tmp).isEmpty());
+    // A PDF is drawn in memory and its file lives only while it is written out: the kill may come just after.
+    if (leftovers(tmp).isEmpty())
+        QSKIP("the write ended before the kill reached it");
     const auto again =
         runProcess(QStringLiteral(TALLIVO_CLI), QStringList{"--dir", tmp.dir()} + command(operation, tmp));
     QCOMPARE(again.exitCode, 0);

@@ -4,8 +4,11 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tallivo;
 
@@ -30,6 +33,7 @@ private slots:
     void refusals_data();
     void refusals();
     void fileSizeLimitLeavesPreviousFile();
+    void strayTemporariesSweptLiveOnesKept();
 };
 
 void OutputFileTest::writesAndReplacesKeepingPermissions() {
@@ -109,6 +113,22 @@ void OutputFileTest::fileSizeLimitLeavesPreviousFile() {
     QCOMPARE(int(cause), int(OutputCause::TooLarge));
     QCOMPARE(tmp.read(QStringLiteral("Fornitori.xls")), QByteArray("precedente"));
     QCOMPARE(leftovers(tmp), QStringList());
+}
+
+void OutputFileTest::strayTemporariesSweptLiveOnesKept() {
+    // A killed writer leaves its temporary file without the lock it held: the next write of the same name
+    // removes it, and leaves alone the one another writer is still filling.
+    test::TempFolder tmp;
+    const QString stray = QStringLiteral(".elenco.pdf.0badf00d.tmp"), live = QStringLiteral(".elenco.pdf.00c0ffee.tmp");
+    tmp.write(stray, "resti");
+    tmp.write(live, "in corso");
+    const int held = ::open(QFile::encodeName(tmp.path(live)).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    writeWhole(tmp.path(QStringLiteral("elenco.pdf")), "pdf");
+    QCOMPARE(tmp.read(QStringLiteral("elenco.pdf")), QByteArray("pdf"));
+    QCOMPARE(leftovers(tmp), QStringList{live});
+    ::close(held);
 }
 
 QTEST_GUILESS_MAIN(OutputFileTest)
