@@ -418,6 +418,7 @@ void ArchiveTest::registerCutShortWhileRead() {
     QVERIFY_THROWS_EXCEPTION(
         ArchiveError, withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Read, [&](RecordFile& file) {
             Record r(layout);
+            file.lookAhead(layout, {layout.indexOf(u"Desc03")});
             file.readTransient(r);
             ++read;
             QCOMPARE(::truncate(QFile::encodeName(tmp.path(name)), off_t(kLeft) * layout.size() + 100), 0);

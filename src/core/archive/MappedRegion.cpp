@@ -13,9 +13,6 @@
 namespace tallivo {
 namespace {
 
-// Below this a plain read costs less than making the view.
-constexpr qint64 kSmallestMapped = 8 << 20;
-
 // The views in use in the process, for the fault handler: it may run on any thread at any moment, so it
 // reads them through atomics and takes no lock.
 struct Slot {
@@ -67,9 +64,9 @@ bool installHandler() {
     return ::sigaction(SIGBUS, &action, &previousBusHandler) == 0;
 }
 
-// Disks of this machine only: over a network share the cache of a view may lag behind another machine's
-// writes in ways a plain read under the lock does not.
-bool onLocalDisk(int fd) {
+} // namespace
+
+bool MappedRegion::suits(int fd) {
     struct statfs fs {};
     if (::fstatfs(fd, &fs) != 0)
         return false;
@@ -85,11 +82,7 @@ bool onLocalDisk(int fd) {
     }
 }
 
-} // namespace
-
-std::unique_ptr<MappedRegion> MappedRegion::map(int fd, qint64 bytes) {
-    if (bytes < kSmallestMapped || !onLocalDisk(fd))
-        return nullptr;
+std::unique_ptr<MappedRegion> MappedRegion::map(int fd, qint64 offset, qint64 bytes) {
     static const bool handled = installHandler();
     if (!handled)
         return nullptr;
@@ -103,7 +96,7 @@ std::unique_ptr<MappedRegion> MappedRegion::map(int fd, qint64 bytes) {
     if (free < 0)
         return nullptr;
     Slot& slot = slots[std::size_t(free)];
-    void* data = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, fd, 0);
+    void* data = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, fd, off_t(offset));
     if (data == MAP_FAILED) {
         slot.end.store(0, std::memory_order_release);
         return nullptr;

@@ -6,15 +6,18 @@
 
 namespace tallivo {
 
-// A read-only view of a file's first bytes, mapped into memory: a reading pass over a large register touches
-// only the lines of each record it looks at instead of copying every byte. The file may still be cut short
-// under the view by a program that ignores our locks: what lies past the new end then reads as zeros instead
-// of stopping the process, and `cut()` says so, for the reader to report the archive as unreadable.
+// A read-only view of part of a file, mapped into memory: a reading pass over a large register touches only
+// the lines of each record it looks at instead of copying every byte. The file may still be cut short under
+// the view by a program that ignores our locks: what lies past the new end then reads as zeros instead of
+// stopping the process, and `cut()` says so, for the reader to report the archive as unreadable.
 class MappedRegion {
 public:
-    // A view of the first `bytes` bytes of the open file `fd`, or nothing when the file is better read
-    // plainly: a small file, one on a network share, or no mapping to be had.
-    static std::unique_ptr<MappedRegion> map(int fd, qint64 bytes);
+    // Whether the open file `fd` may be read through views: one on a disk of this machine, not on a network
+    // share, whose cache may lag behind another machine's writes in ways a plain read under the lock does not.
+    static bool suits(int fd);
+    // A view of `bytes` bytes of the open file `fd` from `offset` (a multiple of the page size), or nothing
+    // when no view is to be had.
+    static std::unique_ptr<MappedRegion> map(int fd, qint64 offset, qint64 bytes);
     ~MappedRegion();
     MappedRegion(const MappedRegion&) = delete;
     MappedRegion& operator=(const MappedRegion&) = delete;

@@ -24,6 +24,10 @@ constexpr int kCacheLine = 64;
 // How many records ahead the fields a pass looks at are asked for: enough to cover the memory's latency
 // while the records before them are processed.
 constexpr qint64 kRecordsAhead = 4;
+// Below this a plain read costs less than making views; past it a view covers this much of the file.
+constexpr qint64 kSmallestViewed = 8 << 20;
+constexpr qint64 kViewBytes = 8 << 20;
+static_assert(kViewBytes % kPageBytes == 0);
 static_assert(kBlockBytes % kPageBytes == 0);
 
 } // namespace
@@ -85,11 +89,10 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
     m_appendFrom = -1;
     if (journal::exists(m_path))
         settleJournal(access);
-    m_map.reset();
+    m_access = access;
+    m_viewing = false;
+    m_view.reset();
     m_ahead.clear();
-    // Under the shared lock nobody of ours changes the length, so the view covers every record to be read.
-    if (access == Access::Read)
-        m_map = MappedRegion::map(m_fd, m_count * m_recordSize);
 }
 
 qint64 RecordFile::fileSize() const {
@@ -175,17 +178,8 @@ const char* RecordFile::current() {
         errno = ENODATA;
         fail("read");
     }
-    if (m_map) {
-        // A file cut short under the view (by a program that ignores the lock) reads as zeros from there.
-        if (m_map->cut()) {
-            errno = EIO;
-            fail("read");
-        }
-        const char* at = m_map->data() + m_position * m_recordSize;
-        if (m_position + kRecordsAhead < m_count)
-            readAhead(at + kRecordsAhead * m_recordSize);
-        return at;
-    }
+    if (m_viewing)
+        return viewed();
     if (m_position < m_blockFirst || m_position >= m_blockFirst + m_blockCount) {
         const qint64 from = m_position * m_recordSize;
         const qint64 offset = from & ~(kPageBytes - 1);
@@ -205,6 +199,41 @@ const char* RecordFile::current() {
     if (m_position + kRecordsAhead < m_blockFirst + m_blockCount)
         readAhead(at + kRecordsAhead * m_recordSize);
     return at;
+}
+
+const char* RecordFile::viewed() {
+    if (m_view && m_view->cut())
+        closeView(); // fails: the file was cut short under the view
+    if (m_position < m_viewFirst || m_position >= m_viewFirst + m_viewCount) {
+        closeView();
+        const qint64 from = m_position * m_recordSize;
+        const qint64 offset = from & ~(kPageBytes - 1);
+        const qint64 bytes = std::min(kViewBytes, m_count * m_recordSize - offset);
+        m_view = MappedRegion::map(m_fd, offset, bytes);
+        if (!m_view) {
+            m_viewing = false; // no view to be had: the plain reads go on
+            return current();
+        }
+        m_viewOffset = offset;
+        m_viewFirst = m_position;
+        m_viewCount = std::min<qint64>((offset + bytes - from) / m_recordSize, m_count - m_position);
+    }
+    const char* at = m_view->data() + (m_position * m_recordSize - m_viewOffset);
+    if (m_position + kRecordsAhead < m_viewFirst + m_viewCount)
+        readAhead(at + kRecordsAhead * m_recordSize);
+    return at;
+}
+
+void RecordFile::closeView() {
+    const bool cut = m_view && m_view->cut();
+    m_view.reset();
+    m_viewCount = 0;
+    if (cut) {
+        // A file cut short under the view (by a program that ignores the lock) read as zeros from there.
+        m_viewing = false;
+        errno = EIO;
+        fail("read");
+    }
 }
 
 void RecordFile::readAhead(const char* record) const {
@@ -228,6 +257,8 @@ void RecordFile::lookAhead(const RecordLayout& layout, const std::vector<int>& f
             m_ahead.push_back(at);
         m_ahead.push_back(to - 1);
     }
+    // Under the shared lock nobody of ours changes the length: the views cover every record to be read.
+    m_viewing = m_access == Access::Read && m_count * m_recordSize >= kSmallestViewed && MappedRegion::suits(m_fd);
 }
 
 void RecordFile::read(Record& record) {
@@ -248,7 +279,8 @@ void RecordFile::readTransient(Record& record) {
 void RecordFile::write(const Record& record) {
     if (m_fd < 0 || record.layout().size() != m_recordSize)
         fail("write");
-    m_map.reset();
+    m_viewing = false;
+    m_view.reset();
     const ssize_t done =
         ::pwrite(m_fd, record.bytes().constData(), size_t(m_recordSize), off_t(m_position * m_recordSize));
     if (done != m_recordSize) {
@@ -269,7 +301,8 @@ void RecordFile::truncate(qint64 count) {
         errno = EINVAL;
         fail("truncate");
     }
-    m_map.reset();
+    m_viewing = false;
+    m_view.reset();
     if (::ftruncate(m_fd, off_t(count * m_recordSize)) != 0)
         fail("truncate");
     m_count = count;
@@ -332,7 +365,8 @@ void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sin
 }
 
 void RecordFile::replaceRecords(QIODevice& source) {
-    m_map.reset();
+    m_viewing = false;
+    m_view.reset();
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
         fail("restore");
     qint64 at = 0;
@@ -360,8 +394,9 @@ void RecordFile::close() {
         return;
     rollbackAppend(); // an append never committed is undone
     // Records read from a view the file was cut short under were zeros, not the archive.
-    const bool cut = m_map && m_map->cut();
-    m_map.reset();
+    const bool cut = m_view && m_view->cut();
+    m_view.reset();
+    m_viewing = false;
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)

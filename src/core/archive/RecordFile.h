@@ -38,7 +38,9 @@ public:
     // read or the close. For the readers that go through a whole archive looking at each record once.
     void readTransient(Record& record);
     // The fields of `layout` a pass over the whole archive looks at in each record: their bytes are asked for
-    // a few records ahead, as the processor does not follow a stride as long as a record by itself.
+    // a few records ahead, as the processor does not follow a stride as long as a record by itself. A reading
+    // pass over a large register on a local disk then reads it through views of the file, which touch only
+    // those fields' bytes, instead of copying every record.
     void lookAhead(const RecordLayout& layout, const std::vector<int>& fields);
     void write(const Record& record);
     qint64 position() const { return m_position; }
@@ -70,8 +72,11 @@ private:
     qint64 fileSize() const;
     // The bytes of the record at the position, from the block of records read at once.
     const char* current();
+    const char* viewed();
     char* block();
     void readAhead(const char* record) const;
+    // Drops the view, failing when the file was cut short under it: what it read there was not the archive.
+    void closeView();
 
     QString m_path;
     int m_recordSize;
@@ -86,8 +91,14 @@ private:
         void operator()(char* p) const;
     };
     std::unique_ptr<char[], AlignedDelete> m_block;
-    // A reading access to a large register reads it through a view of the file instead.
-    std::unique_ptr<MappedRegion> m_map;
+    // A pass that looks ahead over a large register reads through a view of a stretch of the file instead,
+    // a stretch at a time, so that the pages it touched leave the process's memory behind it.
+    Access m_access = Access::Read;
+    bool m_viewing = false;
+    std::unique_ptr<MappedRegion> m_view;
+    qint64 m_viewOffset = 0;
+    qint64 m_viewFirst = 0; // the first whole record the view holds, and how many
+    qint64 m_viewCount = 0;
     std::vector<int> m_ahead; // offsets in a record of the bytes to read ahead, a cache line apart
     qint64 m_blockOffset = 0; // where in the file the block starts
     qint64 m_blockFirst = 0;  // the first whole record the block holds, and how many
