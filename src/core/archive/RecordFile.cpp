@@ -27,7 +27,9 @@ constexpr qint64 kRecordsAhead = 4;
 // Below this a plain read costs less than making views; past it a view covers this much of the file.
 constexpr qint64 kSmallestViewed = 8 << 20;
 constexpr qint64 kViewBytes = 8 << 20;
-static_assert(kViewBytes % kPageBytes == 0);
+// Views start on a boundary of 2 MB of the file, where the system maps its larger pages whole.
+constexpr qint64 kViewAlignment = 2 << 20;
+static_assert(kViewBytes % kViewAlignment == 0 && kViewAlignment % kPageBytes == 0);
 static_assert(kBlockBytes % kPageBytes == 0);
 
 } // namespace
@@ -207,7 +209,7 @@ const char* RecordFile::viewed() {
     if (m_position < m_viewFirst || m_position >= m_viewFirst + m_viewCount) {
         closeView();
         const qint64 from = m_position * m_recordSize;
-        const qint64 offset = from & ~(kPageBytes - 1);
+        const qint64 offset = from & ~(kViewAlignment - 1);
         const qint64 bytes = std::min(kViewBytes, m_count * m_recordSize - offset);
         m_view = MappedRegion::map(m_fd, offset, bytes);
         if (!m_view) {
