@@ -189,6 +189,7 @@ QIODevice& OutputFile::open() {
     const QByteArray target = QFile::encodeName(m_path);
     struct stat st {};
     const bool replacing = ::lstat(target.constData(), &st) == 0;
+    m_replacing = replacing;
     if (replacing && S_ISLNK(st.st_mode))
         throw OutputError(m_path, OutputCause::SymbolicLink);
     if (replacing && S_ISDIR(st.st_mode))

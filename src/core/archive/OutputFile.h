@@ -66,6 +66,8 @@ public:
     [[noreturn]] void abandon();
 
     const QString& path() const { return m_path; }
+    // Whether a file stood at the name when the device was opened.
+    bool replacing() const { return m_replacing; }
 
 private:
     class Device;
@@ -76,6 +78,7 @@ private:
 
     QString m_path;
     Durability m_durability;
+    bool m_replacing = false;
     bool m_direct = false; // written at its own name, which nothing held before
     int m_lock = -1;       // holds the temporary file's lock until the rename
     QByteArray m_temporary;

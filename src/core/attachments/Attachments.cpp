@@ -66,7 +66,8 @@ bool store(const ProgramFolder& folder, const QString& source, Durability durabi
     }
 }
 
-bool storeBytes(const ProgramFolder& folder, const QString& name, const QByteArray& bytes, Durability durability) {
+bool storeBytes(const ProgramFolder& folder, const QString& name, const QByteArray& bytes, Durability durability,
+                bool* replaced) {
     const QString bare = bareName(name);
     if (bare.isEmpty() || (!QFileInfo(folderPath(folder)).isDir() && !QDir().mkpath(folderPath(folder))))
         return false;
@@ -75,6 +76,8 @@ bool storeBytes(const ProgramFolder& folder, const QString& name, const QByteArr
         OutputFile copy(filePath(folder, bare), durability);
         if (copy.open().write(bytes) != bytes.size())
             copy.abandon();
+        if (replaced)
+            *replaced = copy.replacing();
         copy.commit();
         return true;
     } catch (const OutputError&) {

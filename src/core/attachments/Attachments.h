@@ -26,9 +26,10 @@ bool isStored(const ProgramFolder& folder, const QString& name);
 // `durability`: Deferred for a caller that stores many files and syncs the disk once for all.
 bool store(const ProgramFolder& folder, const QString& source, Durability durability = Durability::Now);
 
-// Stores bytes already read (an imported file) under a bare name, as store() does.
+// Stores bytes already read (an imported file) under a bare name, as store() does. `replaced`, when given,
+// is told whether a file of that name stood there before.
 bool storeBytes(const ProgramFolder& folder, const QString& name, const QByteArray& bytes,
-                Durability durability = Durability::Now);
+                Durability durability = Durability::Now, bool* replaced = nullptr);
 
 // The folder of a client or supplier card: "Cliente_" or "Fornitore_" and its record number.
 QString cardFolderPath(const ProgramFolder& folder, ArchiveKind kind, const QString& number);

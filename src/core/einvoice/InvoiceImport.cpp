@@ -509,8 +509,8 @@ std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, c
 
     // The original among the attachments; synced with the batch, taken away again if the file is undone.
     const QString stored = attachments::filePath(m_folder, attachment);
-    const bool attachmentExisted = QFileInfo::exists(stored);
-    if (!attachments::storeBytes(m_folder, attachment, original, Durability::Deferred))
+    bool attachmentExisted = false;
+    if (!attachments::storeBytes(m_folder, attachment, original, Durability::Deferred, &attachmentExisted))
         return refuse(QStringLiteral("l'originale non si può copiare nella cartella dei documenti allegati"));
     if (!attachmentExisted)
         m_newAttachments.append(stored);

@@ -2,12 +2,34 @@
 
 #include <QXmlStreamReader>
 
+#include <string_view>
+#include <unordered_map>
+
 namespace tallivo::einvoice {
 namespace {
 
 constexpr qsizetype kMaxText = 64 * 1024;
 constexpr int kMaxDepth = 64;
 constexpr int kMaxElements = 500'000;
+
+// Element names repeat: each distinct one is made once per document and shared by its elements.
+class NamePool {
+public:
+    const QString& of(QStringView name) {
+        const std::u16string_view key(reinterpret_cast<const char16_t*>(name.utf16()), std::size_t(name.size()));
+        auto found = m_names.find(key);
+        if (found == m_names.end()) {
+            QString made = name.toString();
+            // The key views the stored string's characters, which stay where they are when it moves in.
+            const std::u16string_view stored(reinterpret_cast<const char16_t*>(made.utf16()), std::size_t(made.size()));
+            found = m_names.emplace(stored, std::move(made)).first;
+        }
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::u16string_view, QString> m_names;
+};
 
 } // namespace
 
@@ -42,6 +64,7 @@ QString XmlNode::textAt(QStringView path) const {
 }
 
 std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
+    NamePool names;
     QXmlStreamReader reader(bytes);
     // The reader never fetches an outside entity; a document type is refused before anything it declares
     // could be used.
@@ -74,7 +97,7 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
                 open.back()->children.emplace_back();
                 node = &open.back()->children.back();
             }
-            node->name = reader.name().toString();
+            node->name = names.of(reader.name());
             open.push_back(node);
             break;
         }
