@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <mutex>
 #include <sys/mman.h>
 #include <sys/vfs.h>
 #include <unistd.h>

@@ -87,13 +87,11 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
     lock(access, lockWait);
     m_count = fileSize() / m_recordSize;
     m_position = 0;
-    m_blockCount = 0;
     m_appendFrom = -1;
     if (journal::exists(m_path))
         settleJournal(access);
     m_access = access;
-    m_viewing = false;
-    m_view.reset();
+    dropWindow();
     m_ahead.clear();
 }
 
@@ -180,62 +178,59 @@ const char* RecordFile::current() {
         errno = ENODATA;
         fail("read");
     }
-    if (m_viewing)
-        return viewed();
-    if (m_position < m_blockFirst || m_position >= m_blockFirst + m_blockCount) {
-        const qint64 from = m_position * m_recordSize;
-        const qint64 offset = from & ~(kPageBytes - 1);
-        const ssize_t got =
-            ::pread(m_fd, block(), size_t(std::min(kBlockBytes, m_count * m_recordSize - offset)), off_t(offset));
-        if (got < 0)
-            fail("read");
-        m_blockOffset = offset;
-        m_blockFirst = m_position;
-        m_blockCount = std::min<qint64>(std::max<qint64>(0, offset + got - from) / m_recordSize, m_count - m_position);
-        if (m_blockCount == 0) {
-            errno = ENODATA;
-            fail("read");
-        }
-    }
-    const char* at = m_block.get() + (m_position * m_recordSize - m_blockOffset);
-    if (m_position + kRecordsAhead < m_blockFirst + m_blockCount)
+    if (m_view && m_view->cut())
+        closeView(); // fails: the file was cut short under the view
+    if (m_position < m_windowFirst || m_position >= m_windowFirst + m_windowCount)
+        fillWindow();
+    const char* at = m_window + (m_position * m_recordSize - m_windowOffset);
+    if (m_position + kRecordsAhead < m_windowFirst + m_windowCount)
         readAhead(at + kRecordsAhead * m_recordSize);
     return at;
 }
 
-const char* RecordFile::viewed() {
-    if (m_view && m_view->cut())
-        closeView(); // fails: the file was cut short under the view
-    if (m_position < m_viewFirst || m_position >= m_viewFirst + m_viewCount) {
-        closeView();
-        const qint64 from = m_position * m_recordSize;
-        const qint64 offset = from & ~(kViewAlignment - 1);
-        const qint64 bytes = std::min(kViewBytes, m_count * m_recordSize - offset);
-        m_view = MappedRegion::map(m_fd, offset, bytes);
-        if (!m_view) {
-            m_viewing = false; // no view to be had: the plain reads go on
-            return current();
-        }
-        m_viewOffset = offset;
-        m_viewFirst = m_position;
-        m_viewCount = std::min<qint64>((offset + bytes - from) / m_recordSize, m_count - m_position);
+void RecordFile::fillWindow() {
+    closeView();
+    const qint64 from = m_position * m_recordSize, end = m_count * m_recordSize;
+    qint64 offset = from & ~(kViewAlignment - 1), available = std::min(kViewBytes, end - offset);
+    if (m_viewing)
+        m_view = MappedRegion::map(m_fd, offset, available);
+    if (m_view) {
+        m_window = m_view->data();
+    } else {
+        m_viewing = false; // no view to be had: the plain reads go on
+        offset = from & ~(kPageBytes - 1);
+        const ssize_t got = ::pread(m_fd, block(), size_t(std::min(kBlockBytes, end - offset)), off_t(offset));
+        if (got < 0)
+            fail("read");
+        m_window = m_block.get();
+        available = got;
     }
-    const char* at = m_view->data() + (m_position * m_recordSize - m_viewOffset);
-    if (m_position + kRecordsAhead < m_viewFirst + m_viewCount)
-        readAhead(at + kRecordsAhead * m_recordSize);
-    return at;
+    m_windowOffset = offset;
+    m_windowFirst = m_position;
+    m_windowCount =
+        std::min<qint64>(std::max<qint64>(0, offset + available - from) / m_recordSize, m_count - m_position);
+    if (m_windowCount == 0) {
+        errno = ENODATA;
+        fail("read");
+    }
 }
 
 void RecordFile::closeView() {
     const bool cut = m_view && m_view->cut();
     m_view.reset();
-    m_viewCount = 0;
+    m_windowCount = 0;
     if (cut) {
         // A file cut short under the view (by a program that ignores the lock) read as zeros from there.
         m_viewing = false;
         errno = EIO;
         fail("read");
     }
+}
+
+void RecordFile::dropWindow() {
+    m_viewing = false;
+    m_view.reset();
+    m_windowCount = 0;
 }
 
 void RecordFile::readAhead(const char* record) const {
@@ -273,16 +268,14 @@ void RecordFile::read(Record& record) {
 void RecordFile::readTransient(Record& record) {
     if (m_fd < 0 || record.layout().size() != m_recordSize)
         fail("read");
-    const char* at = current();
-    record.bytes() = QByteArray::fromRawData(at, m_recordSize);
+    record.bytes() = QByteArray::fromRawData(current(), m_recordSize);
     ++m_position;
 }
 
 void RecordFile::write(const Record& record) {
     if (m_fd < 0 || record.layout().size() != m_recordSize)
         fail("write");
-    m_viewing = false;
-    m_view.reset();
+    dropWindow();
     const ssize_t done =
         ::pwrite(m_fd, record.bytes().constData(), size_t(m_recordSize), off_t(m_position * m_recordSize));
     if (done != m_recordSize) {
@@ -293,7 +286,6 @@ void RecordFile::write(const Record& record) {
         errno = cause;
         fail("write");
     }
-    m_blockCount = 0;
     ++m_position;
     m_count = std::max(m_count, m_position);
 }
@@ -303,13 +295,11 @@ void RecordFile::truncate(qint64 count) {
         errno = EINVAL;
         fail("truncate");
     }
-    m_viewing = false;
-    m_view.reset();
+    dropWindow();
     if (::ftruncate(m_fd, off_t(count * m_recordSize)) != 0)
         fail("truncate");
     m_count = count;
     m_position = std::min(m_position, count);
-    m_blockCount = 0;
 }
 
 void RecordFile::beginAppend() {
@@ -350,7 +340,7 @@ void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sin
     if (m_fd < 0)
         fail("copy");
     char* buffer = block();
-    m_blockCount = 0; // the buffer no longer holds the block of the reads
+    m_windowCount = 0; // the block no longer holds what the reads last read
     for (qint64 at = 0, end = m_count * m_recordSize; at < end;) {
         const ssize_t got = ::pread(m_fd, buffer, size_t(std::min(kBlockBytes, end - at)), off_t(at));
         if (got <= 0) {
@@ -367,8 +357,7 @@ void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sin
 }
 
 void RecordFile::replaceRecords(QIODevice& source) {
-    m_viewing = false;
-    m_view.reset();
+    dropWindow();
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
         fail("restore");
     qint64 at = 0;
@@ -388,7 +377,6 @@ void RecordFile::replaceRecords(QIODevice& source) {
     if (::ftruncate(m_fd, off_t(m_count * m_recordSize)) != 0 || ::fdatasync(m_fd) != 0)
         fail("restore");
     m_position = 0;
-    m_blockCount = 0;
 }
 
 void RecordFile::close() {

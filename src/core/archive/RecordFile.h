@@ -72,11 +72,14 @@ private:
     qint64 fileSize() const;
     // The bytes of the record at the position, from the block of records read at once.
     const char* current();
-    const char* viewed();
+    // Reads the stretch of the file from the position on: through a view, or into the block.
+    void fillWindow();
     char* block();
     void readAhead(const char* record) const;
     // Drops the view, failing when the file was cut short under it: what it read there was not the archive.
     void closeView();
+    // Forgets what was read and reads plainly from now on: the file is about to change under our hands.
+    void dropWindow();
 
     QString m_path;
     int m_recordSize;
@@ -85,24 +88,22 @@ private:
     // Under our lock only our own writes change the length: counted once when opened.
     qint64 m_count = 0;
     qint64 m_appendFrom = -1; // the count before the append in progress, or -1
-    // Sequential reads go through a block read at once from a page boundary of the file into a page-aligned
-    // buffer: the kernel copies aligned pages at about twice the speed of misaligned ones.
+    // Sequential reads go through a stretch of the file read at once (the window): a block read from a page
+    // boundary into a page-aligned buffer, as the kernel copies aligned pages at about twice the speed of
+    // misaligned ones; or, for a pass that looks ahead over a large register, a view of 8 MB of the file, a
+    // stretch at a time, so that the pages it touched leave the process's memory behind it.
     struct AlignedDelete {
         void operator()(char* p) const;
     };
     std::unique_ptr<char[], AlignedDelete> m_block;
-    // A pass that looks ahead over a large register reads through a view of a stretch of the file instead,
-    // a stretch at a time, so that the pages it touched leave the process's memory behind it.
     Access m_access = Access::Read;
     bool m_viewing = false;
     std::unique_ptr<MappedRegion> m_view;
-    qint64 m_viewOffset = 0;
-    qint64 m_viewFirst = 0; // the first whole record the view holds, and how many
-    qint64 m_viewCount = 0;
+    const char* m_window = nullptr;
+    qint64 m_windowOffset = 0; // where in the file the window starts
+    qint64 m_windowFirst = 0;  // the first whole record the window holds, and how many
+    qint64 m_windowCount = 0;
     std::vector<int> m_ahead; // offsets in a record of the bytes to read ahead, a cache line apart
-    qint64 m_blockOffset = 0; // where in the file the block starts
-    qint64 m_blockFirst = 0;  // the first whole record the block holds, and how many
-    qint64 m_blockCount = 0;
 };
 
 } // namespace tallivo

@@ -66,20 +66,6 @@ LineComposer::LineComposer(ArchiveKind kind, const QString& closingField) : m_la
         throw std::invalid_argument("a line of more columns than a composer takes");
 }
 
-QStringList LineComposer::fieldNames(ArchiveKind kind, const QString& closingField) {
-    QStringList names;
-    for (const ColumnSpec& spec : columnsOf(kind))
-        names.append(fieldOf(spec, closingField));
-    return names;
-}
-
-std::vector<int> LineComposer::fieldWidths(ArchiveKind kind) {
-    std::vector<int> widths;
-    for (const ColumnSpec& spec : columnsOf(kind))
-        widths.push_back(spec.width);
-    return widths;
-}
-
 std::vector<int> LineComposer::fields() const {
     std::vector<int> out;
     for (const Column& c : m_columns)

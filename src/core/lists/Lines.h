@@ -14,11 +14,11 @@ namespace tallivo::lists {
 // supplier line closes with the field the caller names; the operation line has a payments form.
 class LineComposer {
 public:
+    // A composer of no columns: every line empty.
+    LineComposer() = default;
     // `closingField`: "Note" or "Questioni" for the contact lines; unused for the operation lines. A field
     // the layout does not hold (a contact line without its closing field among them) is refused with
     // std::invalid_argument, never read.
-    // A composer of no columns: every line empty.
-    LineComposer() = default;
     explicit LineComposer(ArchiveKind kind, const QString& closingField = QString());
     QString line(const Record& record) const;
     // The same line from the texts of its fields, trimmed, in its order: one for each of `fields()`.
@@ -29,11 +29,6 @@ public:
     std::vector<int> rooms() const;
     // The line's length for a last field of `lastLength` characters.
     qsizetype lengthWith(qsizetype lastLength) const { return m_fixedLength + lastLength; }
-
-    // The names of the fields the line shows, in its order, and how many characters of each it shows (-1: the
-    // whole text).
-    static QStringList fieldNames(ArchiveKind kind, const QString& closingField = QString());
-    static std::vector<int> fieldWidths(ArchiveKind kind);
 
 private:
     struct Column {

@@ -5,9 +5,6 @@
 #include "core/archive/Text.h"
 #include "core/registers/Amounts.h"
 
-#include <array>
-#include <cstring>
-
 namespace tallivo::statements {
 namespace {
 
@@ -125,9 +122,8 @@ void scan(const ProgramFolder& folder, const Query& query, Statement& s, Begin b
         withArchive(folder, query.kind, Access::Read, [&](RecordFile& file) {
             Record record(layout);
             // What every record is looked at for, and the fields of its line.
-            std::vector<int> looked = {party, code, date, due};
-            for (const QString& name : lists::LineComposer::fieldNames(query.kind))
-                looked.push_back(layout.indexOf(name));
+            std::vector<int> looked = lists::LineComposer(query.kind).fields();
+            looked.insert(looked.end(), {party, code, date, due});
             file.lookAhead(layout, looked);
             begin(file.count());
             while (!file.atEnd()) {
