@@ -104,6 +104,7 @@ private slots:
     void signedFiles();
     void importsCardsAndEntries();
     void importingTwiceAddsNothing();
+    void batchReadOnSeveralThreadsAsOneByOne();
     void fileNamingNeitherSideIsRefused();
     void fileIsAllOrNothing();
     void busyRegisterWritesNothing();
@@ -318,6 +319,44 @@ void InvoiceTest::importingTwiceAddsNothing() {
                                                                    tmp.path(kTwo) + "#2\tgià presente\tincassi\t3"}));
     QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), receipts);
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), clients);
+}
+
+// A batch large enough to be read on helper threads: the outcomes come in the files' order and the archives
+// hold what importing the same files one at a time without reading ahead writes.
+void InvoiceTest::batchReadOnSeveralThreadsAsOneByOne() {
+    test::TempFolder ahead, oneByOne;
+    QStringList names;
+    for (int i = 1; i <= 40; ++i) {
+        const QString name = QStringLiteral("IT01234567897_%1.xml").arg(i, 5, 10, QLatin1Char('0'));
+        QByteArray bytes = fixture(kSale).replace("FV-2026/015", "FV-2026/" + QByteArray::number(i % 30));
+        if (i % 9 == 0)
+            bytes.chop(40); // malformed: refused alone
+        for (const test::TempFolder* tmp : {&ahead, &oneByOne})
+            tmp->write(name, bytes);
+        names.append(name);
+    }
+    const auto pathsIn = [&names](const test::TempFolder& tmp) {
+        QStringList paths;
+        for (const QString& name : names)
+            paths.append(tmp.path(name));
+        return paths;
+    };
+    QStringList read = importAll(ahead, pathsIn(ahead));
+    QStringList single;
+    {
+        InvoiceImporter importer(oneByOne.folder(), kUs);
+        for (const QString& path : pathsIn(oneByOne))
+            single += lines(importer.importFile(path));
+        importer.commit();
+    }
+    read.replaceInStrings(ahead.dir(), QStringLiteral("<cartella>"));
+    single.replaceInStrings(oneByOne.dir(), QStringLiteral("<cartella>"));
+    QCOMPARE(read, single);
+    QCOMPARE(read.filter(QStringLiteral("\tgià presente\t")).size(),
+             8); // 31 to 40 bring 1 to 10 again, but for 36 (refused) and 39 (9 was)
+    QCOMPARE(read.filter(QStringLiteral("\trifiutata\t")).size(), 4);
+    for (const QString& archive : {QStringLiteral("Operazioni_Incassi.pro"), QStringLiteral("Contatti.pro")})
+        QCOMPARE(ahead.read(archive), oneByOne.read(archive));
 }
 
 void InvoiceTest::fileNamingNeitherSideIsRefused() {

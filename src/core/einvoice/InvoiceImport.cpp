@@ -1,7 +1,5 @@
 #include "core/einvoice/InvoiceImport.h"
 
-#include "core/archive/DateText.h"
-
 #include "core/archive/ArchiveError.h"
 #include "core/archive/DateText.h"
 #include "core/archive/InputFile.h"
@@ -21,8 +19,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace tallivo::einvoice {
@@ -271,17 +276,111 @@ void InvoiceImporter::want(const Wanted& more) {
         }
 }
 
+namespace {
+
+// Reads files on helper threads, each file whole on one thread, and hands them over in their order. Reading and
+// parsing are most of an import's work and each file's is its own, so the cores share them; the helpers keep at
+// most a few files ahead of the one taken, so that what waits in memory stays small whatever the batch.
+template <class Item> class ReadInOrder {
+public:
+    ReadInOrder(qsizetype count, std::function<Item(qsizetype)> read) : m_read(std::move(read)), m_done(count) {
+        const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+        const int helpers = int(std::min<qsizetype>(std::min(cores, kMaxHelpers), count / kFilesPerHelper));
+        m_window = 2 * std::max(helpers, 1);
+        for (int i = 0; i < helpers; ++i) {
+            try {
+                m_helpers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break; // no thread to be had: the files are read by the caller
+            }
+        }
+    }
+    ~ReadInOrder() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& t : m_helpers)
+            t.join();
+    }
+    ReadInOrder(const ReadInOrder&) = delete;
+    ReadInOrder& operator=(const ReadInOrder&) = delete;
+
+    // The item at `index`, read by a helper or, when none runs, here; items are taken in order.
+    Item take(qsizetype index) {
+        if (m_helpers.empty())
+            return m_read(index);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_done[index].has_value() || m_failure; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        Item item = std::move(*m_done[index]);
+        m_done[index].reset();
+        m_taken = index + 1;
+        lock.unlock();
+        m_changed.notify_all();
+        return item;
+    }
+
+private:
+    static constexpr int kMaxHelpers = 8;
+    static constexpr int kFilesPerHelper = 4;
+
+    void work() {
+        for (;;) {
+            qsizetype index;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_stop || m_failure || m_next >= qsizetype(m_done.size()) || m_next < m_taken + m_window;
+                });
+                if (m_stop || m_failure || m_next >= qsizetype(m_done.size()))
+                    return;
+                index = m_next++;
+            }
+            std::optional<Item> item;
+            std::exception_ptr failure;
+            try {
+                item.emplace(m_read(index));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                if (failure)
+                    m_failure = failure;
+                else
+                    m_done[index] = std::move(item);
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    std::function<Item(qsizetype)> m_read;
+    std::vector<std::optional<Item>> m_done;
+    std::vector<std::thread> m_helpers;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qsizetype m_next = 0, m_taken = 0, m_window = 2;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+};
+
+} // namespace
+
 void InvoiceImporter::readAhead(const QStringList& paths) {
     // Files past this much are read again when imported, rather than held.
     constexpr qint64 kHeldBytes = 64 << 20;
     qint64 held = 0;
     Wanted batch;
-    for (const QString& path : paths) {
-        Read read = readFile(path);
+    ReadInOrder<Read> reads(paths.size(), [&](qsizetype i) { return readFile(paths.at(i)); });
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        Read read = reads.take(i);
         batch.add(wantedBy(read.parsed));
         held += read.input.bytes.size();
         if (held <= kHeldBytes)
-            m_ahead.insert(path, std::move(read));
+            m_ahead.insert(paths.at(i), std::move(read));
     }
     want(batch);
 }

@@ -4,8 +4,7 @@
 #include "core/einvoice/SignedFile.h"
 #include "core/einvoice/XmlTree.h"
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <initializer_list>
 
 namespace tallivo::einvoice {
@@ -31,9 +30,29 @@ QString requiredText(const XmlNode& node, QStringView path) {
 }
 
 // Amounts are written with a point and up to eight decimals, a minus sign for a negative one.
+// Read by hand: files are read on several threads at once, and this is on every amount.
+bool isAmount(QStringView text) {
+    const auto digits = [&text](qsizetype& at) {
+        const qsizetype from = at;
+        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+            ++at;
+        return at - from;
+    };
+    qsizetype at = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype whole = digits(at);
+    if (whole < 1 || whole > 15)
+        return false;
+    if (at == text.size())
+        return true;
+    if (text[at] != u'.')
+        return false;
+    ++at;
+    const qsizetype decimals = digits(at);
+    return decimals >= 1 && decimals <= 8 && at == text.size();
+}
+
 double amountOf(const QString& text, QStringView element) {
-    static const QRegularExpression pattern(QStringLiteral("^-?\\d{1,15}(\\.\\d{1,8})?$"));
-    if (!pattern.match(text).hasMatch())
+    if (!isAmount(text))
         throw Unreadable{
             QStringLiteral("l'importo \"%1\" di %2 non è un numero valido").arg(echoed(text, 30), element.toString())};
     return text.toDouble();
@@ -157,9 +176,9 @@ Invoice invoiceOf(const XmlNode& body) {
 } // namespace
 
 QString Party::italianVat() const {
-    static const QRegularExpression elevenDigits(QStringLiteral("^\\d{11}$"));
-    return (country == QLatin1String("IT") || country.isEmpty()) && elevenDigits.match(vatCode).hasMatch() ? vatCode
-                                                                                                           : QString();
+    const bool elevenDigits = vatCode.size() == 11 && std::all_of(vatCode.begin(), vatCode.end(),
+                                                                  [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return (country == QLatin1String("IT") || country.isEmpty()) && elevenDigits ? vatCode : QString();
 }
 
 std::variant<InvoiceFile, Refused> readInvoice(const QByteArray& bytes) {
