@@ -14,8 +14,8 @@ using namespace tallivo;
 
 namespace {
 
-void writeWhole(const QString& path, const QByteArray& bytes) {
-    OutputFile file(path);
+void writeWhole(const QString& path, const QByteArray& bytes, Durability durability = Durability::Now) {
+    OutputFile file(path, durability);
     file.open().write(bytes);
     file.commit();
 }
@@ -63,34 +63,37 @@ void OutputFileTest::refusals_data() {
     QTest::newRow("a folder at the name") << "folder" << int(OutputCause::Folder) << QString();
 }
 
-// Nothing is written through a link, and nothing is left behind.
+// Nothing is written through a link, and nothing is left behind: whether the file is synced at once or, one among
+// many (an import's attachments), created at its own name and synced later.
 void OutputFileTest::refusals() {
     QFETCH(QString, kind);
     QFETCH(int, cause);
     QFETCH(QString, text);
-    test::TempFolder tmp, elsewhere;
-    QString path = tmp.path(QStringLiteral("Contatto.pdf"));
-    const QString target = elsewhere.path(QStringLiteral("importante.txt"));
-    elsewhere.write(QStringLiteral("importante.txt"), "da non toccare");
-    if (kind == QLatin1String("link"))
-        QVERIFY(QFile::link(target, path));
-    else if (kind == QLatin1String("dangling"))
-        QVERIFY(QFile::link(elsewhere.path(QStringLiteral("nuovo.txt")), path));
-    else if (kind == QLatin1String("nofolder"))
-        path = tmp.path(QStringLiteral("manca/Contatto.pdf"));
-    else if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(path));
-    try {
-        writeWhole(path, "pdf");
-        QFAIL("written");
-    } catch (const OutputError& e) {
-        QCOMPARE(int(e.cause()), cause);
-        if (!text.isEmpty())
-            QCOMPARE(e.userText(), text);
+    for (const Durability durability : {Durability::Now, Durability::Deferred}) {
+        test::TempFolder tmp, elsewhere;
+        QString path = tmp.path(QStringLiteral("Contatto.pdf"));
+        const QString target = elsewhere.path(QStringLiteral("importante.txt"));
+        elsewhere.write(QStringLiteral("importante.txt"), "da non toccare");
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(target, path));
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(elsewhere.path(QStringLiteral("nuovo.txt")), path));
+        else if (kind == QLatin1String("nofolder"))
+            path = tmp.path(QStringLiteral("manca/Contatto.pdf"));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        try {
+            writeWhole(path, "pdf", durability);
+            QFAIL("written");
+        } catch (const OutputError& e) {
+            QCOMPARE(int(e.cause()), cause);
+            if (!text.isEmpty())
+                QCOMPARE(e.userText(), text);
+        }
+        QCOMPARE(elsewhere.read(QStringLiteral("importante.txt")), QByteArray("da non toccare"));
+        QVERIFY(!QFileInfo::exists(elsewhere.path(QStringLiteral("nuovo.txt"))));
+        QCOMPARE(leftovers(tmp), QStringList());
     }
-    QCOMPARE(elsewhere.read(QStringLiteral("importante.txt")), QByteArray("da non toccare"));
-    QVERIFY(!QFileInfo::exists(elsewhere.path(QStringLiteral("nuovo.txt"))));
-    QCOMPARE(leftovers(tmp), QStringList());
 }
 
 void OutputFileTest::fileSizeLimitLeavesPreviousFile() {

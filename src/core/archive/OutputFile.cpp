@@ -187,6 +187,22 @@ void OutputFile::fail(int errnum) {
 QIODevice& OutputFile::open() {
     discard();
     const QByteArray target = QFile::encodeName(m_path);
+    // A new file among many (an import's attachments, synced later all at once) is created at its own name,
+    // exclusively: nothing stood there, and on a failure it is removed. Saves a rename and a look at the name
+    // per file; whatever stands at the name (a link too) makes it a replacement.
+    m_replacing = false;
+    m_direct = m_durability == Durability::Deferred;
+    if (m_direct) {
+        const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_temporary = target;
+            m_device = std::make_unique<Device>(fd);
+            return *m_device;
+        }
+        if (errno != EEXIST)
+            fail(errno);
+        m_direct = false;
+    }
     struct stat st {};
     const bool replacing = ::lstat(target.constData(), &st) == 0;
     m_replacing = replacing;
@@ -194,17 +210,6 @@ QIODevice& OutputFile::open() {
         throw OutputError(m_path, OutputCause::SymbolicLink);
     if (replacing && S_ISDIR(st.st_mode))
         fail(EISDIR);
-    // A new file among many (an import's attachments, synced later all at once) is created at its own name,
-    // exclusively: nothing stood there, and on a failure it is removed. Saves a rename per file.
-    m_direct = !replacing && m_durability == Durability::Deferred;
-    if (m_direct) {
-        const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0)
-            fail(errno == EEXIST ? EBUSY : errno);
-        m_temporary = target;
-        m_device = std::make_unique<Device>(fd);
-        return *m_device;
-    }
     const QFileInfo info(m_path);
     sweepStaleTemporaries(info);
     // A fresh name that nobody else can have opened or planted: created here, never followed.

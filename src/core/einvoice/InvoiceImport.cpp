@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -278,82 +279,97 @@ void InvoiceImporter::want(const Wanted& more) {
 
 namespace {
 
-// Reads files on helper threads, each file whole on one thread, and hands them over in their order. Reading and
-// parsing are most of an import's work and each file's is its own, so the cores share them; the helpers keep at
-// most a few files ahead of the one taken, so that what waits in memory stays small whatever the batch.
+// Reads files on every core, each file whole on one thread, and hands them over in their order. Reading and
+// parsing are most of an import's work and each file's is its own, so the cores share them: helper threads, and
+// the taker itself, which reads the next file instead of waiting for one. Nobody reads more than a few files
+// past the one taken, so that what waits in memory stays small whatever the batch.
 template <class Item> class ReadInOrder {
 public:
     ReadInOrder(qsizetype count, std::function<Item(qsizetype)> read) : m_read(std::move(read)), m_done(count) {
-        const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-        const int helpers = int(std::min<qsizetype>(std::min(cores, kMaxHelpers), count / kFilesPerHelper));
-        m_window = 2 * std::max(helpers, 1);
+        const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kMaxThreads)));
+        const int helpers = int(std::min<qsizetype>(cores - 1, count / kFilesPerThread));
         for (int i = 0; i < helpers; ++i) {
             try {
                 m_helpers.emplace_back([this] { work(); });
             } catch (const std::system_error&) {
-                break; // no thread to be had: the files are read by the caller
+                break; // fewer threads, or the taker alone
             }
         }
+        m_window = kFilesPerThread * qsizetype(m_helpers.size() + 1);
     }
     ~ReadInOrder() {
         {
             const std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        m_changed.notify_all();
+        m_helperMayGo.notify_all();
         for (std::thread& t : m_helpers)
             t.join();
     }
     ReadInOrder(const ReadInOrder&) = delete;
     ReadInOrder& operator=(const ReadInOrder&) = delete;
 
-    // The item at `index`, read by a helper or, when none runs, here; items are taken in order.
+    // The item at `index`; items are taken in order.
     Item take(qsizetype index) {
-        if (m_helpers.empty())
-            return m_read(index);
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_done[index].has_value() || m_failure; });
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        Item item = std::move(*m_done[index]);
-        m_done[index].reset();
-        m_taken = index + 1;
-        lock.unlock();
-        m_changed.notify_all();
-        return item;
+        for (;;) {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            if (m_done[index]) {
+                Item item = std::move(*m_done[index]);
+                m_done[index].reset();
+                m_taken = index + 1;
+                const bool wake = m_helpersWaiting > 0;
+                lock.unlock();
+                if (wake)
+                    m_helperMayGo.notify_all();
+                return item;
+            }
+            if (!claimAndRead(lock)) {
+                m_takerWaiting = true;
+                m_readyForTaker.wait(lock);
+                m_takerWaiting = false;
+            }
+        }
     }
 
 private:
-    static constexpr int kMaxHelpers = 8;
-    static constexpr int kFilesPerHelper = 4;
+    static constexpr int kMaxThreads = 8;
+    static constexpr int kFilesPerThread = 4;
+
+    bool canClaim() const { return m_next < qsizetype(m_done.size()) && m_next < m_taken + m_window; }
+
+    // Reads the next file nobody has claimed, the lock released meanwhile; false when there is none to claim.
+    bool claimAndRead(std::unique_lock<std::mutex>& lock) {
+        if (!canClaim())
+            return false;
+        const qsizetype index = m_next++;
+        lock.unlock();
+        std::optional<Item> item;
+        std::exception_ptr failure;
+        try {
+            item.emplace(m_read(index));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        if (failure && !m_failure)
+            m_failure = failure;
+        else if (!failure)
+            m_done[index] = std::move(item);
+        if (m_takerWaiting)
+            m_readyForTaker.notify_one();
+        return true;
+    }
 
     void work() {
-        for (;;) {
-            qsizetype index;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] {
-                    return m_stop || m_failure || m_next >= qsizetype(m_done.size()) || m_next < m_taken + m_window;
-                });
-                if (m_stop || m_failure || m_next >= qsizetype(m_done.size()))
-                    return;
-                index = m_next++;
-            }
-            std::optional<Item> item;
-            std::exception_ptr failure;
-            try {
-                item.emplace(m_read(index));
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            {
-                const std::lock_guard lock(m_mutex);
-                if (failure)
-                    m_failure = failure;
-                else
-                    m_done[index] = std::move(item);
-            }
-            m_changed.notify_all();
+        std::unique_lock lock(m_mutex);
+        while (!m_stop && !m_failure && m_next < qsizetype(m_done.size())) {
+            if (claimAndRead(lock))
+                continue;
+            ++m_helpersWaiting;
+            m_helperMayGo.wait(lock);
+            --m_helpersWaiting;
         }
     }
 
@@ -361,13 +377,59 @@ private:
     std::vector<std::optional<Item>> m_done;
     std::vector<std::thread> m_helpers;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    qsizetype m_next = 0, m_taken = 0, m_window = 2;
-    bool m_stop = false;
+    std::condition_variable m_readyForTaker, m_helperMayGo;
+    qsizetype m_next = 0, m_taken = 0, m_window = kFilesPerThread;
+    int m_helpersWaiting = 0;
+    bool m_takerWaiting = false, m_stop = false;
     std::exception_ptr m_failure;
 };
 
 } // namespace
+
+// Sends what a batch writes to the disk while the batch runs, a little at a time on a thread of its own: the
+// commit's sync, which waits for the disk, then finds little left to write.
+class InvoiceImporter::Writeback {
+public:
+    explicit Writeback(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_fd < 0)
+            return;
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // Without it the commit writes everything itself.
+        }
+    }
+    ~Writeback() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Writeback(const Writeback&) = delete;
+    Writeback& operator=(const Writeback&) = delete;
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        while (!m_changed.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_stop; })) {
+            lock.unlock();
+            ::syncfs(m_fd); // its failure is the commit's to find and say
+            lock.lock();
+        }
+    }
+
+    int m_fd;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+};
 
 void InvoiceImporter::readAhead(const QStringList& paths) {
     // Files past this much are read again when imported, rather than held.
@@ -484,6 +546,7 @@ void InvoiceImporter::appendTo(ArchiveKind kind, const Record& record) {
 void InvoiceImporter::commit() {
     if (!m_opened)
         return;
+    m_writeback.reset();
     try {
         // The attachments reach the disk before the journals go: one sync of the disk for the whole batch.
         if (!m_newAttachments.isEmpty()) {
@@ -518,6 +581,7 @@ void InvoiceImporter::commit() {
 }
 
 void InvoiceImporter::rollback() {
+    m_writeback.reset();
     // Closing a file with an append not committed cuts it back to where the batch began.
     for (Open& open : m_open) {
         open.file.reset();
@@ -607,6 +671,8 @@ std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, c
     }
 
     // The original among the attachments; synced with the batch, taken away again if the file is undone.
+    if (!m_writeback)
+        m_writeback = std::make_unique<Writeback>(m_folder.dir());
     const QString stored = attachments::filePath(m_folder, attachment);
     bool attachmentExisted = false;
     if (!attachments::storeBytes(m_folder, attachment, original, Durability::Deferred, &attachmentExisted))

@@ -103,6 +103,8 @@ private:
     void appendTo(ArchiveKind kind, const Record& record);
     void rollback();
 
+    class Writeback;
+
     ProgramFolder m_folder;
     Identity m_us;
     Index m_index[4];
@@ -111,6 +113,7 @@ private:
     Open m_open[4];
     bool m_opened = false;
     QStringList m_newAttachments; // stored by the batch: removed if it is undone
+    std::unique_ptr<Writeback> m_writeback;
 };
 
 // "Rossi Mario e altri": a text cut to `capacity` characters at the last blank that fits (or hard, when one
