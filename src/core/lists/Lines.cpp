@@ -4,11 +4,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace tallivo::lists {
 namespace {
+
+// The rows of a long list take tens of megabytes, filled once from start to end: in the system's large pages
+// they cost one fault every 2 MB instead of one every 4 KB, and fewer misses of the address cache when read.
+template <class T> void preferLargePages(const T* data, std::size_t count) {
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (start + kLarge - 1) & ~(kLarge - 1), to = (start + count * sizeof(T)) & ~(kLarge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // only advice: nothing to do if refused
+}
 
 char16_t foldAZ(char16_t c) {
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
@@ -121,6 +133,9 @@ void Lines::reserve(qint64 count) {
     m_texts.reserve(count * m_mostPerRow);
     m_starts.reserve(std::size_t(count));
     m_numbers.reserve(std::size_t(count));
+    preferLargePages(m_texts.constData(), std::size_t(m_texts.capacity()));
+    preferLargePages(m_starts.data(), m_starts.capacity());
+    preferLargePages(m_numbers.data(), m_numbers.capacity());
 }
 
 void Lines::append(const Record& record, qint64 number) {
