@@ -83,7 +83,8 @@ qint64 searchLines(const ProgramFolder& folder, const lists::Criteria& criteria)
                       .entries.size());
 }
 
-// The reading passes, taking turns within every iteration on this thread's CPU clock.
+// The reading passes, taking turns within every iteration on this thread's CPU clock, each against the plain
+// read just before it.
 void BM_ReadingAtScale(benchmark::State& state) {
     const Sample& s = sample(state.range(0));
     PlainBuffer buffer;
@@ -95,8 +96,8 @@ void BM_ReadingAtScale(benchmark::State& state) {
              return searchLines(s.folder(), {{QStringLiteral("Cliente"), "ross"}});
          }},
     };
-    double plain = 0;
-    std::vector<double> times(passes.size(), 0.0);
+    std::vector<double> plain;
+    std::vector<std::vector<double>> ratios(passes.size());
     for (auto _ : state) {
         double t = threadSeconds();
         if (readPlainly(s.registerPath(), buffer) < 0) {
@@ -104,17 +105,19 @@ void BM_ReadingAtScale(benchmark::State& state) {
             return;
         }
         double next = threadSeconds();
-        plain += next - t;
+        const double read = next - t;
+        plain.push_back(read);
         for (std::size_t i = 0; i < passes.size(); ++i) {
             t = next;
             benchmark::DoNotOptimize(passes[i].second());
             next = threadSeconds();
-            times[i] += next - t;
+            ratios[i].push_back((next - t) / read);
         }
     }
-    state.counters["read_ms"] = 1000 * plain / double(state.iterations());
+    // Medians: a moment the machine slows down slows one pass, not the figure.
+    state.counters["read_ms"] = 1000 * median(plain);
     for (std::size_t i = 0; i < passes.size(); ++i)
-        state.counters[passes[i].first] = times[i] / plain;
+        state.counters[passes[i].first] = median(ratios[i]);
 }
 
 // `tallivo-cli export incassi` against reading the register and writing a file of the export's size.
@@ -209,7 +212,7 @@ void BM_MemoryAtScale(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ReadingAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadingAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemoryAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
