@@ -288,6 +288,8 @@ public:
     ReadInOrder(qsizetype count, std::function<Item(qsizetype)> read) : m_read(std::move(read)), m_done(count) {
         const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kMaxThreads)));
         const int helpers = int(std::min<qsizetype>(cores - 1, count / kFilesPerThread));
+        // Set before any helper runs; should fewer start, the window is only a little wider.
+        m_window = kFilesPerThread * qsizetype(helpers + 1);
         for (int i = 0; i < helpers; ++i) {
             try {
                 m_helpers.emplace_back([this] { work(); });
@@ -295,7 +297,6 @@ public:
                 break; // fewer threads, or the taker alone
             }
         }
-        m_window = kFilesPerThread * qsizetype(m_helpers.size() + 1);
     }
     ~ReadInOrder() {
         {
