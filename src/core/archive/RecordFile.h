@@ -70,7 +70,7 @@ private:
     // up to that size.
     void settleJournal(Access access);
     qint64 fileSize() const;
-    // The bytes of the record at the position, from the block of records read at once.
+    // The bytes of the record at the position, from the window of the file read at once.
     const char* current();
     // Reads the stretch of the file from the position on: through a view, or into the block.
     void fillWindow();
