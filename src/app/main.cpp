@@ -1,4 +1,5 @@
 #include "core/archive/Journal.h"
+#include "core/base/Log.h"
 #include "core/shell/Installation.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/Backups.h"
@@ -55,7 +56,12 @@ int main(int argc, char** argv) {
     const qsizetype dirAt = args.indexOf(QStringLiteral("--dir"));
     const QString dirOption = dirAt > 0 && dirAt + 1 < args.size() ? args.at(dirAt + 1) : QString();
     const QString exeDir = QCoreApplication::applicationDirPath();
-    const QString dir = chooseProgramFolder(dirOption, exeDir);
+    const std::optional<QString> chosen = chooseProgramFolder(dirOption, exeDir);
+    if (!chosen) {
+        platform.error(nullptr, kNoHomeText);
+        return 3;
+    }
+    const QString dir = *chosen;
     const bool userFolder = dirOption.isEmpty() && qEnvironmentVariableIsEmpty("TALLIVO_DIR") && dir != exeDir;
     if ((userFolder && !prepareProgramFolder(dir, sharedDataFolder(exeDir))) || !QFileInfo(dir).isDir()) {
         platform.error(nullptr, QStringLiteral("Attenzione: la cartella del programma \"%1\" non esiste e non si può "
@@ -64,6 +70,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     AppContext ctx{ProgramFolder(QFileInfo(dir).absoluteFilePath()), platform};
+    diagnostics::install(ctx.folder.dir(), false, true);
     installDailyBackup(ctx);
     WindowRegistry windows(ctx);
     ctx.windows = &windows;

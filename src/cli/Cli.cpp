@@ -12,7 +12,8 @@
 namespace tallivo::cli {
 
 StandardOutputError::StandardOutputError(int errnum)
-    : Failure(std::string("stdout: ") + std::strerror(errnum)), m_cause(outputCause(errnum)) {}
+    : Failure(lcProgram(), QStringLiteral("stdout: %1").arg(QString::fromLocal8Bit(std::strerror(errnum)))),
+      m_cause(outputCause(errnum)) {}
 
 QString StandardOutputError::userText() const {
     return QStringLiteral("Attenzione: impossibile scrivere sull'uscita standard: %1.").arg(causeText(m_cause));

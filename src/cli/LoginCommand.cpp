@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "core/archive/ArchiveError.h"
 #include "core/shell/PasswordStore.h"
 
 namespace tallivo::cli {
@@ -13,6 +14,9 @@ int login(Context& ctx, const QStringList& args) {
     case LoginResult::Wrong:
         err(kPasswordWrongText + QLatin1Char('\n'));
         return kRefused;
+    case LoginResult::NotRegular:
+        err(notRegularText(kPasswordStoreName) + QLatin1Char('\n'));
+        return kFileError;
     case LoginResult::ReadError:
         break;
     }

@@ -2,6 +2,7 @@
 #include "core/archive/InputFile.h"
 #include "core/archive/Journal.h"
 #include "core/backup/Backup.h"
+#include "core/base/Log.h"
 #include "core/shell/Installation.h"
 
 #include <QCoreApplication>
@@ -20,12 +21,14 @@ namespace {
 
 QString usage() {
     QString text =
-        QStringLiteral("Uso: tallivo-cli [--dir CARTELLA] COMANDO [ARGOMENTI]\n"
+        QStringLiteral("Uso: tallivo-cli [--dir CARTELLA] [--verbose] COMANDO [ARGOMENTI]\n"
                        "\n"
                        "Lavora sugli archivi di Tallivo dalla riga di comando. CARTELLA è la cartella del programma\n"
                        "(archivi, password, file prodotti); senza --dir è quella di TALLIVO_DIR, altrimenti la\n"
                        "cartella dell'eseguibile se vi si può scrivere e non è una cartella di sistema, altrimenti\n"
                        "$XDG_DATA_HOME/Tallivo (~/.local/share/Tallivo).\n"
+                       "Con --verbose scrive anche sull'errore standard i dettagli di ogni errore, che restano\n"
+                       "comunque in Log/tallivo.log nella cartella del programma.\n"
                        "Archivi: clienti, fornitori, incassi, pagamenti.\n"
                        "\n"
                        "Comandi:\n");
@@ -35,9 +38,6 @@ QString usage() {
                            "Uscita: 0 riuscito, 1 rifiutato, 2 uso errato, 3 archivio o file non accessibile.\n");
     return text;
 }
-
-// Standard error carries the program's own Italian messages only, not the toolkit's diagnostics.
-void quietToolkit(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // True when "--help" stands where an option is expected: not as the value of the option before it
 // (`search incassi --Cliente --help` searches for "--help").
@@ -52,12 +52,26 @@ bool asksHelp(const Command& command, const QStringList& args) {
     return false;
 }
 
+// Where the command stands: after the options that come before it (--dir FOLDER, --verbose), in any order.
+int commandIndex(int argc, char** argv) {
+    int at = 1;
+    while (at < argc) {
+        if (std::strcmp(argv[at], "--dir") == 0)
+            at += 2;
+        else if (std::strcmp(argv[at], "--verbose") == 0)
+            ++at;
+        else
+            break;
+    }
+    return std::min(at, argc);
+}
+
 int run(int argc, char** argv) {
     // A command that draws pages needs fonts and a painter: a GUI application, always without a screen, so
     // that a terminal with no display (an SSH session) draws as well as any.
-    const int commandAt = argc > 1 && std::strcmp(argv[1], "--dir") == 0 ? 3 : 1;
-    const bool printsPdf = std::any_of(argv + std::min(commandAt, argc), argv + argc,
-                                       [](const char* a) { return std::strcmp(a, "--pdf") == 0; });
+    const int commandAt = commandIndex(argc, argv);
+    const bool printsPdf =
+        std::any_of(argv + commandAt, argv + argc, [](const char* a) { return std::strcmp(a, "--pdf") == 0; });
     const bool drawsPages =
         commandAt < argc && std::any_of(commands().begin(), commands().end(), [&](const Command& c) {
             return (c.drawsPages || printsPdf) && c.name == QLatin1String(argv[commandAt]);
@@ -72,15 +86,29 @@ int run(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments().mid(1);
 
     QString dirOption;
-    if (!args.isEmpty() && args.front() == QLatin1String("--dir")) {
+    bool verbose = false;
+    for (int i = 1; i < commandAt; ++i) {
+        if (args.front() == QLatin1String("--verbose")) {
+            verbose = true;
+            args.removeFirst();
+            continue;
+        }
         // An empty folder would be the filesystem's root.
         if (args.size() < 2 || args.at(1).trimmed().isEmpty())
             return usageError(QStringLiteral("Manca la cartella dopo --dir."));
         dirOption = args.at(1);
         args = args.mid(2);
+        ++i;
     }
+    // Until the folder is known, the diagnostics go only where --verbose sends them.
+    diagnostics::install({}, verbose, false);
     const QString exeDir = QCoreApplication::applicationDirPath();
-    const QString dir = chooseProgramFolder(dirOption, exeDir);
+    const std::optional<QString> chosen = chooseProgramFolder(dirOption, exeDir);
+    if (!chosen) {
+        err(kNoHomeText + QLatin1Char('\n'));
+        return kFileError;
+    }
+    const QString dir = *chosen;
     // The folder of an installed package's user is made, and given what a new one needs, at its first use.
     if (dirOption.isEmpty() && qEnvironmentVariableIsEmpty("TALLIVO_DIR") && dir != exeDir &&
         !prepareProgramFolder(dir, sharedDataFolder(exeDir))) {
@@ -109,6 +137,7 @@ int run(int argc, char** argv) {
             return kFileError;
         }
         Context ctx{ProgramFolder(folder.absoluteFilePath())};
+        diagnostics::install(ctx.folder.dir(), verbose, false);
         // Before the first write of each day, the day's backup; one that cannot be made is said and never
         // stops the command.
         ctx.folder.setWriteHook(std::make_shared<backup::DailyBackup>(
@@ -121,7 +150,8 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler(quietToolkit);
+    // Standard error carries the program's own Italian messages only, not the toolkit's diagnostics.
+    diagnostics::install({}, false, false);
     // Past a file-size limit a write fails and the action is undone, rather than the process being killed
     // half-way through it; a closed pipe is a failed write too, reported as such.
     std::signal(SIGXFSZ, SIG_IGN);

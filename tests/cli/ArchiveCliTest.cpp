@@ -55,7 +55,7 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void failedImportLeavesArchiveAsItWas();
-    void readOnlyFileGivesArchiveError();
+    void readOnlyFileReadButNotWritten();
     void concurrentAppendsLoseNothing();
 };
 
@@ -298,7 +298,7 @@ void ArchiveCliTest::statement() {
     QVERIFY(QDir().mkdir(tmp.path(QStringLiteral("Operazioni_Incassi.pro"))));
     out = cli(tmp, {"statement", "incassi", "--from", "01/03/2014", "--to", "31/03/2014"});
     QCOMPARE(out.exitCode, 3);
-    QCOMPARE(out.err, QStringLiteral("Attenzione: il file di archivio non risulta accessibile.\n"));
+    QCOMPARE(out.err, notRegularText(QStringLiteral("Operazioni_Incassi.pro")) + QLatin1Char('\n'));
 }
 
 void ArchiveCliTest::hostileInput_data() {
@@ -353,7 +353,7 @@ void ArchiveCliTest::failedImportLeavesArchiveAsItWas() {
     const QString limit = QStringLiteral("--fsize=%1").arg(before.size() + 3482 + 1000);
     auto r = runProcess(QStringLiteral("prlimit"), QStringList{limit, QStringLiteral(TALLIVO_CLI)} + import);
     QCOMPARE(r.exitCode, 3);
-    QCOMPARE(r.err, kArchiveErrorText + QLatin1Char('\n'));
+    QCOMPARE(r.err, ArchiveError::textFor(ArchiveError::Cause::TooLarge) + QLatin1Char('\n'));
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
     // A retry appends each row once.
     r = runProcess(QStringLiteral(TALLIVO_CLI), import);
@@ -361,29 +361,28 @@ void ArchiveCliTest::failedImportLeavesArchiveAsItWas() {
     QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), 5 * 3482);
 }
 
-void ArchiveCliTest::readOnlyFileGivesArchiveError() {
+// An archive that may only be read is read (count, show, search, the statement); a write into it is refused with
+// the rights' message and changes nothing.
+void ArchiveCliTest::readOnlyFileReadButNotWritten() {
     if (!test::canRunUnprivileged())
         QSKIP("cannot run a process as an unprivileged user here");
     test::TempFolder tmp;
     const QByteArray before = foreignClients(2);
     tmp.write(QStringLiteral("Contatti.pro"), before);
+    tmp.write(QStringLiteral("in.csv"), "Cliente\nNuovo\n");
     test::openToEveryone(tmp.dir());
     QFile::setPermissions(tmp.path(QStringLiteral("Contatti.pro")),
                           QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    tmp.write(QStringLiteral("in.csv"), "Cliente\nNuovo\n");
-    test::openToEveryone(tmp.path(QStringLiteral("in.csv")));
-    QFile::setPermissions(tmp.path(QStringLiteral("Contatti.pro")),
-                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
-    for (const QStringList& args :
-         {QStringList{QStringLiteral("count"), QStringLiteral("clienti")},
-          QStringList{QStringLiteral("import"), QStringLiteral("clienti"), tmp.path(QStringLiteral("in.csv"))}}) {
-        const auto r = cli(tmp, args, true);
-        QCOMPARE(r.exitCode, 3);
-        // The import's first write would first back the archive up, which cannot be read either: a warning
-        // before the failure.
-        QVERIFY2(r.err.endsWith(kArchiveErrorText + QLatin1Char('\n')), qPrintable(r.err));
-    }
+    auto r = cli(tmp, {"count", "clienti"}, true);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("2\n"));
+    QCOMPARE(cli(tmp, {"show", "clienti", "2"}, true).exitCode, 0);
+    QCOMPARE(cli(tmp, {"search", "clienti"}, true).exitCode, 0);
+    r = cli(tmp, {"import", "clienti", tmp.path(QStringLiteral("in.csv"))}, true);
+    QCOMPARE(r.exitCode, 3);
+    // The import's first write would first back the archive up: a warning may come before the failure.
+    QVERIFY2(r.err.endsWith(kArchiveErrorText + QLatin1Char('\n')), qPrintable(r.err));
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
 }
 

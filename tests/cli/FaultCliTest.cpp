@@ -109,9 +109,9 @@ void FaultCliTest::diskFullDuringEachWrite_data() {
     QTest::newRow("export xlsx") << "export xlsx" << qint64(1500) << "File troppo grande.";
     QTest::newRow("backup") << "backup" << qint64(20000) << "file troppo grande";
     QTest::newRow("pdf") << "pdf" << qint64(3000) << "file troppo grande";
-    QTest::newRow("invoices") << "invoices" << qint64(2373 * 10 + 1000) << "privilegi di scrittura";
+    QTest::newRow("invoices") << "invoices" << qint64(2373 * 10 + 1000) << "dimensione massima consentita";
     QTest::newRow("statement") << "statement" << qint64(500) << "impossibile scrivere il file temporaneo";
-    QTest::newRow("import") << "import" << qint64(3482 * 40 + 1000) << "privilegi di scrittura";
+    QTest::newRow("import") << "import" << qint64(3482 * 40 + 1000) << "dimensione massima consentita";
 }
 
 // A file-size limit, as a full disk: a clear Italian message, exit 3, the previous files as they were, no

@@ -1,3 +1,4 @@
+#include "core/archive/ArchiveError.h"
 #include "core/shell/PasswordStore.h"
 #include "support/TempFolder.h"
 
@@ -46,14 +47,17 @@ void LoginCliTest::login() {
 
 void LoginCliTest::storeNotARegularFile_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("FIFO") << "fifo";
-    QTest::newRow("link to /dev/zero") << "zero";
-    QTest::newRow("far too large") << "large";
+    QTest::addColumn<QString>("message");
+    const QString notRegular = notRegularText(kPasswordStoreName);
+    QTest::newRow("FIFO") << "fifo" << notRegular;
+    QTest::newRow("link to /dev/zero") << "zero" << notRegular;
+    QTest::newRow("far too large") << "large" << kPasswordReadErrorText;
 }
 
-// Neither hangs nor eats memory: the read-error message, exit 3.
+// Neither hangs nor eats memory, and a link is never followed: the cause, exit 3.
 void LoginCliTest::storeNotARegularFile() {
     QFETCH(QString, kind);
+    QFETCH(QString, message);
     test::TempFolder tmp;
     const QString store = tmp.path(kPasswordStoreName);
     if (kind == QLatin1String("fifo"))
@@ -65,7 +69,7 @@ void LoginCliTest::storeNotARegularFile() {
                   "[Accesso]\r\nValore=42FDAA310B9A47AEFE7ABC39CFDF\r\n" + QByteArray(1 << 20, ';'));
     const auto r = test::runProcess(QStringLiteral(TALLIVO_CLI), {"--dir", tmp.dir(), "login", "primaccessouno"});
     QCOMPARE(r.exitCode, 3);
-    QCOMPARE(r.err, kPasswordReadErrorText + QLatin1Char('\n'));
+    QCOMPARE(r.err, message + QLatin1Char('\n'));
 }
 
 QTEST_GUILESS_MAIN(LoginCliTest)

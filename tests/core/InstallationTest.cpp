@@ -10,6 +10,7 @@ class InstallationTest : public QObject {
 private slots:
     void folderChoice_data();
     void folderChoice();
+    void noHomeNoFolder();
     void firstStartSeedsTheUserFolder();
 };
 
@@ -50,6 +51,10 @@ void InstallationTest::folderChoice_data() {
                                          << ""
                                          << "/usr/bin" << false << ""
                                          << "/home/anna/.local/share/Tallivo";
+    QTest::newRow("XDG_DATA_HOME relative, passed over") << ""
+                                                         << ""
+                                                         << "/usr/bin" << false << "relx"
+                                                         << "/home/anna/.local/share/Tallivo";
 }
 
 void InstallationTest::folderChoice() {
@@ -60,7 +65,24 @@ void InstallationTest::folderChoice() {
     QFETCH(QString, xdg);
     QFETCH(QString, expected);
     const FolderInputs in{dirOption, envDir, exeDir, xdg, QStringLiteral("/home/anna")};
-    QCOMPARE(chooseProgramFolder(in, [&](const QString&) { return exeWritable; }), expected);
+    QCOMPARE(chooseProgramFolder(in, [&](const QString&) { return exeWritable; }).value_or(QString()), expected);
+}
+
+// Without an absolute HOME no folder is chosen, unless one is given or the executable's own will do: never one
+// under the directory the program was started from.
+void InstallationTest::noHomeNoFolder() {
+    for (const QString& home : {QString(), QStringLiteral("casa"), QStringLiteral("./")}) {
+        for (const QString& xdg : {QString(), QStringLiteral("relx")}) {
+            const FolderInputs in{{}, {}, QStringLiteral("/usr/bin"), xdg, home};
+            QVERIFY(!chooseProgramFolder(in, [](const QString&) { return true; }));
+        }
+    }
+    const FolderInputs given{QStringLiteral("/tmp/prova"), {}, QStringLiteral("/usr/bin"), {}, {}};
+    QCOMPARE(chooseProgramFolder(given, [](const QString&) { return true; }).value_or(QString()),
+             QStringLiteral("/tmp/prova"));
+    const FolderInputs xdg{{}, {}, QStringLiteral("/usr/bin"), QStringLiteral("/srv/dati"), {}};
+    QCOMPARE(chooseProgramFolder(xdg, [](const QString&) { return true; }).value_or(QString()),
+             QStringLiteral("/srv/dati/Tallivo"));
 }
 
 // The user's folder is made with the initial password store and the guide; a password changed later is never

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
+#include "core/base/Log.h"
 #include "support/TempFolder.h"
 
 #include <QtTest>
@@ -48,6 +49,7 @@ private slots:
     void nextAccessUndoesKilledAppend();
     void sharedReaderReadsUpToRecordedSize();
     void unsoundJournalCutsNothing();
+    void folderAtJournalNameSaid();
 };
 
 void JournalTest::appendLeavesNoJournal() {
@@ -104,17 +106,44 @@ void JournalTest::sharedReaderReadsUpToRecordedSize() {
     QVERIFY(!QFileInfo::exists(tmp.path(kJournal)));
 }
 
+// A journal that no append of ours could have written cuts nothing and goes, leaving a line in the log: one not
+// of our format, and one whose size would cut a record in two.
 void JournalTest::unsoundJournalCutsNothing() {
     test::TempFolder tmp;
+    diagnostics::install(tmp.dir(), false, true);
     const QByteArray whole = clients(1, 4);
     tmp.write(kArchive, whole);
-    for (const QByteArray& journal : {QByteArray("3482\n"), QByteArray("tallivo-journal 1\n-5\n"),
-                                      QByteArray("tallivo-journal 1\n99999999\n"), QByteArray(4096, '1')}) {
+    for (const QByteArray& journal :
+         {QByteArray("3482\n"), QByteArray("tallivo-journal 1\n-5\n"), QByteArray("tallivo-journal 1\n99999999\n"),
+          QByteArray(4096, '1'), QByteArray("tallivo-journal 1\n1000\n"), QByteArray("tallivo-journal 1\n10447\n")}) {
         tmp.write(kJournal, journal);
         QCOMPARE(countOf(tmp), 4);
         QCOMPARE(tmp.read(kArchive), whole);
         QVERIFY(!QFileInfo::exists(tmp.path(kJournal)));
     }
+    const QByteArray log = tmp.read(QStringLiteral("Log/tallivo.log"));
+    QCOMPARE(log.count("giornale non valido"), 6);
+    QVERIFY(log.contains("tallivo.archive"));
+    diagnostics::install({}, false, true);
+}
+
+// A folder at the journal's name is nobody's journal: every access says what stands in the way, and nothing is
+// cut or removed.
+void JournalTest::folderAtJournalNameSaid() {
+    test::TempFolder tmp;
+    tmp.write(kArchive, clients(1, 2));
+    QVERIFY(QDir().mkdir(tmp.path(kJournal)));
+    for (Access access : {Access::Read, Access::Write}) {
+        try {
+            withArchive(tmp.folder(), ArchiveKind::Clienti, access, [](RecordFile&) {});
+            QFAIL("a folder at the journal's name was taken for a journal");
+        } catch (const ArchiveError& e) {
+            QCOMPARE(e.cause(), ArchiveError::Cause::NotRegular);
+            QCOMPARE(e.userText(), notRegularText(kJournal));
+        }
+    }
+    QVERIFY(QFileInfo(tmp.path(kJournal)).isDir());
+    QCOMPARE(tmp.read(kArchive), clients(1, 2));
 }
 
 QTEST_GUILESS_MAIN(JournalTest)

@@ -172,9 +172,9 @@ void PasswordTest::unreadableStore() {
     QVERIFY(QDir(tmp.dir()).mkdir(kPasswordStoreName)); // a folder where the file should be
     const PasswordStore passwords(tmp.folder());
     QCOMPARE(passwords.read(), std::nullopt);
-    QCOMPARE(passwords.login(QStringLiteral("primaccessouno")), LoginResult::ReadError);
+    QCOMPARE(passwords.login(QStringLiteral("primaccessouno")), LoginResult::NotRegular);
     QCOMPARE(passwords.change(QStringLiteral("primaccessouno"), QStringLiteral("nuova"), QStringLiteral("nuova")),
-             ChangeResult::Error);
+             ChangeResult::NotRegular);
     QVERIFY(QFileInfo(tmp.path(kPasswordStoreName)).isDir());
 }
 

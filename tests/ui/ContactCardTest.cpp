@@ -349,7 +349,7 @@ void ContactCardTest::archiveFailure() {
         QVERIFY(QFile::remove(card.app.path(file)));
         QVERIFY(QDir().mkdir(card.app.path(file)));
         click(card.get(command));
-        QCOMPARE(card.messages(), (Messages{{MessageKind::Error, kArchiveErrorText}}));
+        QCOMPARE(card.messages(), (Messages{{MessageKind::Error, notRegularText(file)}}));
         QVERIFY(QFileInfo(card.app.path(file)).isDir());
     }
     QCOMPARE(card.window->lblPosizione->text(), position);
@@ -406,7 +406,7 @@ void ContactCardTest::dailyBackupBeforeTheFirstSave() {
     QCOMPARE(card.app.tmp.size(QStringLiteral("Contatti.pro")), 4 * 3482);
 }
 
-// A save that the disk refuses (a file-size limit, as a full disk): the archive's message, the archive as it was,
+// A save that the disk refuses (a file-size limit): the message of that cause, the archive as it was,
 // the card as the user left it.
 void ContactCardTest::fullDiskDuringSave() {
     Card card(false);
@@ -421,7 +421,7 @@ void ContactCardTest::fullDiskDuringSave() {
     setrlimit(RLIMIT_FSIZE, &small);
     card.press("cmdSalva");
     setrlimit(RLIMIT_FSIZE, &old);
-    QCOMPARE(card.messages(), (Messages{{MessageKind::Error, kArchiveErrorText}}));
+    QCOMPARE(card.messages(), (Messages{{MessageKind::Error, ArchiveError::textFor(ArchiveError::Cause::TooLarge)}}));
     QCOMPARE(card.app.tmp.read(archiveInfo(card.kind).fileName), before);
     QCOMPARE(card.window->lblPosizione->text(), QString());
     QCOMPARE(card.name()->text(), QStringLiteral("Nuovo cliente"));

@@ -1,3 +1,4 @@
+#include "core/archive/ArchiveError.h"
 #include "core/shell/Crypt.h"
 #include "core/shell/PasswordStore.h"
 #include "support/ui/TestApp.h"
@@ -321,7 +322,7 @@ void PasswordWindowsTest::changeStoreUnreadable() {
     withChangeWindow(s, [&](TfrmCambiaPassword& w) {
         fill(w, QStringLiteral("primaccessouno"), QStringLiteral("nuova"), QStringLiteral("nuova"));
         click(w.cmdOK);
-        QCOMPARE(s.app.platform.messages, s.plain(kPasswordChangeErrorText));
+        QCOMPARE(s.app.platform.messages, (Messages{{MessageKind::Error, notRegularText(kPasswordStoreName)}}));
         QVERIFY(w.isVisible());
         QCOMPARE(w.txtPasswordNew->text(), QStringLiteral("nuova"));
     });

@@ -6,7 +6,7 @@
 
 namespace tallivo {
 
-// The one message of every failing archive step, whatever the archive or the action.
+// The message of an archive the system does not let us use, whatever the archive or the action.
 inline const QString kArchiveErrorText =
     QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
                    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
@@ -18,20 +18,38 @@ inline const QString kArchiveBusyText = QStringLiteral(
 // The notice of every card whose archive holds no record yet.
 inline const QString kEmptyArchiveText = QStringLiteral("L'archivio non contiene nessuna scheda.");
 
-// Thrown by every failing step of an access cycle; `detail` says what failed, for diagnostics only.
+// Thrown by every failing step of an access cycle. The user is told the cause (one text a cause, the same in
+// the windows and tallivo-cli); `detail` says what failed, where, and what the system said, for the log.
 class ArchiveError : public Failure {
 public:
-    enum class Cause { Access, Busy };
+    enum class Cause {
+        Access,       // the rights, or a cause the system does not name
+        Busy,         // another copy held the lock past the wait
+        NoSpace,      // the disk (or the user's quota) is full
+        TooLarge,     // past the file-size limit
+        ReadOnlyDisk, // a read-only mount, for a write
+        Damaged,      // shorter than it was when opened, or unreadable: damaged or cut short while in use
+        NotRegular,   // a link, a folder, a device where a file should be
+    };
 
-    explicit ArchiveError(const QString& detail, Cause cause = Cause::Access)
-        : Failure(detail.toStdString()), m_cause(cause) {}
+    // `fileName` (the bare name) is said in the texts that name the file.
+    explicit ArchiveError(const QString& detail, Cause cause = Cause::Access, QString fileName = {});
+
+    // The cause the system's error number stands for.
+    static Cause causeOf(int errnum);
+
+    // What the user is told of a cause.
+    static QString textFor(Cause cause, const QString& fileName = {});
 
     Cause cause() const { return m_cause; }
-    // What the user is told.
-    QString userText() const override { return m_cause == Cause::Busy ? kArchiveBusyText : kArchiveErrorText; }
+    QString userText() const override { return textFor(m_cause, m_fileName); }
 
 private:
     Cause m_cause;
+    QString m_fileName;
 };
+
+// "Attenzione: Fornitori.pro non è un file normale: impossibile usarlo come archivio."
+QString notRegularText(const QString& fileName);
 
 } // namespace tallivo

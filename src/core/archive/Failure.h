@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Log.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -7,10 +9,13 @@
 namespace tallivo {
 
 // A failure the user is told about. userText() is the Italian message the windows show and tallivo-cli
-// prints; what() keeps the detail (a path, the system's text) for diagnostics and is never shown.
+// prints; what() keeps the detail (a path, the system's text) for diagnostics and is never shown. The detail
+// goes to the log of its category as the failure is made, whoever catches it.
 class Failure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    Failure(const QLoggingCategory& category, const QString& detail) : std::runtime_error(detail.toStdString()) {
+        qCWarning(category).noquote() << detail;
+    }
     virtual QString userText() const = 0;
 };
 

@@ -10,13 +10,16 @@
 
 namespace tallivo {
 
-OpenedInput openInput(const QString& path) {
+OpenedInput openInput(const QString& path, Links links) {
     OpenedInput opened;
     // Non-blocking, so that opening a FIFO with no writer returns at once; the mode is checked on
     // what was opened, not on the name, which could be swapped in between.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
-        opened.status = errno == ENOENT ? InputStatus::Missing : InputStatus::Unreadable;
+        opened.status = errno == ENOENT  ? InputStatus::Missing
+                        : errno == ELOOP ? InputStatus::NotRegular
+                                         : InputStatus::Unreadable;
         return opened;
     }
     struct stat st {};
@@ -36,9 +39,9 @@ OpenedInput openInput(const QString& path) {
     return opened;
 }
 
-WholeInput readWholeInput(const QString& path, qint64 maxBytes) {
+WholeInput readWholeInput(const QString& path, qint64 maxBytes, Links links) {
     WholeInput whole;
-    OpenedInput opened = openInput(path);
+    OpenedInput opened = openInput(path, links);
     whole.status = opened.status;
     if (opened.status != InputStatus::Ok)
         return whole;

@@ -12,6 +12,7 @@ namespace tallivo {
 
 // Files that come from outside (CSV files, the password store) are opened only when they are regular
 // files: a FIFO would hang the program, a device such as /dev/zero would never end.
+// A link refused is NotRegular.
 enum class InputStatus { Ok, Missing, NotRegular, Unreadable, TooLarge };
 
 struct OpenedInput {
@@ -19,7 +20,11 @@ struct OpenedInput {
     std::unique_ptr<QFile> file; // open for reading when the status is Ok
 };
 
-OpenedInput openInput(const QString& path);
+// Whether a symbolic link at the name is followed: yes for a file the user picked, never for the program
+// folder's own files (the password store, the settings), where anyone sharing the folder could plant one.
+enum class Links { Follow, Refuse };
+
+OpenedInput openInput(const QString& path, Links links = Links::Follow);
 
 struct WholeInput {
     InputStatus status = InputStatus::Unreadable;
@@ -27,7 +32,7 @@ struct WholeInput {
 };
 
 // A whole regular file of at most `maxBytes`; a larger one is refused unread.
-WholeInput readWholeInput(const QString& path, qint64 maxBytes);
+WholeInput readWholeInput(const QString& path, qint64 maxBytes, Links links = Links::Follow);
 
 // An echoed piece of outside input, cut to a readable length.
 QString echoed(const QString& text, int maxChars = 60);

@@ -1,5 +1,7 @@
 #include "core/archive/Journal.h"
 
+#include "core/base/SystemFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,28 +24,7 @@ QByteArray native(const QString& path) {
 }
 
 bool syncFolderOf(const QString& path) {
-    const int dir = ::open(native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return false;
-    const bool ok = ::fsync(dir) == 0;
-    ::close(dir);
-    return ok;
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    return systemfile::syncFolder(QFileInfo(path).absolutePath());
 }
 
 // What the handler needs, set before it may run: no allocation happens inside a handler.
@@ -79,26 +60,32 @@ bool exists(const QString& archivePath) {
     return ::lstat(native(pathFor(archivePath)).constData(), &st) == 0;
 }
 
-std::optional<qint64> recordedSize(const QString& archivePath) {
-    const int fd = ::open(native(pathFor(archivePath)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+Found inspect(const QString& archivePath) {
+    Found found;
+    const QByteArray path = native(pathFor(archivePath));
     struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        found.regular = false;
+        return found;
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return found;
     char buffer[kMaxJournalBytes + 1];
     ssize_t got = -1;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
         got = ::read(fd, buffer, sizeof buffer);
     ::close(fd);
     if (got <= 0 || got > kMaxJournalBytes)
-        return std::nullopt;
+        return found;
     const QByteArray text(buffer, got);
     if (!text.startsWith(kMagic) || !text.endsWith('\n'))
-        return std::nullopt;
+        return found;
     bool ok = false;
     const qint64 size = text.mid(qsizetype(sizeof kMagic) - 1).trimmed().toLongLong(&ok);
-    if (!ok || size < 0)
-        return std::nullopt;
-    return size;
+    if (ok && size >= 0)
+        found.size = size;
+    return found;
 }
 
 bool write(const QString& archivePath, qint64 size) {
@@ -108,7 +95,8 @@ bool write(const QString& archivePath, qint64 size) {
     const int fd = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, QByteArray(kMagic) + QByteArray::number(size) + '\n') && ::fsync(fd) == 0;
+    const bool written =
+        systemfile::writeAll(fd, QByteArray(kMagic) + QByteArray::number(size) + '\n') && ::fsync(fd) == 0;
     const int saved = errno;
     ::close(fd);
     if (!written || ::rename(partial.constData(), target.constData()) != 0 || !syncFolderOf(archivePath)) {

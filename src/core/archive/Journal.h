@@ -16,8 +16,13 @@ QString pathFor(const QString& archivePath);
 // True when a journal (sound or not) lies beside the archive: one stat, the common case being none.
 bool exists(const QString& archivePath);
 
-// The size a sound journal records; nothing when there is none or it is not one of ours.
-std::optional<qint64> recordedSize(const QString& archivePath);
+// What lies at the journal's name: whether it is a regular file (a folder or a link there is not a journal
+// and is never read or removed as one), and the size it records when it is one of ours.
+struct Found {
+    bool regular = true;
+    std::optional<qint64> size;
+};
+Found inspect(const QString& archivePath);
 
 // Writes the journal whole (a temporary file renamed into place) and synced to disk. False on failure,
 // with errno set.

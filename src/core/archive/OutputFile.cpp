@@ -76,7 +76,7 @@ OutputError::OutputError(const QString& path, OutputCause cause)
                       .arg(QFileInfo(path).fileName(), causeText(cause))) {}
 
 OutputError::OutputError(const QString& path, OutputCause cause, QString text)
-    : Failure(QStringLiteral("%1: %2").arg(path, causeText(cause)).toStdString()), m_cause(cause),
+    : Failure(lcOutput(), QStringLiteral("%1: %2").arg(path, causeText(cause))), m_cause(cause),
       m_text(std::move(text)) {}
 
 // Writes straight to the temporary file's descriptor through a buffer, keeping the system's reason for the

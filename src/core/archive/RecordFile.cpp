@@ -2,6 +2,7 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Journal.h"
+#include "core/base/Log.h"
 
 #include <QIODevice>
 
@@ -63,27 +64,57 @@ RecordFile::~RecordFile() {
         ::close(m_fd);
 }
 
+QString RecordFile::fileName() const {
+    return m_path.mid(m_path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 void RecordFile::fail(const char* step) const {
-    throw ArchiveError(
-        QStringLiteral("%1 %2: %3").arg(QLatin1String(step), m_path, QString::fromLocal8Bit(std::strerror(errno))));
+    const int cause = errno;
+    throw ArchiveError(QStringLiteral("%1 %2: %3 (errno %4)")
+                           .arg(QLatin1String(step), m_path, QString::fromLocal8Bit(std::strerror(cause)))
+                           .arg(cause),
+                       ArchiveError::causeOf(cause), fileName());
 }
 
 void RecordFile::failBusy() const {
     throw ArchiveError(QStringLiteral("lock %1: in uso da un'altra copia").arg(m_path), ArchiveError::Cause::Busy);
 }
 
+void RecordFile::failNotRegular(const QString& path) const {
+    throw ArchiveError(QStringLiteral("%1: non è un file normale").arg(path), ArchiveError::Cause::NotRegular,
+                       path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
 void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
     const QByteArray native = m_path.toLocal8Bit();
-    m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0)
+    // Never through a link: in a shared folder anyone could plant one that points anywhere on the disk. Not
+    // blocking, so that a FIFO planted at the name is refused rather than waited on.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    m_fd = ::open(native.constData(), O_RDWR | O_CREAT | kFlags, 0666);
+    m_absent = false;
+    if (m_fd < 0 && access == Access::Read && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        // A folder or file that may only be read (a backup disk, a read-only share) is read as it is, and an
+        // archive missing there holds no record.
+        m_fd = ::open(native.constData(), O_RDONLY | kFlags);
+        if (m_fd < 0 && errno == ENOENT) {
+            m_absent = true;
+            m_count = m_position = 0;
+            m_appendFrom = -1;
+            m_access = access;
+            dropWindow();
+            return;
+        }
+    }
+    if (m_fd < 0) {
+        if (errno == ELOOP || errno == EISDIR)
+            failNotRegular(m_path);
         fail("open");
+    }
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         fail("stat");
-    if (!S_ISREG(st.st_mode)) {
-        errno = EISDIR;
-        fail("open");
-    }
+    if (!S_ISREG(st.st_mode))
+        failNotRegular(m_path);
     lock(access, lockWait);
     m_count = fileSize() / m_recordSize;
     m_position = 0;
@@ -110,16 +141,35 @@ bool RecordFile::tryLock(short type) {
 }
 
 void RecordFile::settleJournal(Access access) {
-    const std::optional<qint64> recorded = journal::recordedSize(m_path);
+    const journal::Found found = journal::inspect(m_path);
+    // A folder or a link at the journal's name is nobody's journal: nothing is cut, and the user is told what
+    // stands in the way of every write.
+    if (!found.regular)
+        failNotRegular(journal::pathFor(m_path));
+    // A size that is not a whole number of records was never written by an append: cutting there would leave a
+    // fragment of a record. Such a journal is unsound, and goes without cutting anything.
+    const bool sound = found.size && *found.size % m_recordSize == 0;
+    if (!sound)
+        qCWarning(lcArchive).noquote() << QStringLiteral("%1: giornale non valido (%2), rimosso senza accorciare "
+                                                         "l'archivio")
+                                              .arg(journal::pathFor(m_path), found.size
+                                                                                 ? QString::number(*found.size)
+                                                                                 : QStringLiteral("illeggibile"));
+    const qint64 recorded = sound ? *found.size : -1;
     // Whoever wrote the journal no longer holds the lock, or we would not hold ours; a reader that shares
-    // the lock with others cannot cut the file and only leaves the appended records unread.
+    // the lock with others (or may only read the file) cannot cut the file and only leaves the appended records
+    // unread.
     if (access == Access::Read && !tryLock(F_WRLCK)) {
-        if (recorded)
-            m_count = std::min(m_count, *recorded / m_recordSize);
+        if (sound)
+            m_count = std::min(m_count, recorded / m_recordSize);
         return;
     }
-    if (recorded && *recorded < fileSize()) {
-        if (::ftruncate(m_fd, off_t(*recorded)) != 0 || ::fdatasync(m_fd) != 0)
+    if (sound && recorded < fileSize()) {
+        qCInfo(lcArchive).noquote() << QStringLiteral("%1: importazione interrotta annullata (da %2 a %3 byte)")
+                                           .arg(m_path)
+                                           .arg(fileSize())
+                                           .arg(recorded);
+        if (::ftruncate(m_fd, off_t(recorded)) != 0 || ::fdatasync(m_fd) != 0)
             fail("recover");
     }
     // A journal that cannot go would cut the next plain append away: the access fails instead.
@@ -156,8 +206,12 @@ void RecordFile::lock(Access access, std::chrono::milliseconds wait) {
 }
 
 qint64 RecordFile::count() {
-    if (m_fd < 0)
+    if (m_absent)
+        return 0;
+    if (m_fd < 0) {
+        errno = EBADF;
         fail("count");
+    }
     return m_count;
 }
 
@@ -165,7 +219,7 @@ void RecordFile::seek(qint64 index) {
     // Positions run from the first record to the append place. A card still showing a number the
     // archive no longer reaches (an older copy put back meanwhile) must not write past the end,
     // which would leave a gap of empty records.
-    if (m_fd < 0 || index < 0 || index > count()) {
+    if ((m_fd < 0 && !m_absent) || index < 0 || index > count()) {
         errno = EINVAL;
         fail("seek");
     }
@@ -259,32 +313,47 @@ void RecordFile::lookAhead(const RecordLayout& layout, const std::vector<int>& f
 }
 
 void RecordFile::read(Record& record) {
-    if (m_fd < 0 || record.layout().size() != m_recordSize)
+    if (m_fd < 0 || record.layout().size() != m_recordSize) {
+        errno = EBADF;
         fail("read");
+    }
     std::memcpy(record.bytes().data(), current(), size_t(m_recordSize));
     ++m_position;
 }
 
 void RecordFile::readTransient(Record& record) {
-    if (m_fd < 0 || record.layout().size() != m_recordSize)
+    if (m_fd < 0 || record.layout().size() != m_recordSize) {
+        errno = EBADF;
         fail("read");
+    }
     record.bytes() = QByteArray::fromRawData(current(), m_recordSize);
     ++m_position;
 }
 
 void RecordFile::write(const Record& record) {
-    if (m_fd < 0 || record.layout().size() != m_recordSize)
+    if (m_fd < 0 || record.layout().size() != m_recordSize) {
+        errno = EBADF;
         fail("write");
+    }
     dropWindow();
-    const ssize_t done =
-        ::pwrite(m_fd, record.bytes().constData(), size_t(m_recordSize), off_t(m_position * m_recordSize));
-    if (done != m_recordSize) {
-        const int cause = done >= 0 ? ENOSPC : errno;
-        // A short append (the disk filled part-way) must not leave part of a record at the end.
-        if (done > 0 && m_position >= m_count)
-            (void)::ftruncate(m_fd, off_t(m_count * m_recordSize));
-        errno = cause;
-        fail("write");
+    // A short write is followed by another of the rest, which either lands or says why it cannot (a full
+    // disk, a file-size limit).
+    const char* bytes = record.bytes().constData();
+    qint64 done = 0;
+    while (done < m_recordSize) {
+        const ssize_t n =
+            ::pwrite(m_fd, bytes + done, size_t(m_recordSize - done), off_t(m_position * m_recordSize + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int cause = n == 0 ? ENOSPC : errno;
+            // A short append must not leave part of a record at the end.
+            if (done > 0 && m_position >= m_count)
+                (void)::ftruncate(m_fd, off_t(m_count * m_recordSize));
+            errno = cause;
+            fail("write");
+        }
+        done += n;
     }
     ++m_position;
     m_count = std::max(m_count, m_position);
@@ -337,8 +406,10 @@ void RecordFile::rollbackAppend() {
 }
 
 void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sink) {
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        errno = EBADF;
         fail("copy");
+    }
     char* buffer = block();
     m_windowCount = 0; // the block no longer holds what the reads last read
     for (qint64 at = 0, end = m_count * m_recordSize; at < end;) {
@@ -380,6 +451,7 @@ void RecordFile::replaceRecords(QIODevice& source) {
 }
 
 void RecordFile::close() {
+    m_absent = false;
     if (m_fd < 0)
         return;
     rollbackAppend(); // an append never committed is undone

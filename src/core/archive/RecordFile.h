@@ -27,8 +27,10 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Opens for reading and writing, creating the file empty when missing; never truncates. A lock that
-    // another holder keeps past `lockWait` throws ArchiveError with the Busy cause.
+    // Opens for reading and writing, creating the file empty when missing; never truncates, never follows a
+    // link, and refuses anything but a regular file. To read, a file or folder that may only be read is opened
+    // read-only, and an archive missing from such a folder holds no record. A lock that another holder keeps
+    // past `lockWait` throws ArchiveError with the Busy cause.
     void open(Access access, std::chrono::milliseconds lockWait);
     // Number of whole records; a trailing partial record is never counted.
     qint64 count();
@@ -61,8 +63,11 @@ public:
     void close();
 
 private:
+    // The failure of a step, its cause from errno.
     [[noreturn]] void fail(const char* step) const;
     [[noreturn]] void failBusy() const;
+    [[noreturn]] void failNotRegular(const QString& path) const;
+    QString fileName() const;
     void lock(Access access, std::chrono::milliseconds wait);
     bool tryLock(short type);
     // A journal left by an append that never finished (its process died: we hold the lock) is undone:
@@ -84,6 +89,7 @@ private:
     QString m_path;
     int m_recordSize;
     int m_fd = -1;
+    bool m_absent = false; // opened to read where it does not exist and cannot be made: no record
     qint64 m_position = 0;
     // Under our lock only our own writes change the length: counted once when opened.
     qint64 m_count = 0;

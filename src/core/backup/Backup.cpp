@@ -98,7 +98,7 @@ void writeNewFile(const QString& path,
 }
 
 void copyPasswordStore(const ProgramFolder& folder, const QString& into) {
-    const WholeInput store = readWholeInput(folder.file(kPasswordStoreName), kMaxStoreBytes);
+    const WholeInput store = readWholeInput(folder.file(kPasswordStoreName), kMaxStoreBytes, Links::Refuse);
     if (store.status == InputStatus::Missing)
         return;
     if (store.status != InputStatus::Ok)

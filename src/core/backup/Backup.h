@@ -21,7 +21,7 @@ QString dayName(QDate day);                        // "2026-12-13"
 // A backup that could not be made or put back; its text says why, in Italian.
 class BackupError : public Failure {
 public:
-    explicit BackupError(QString text) : Failure(text.toStdString()), m_text(std::move(text)) {}
+    explicit BackupError(QString text) : Failure(lcBackup(), text), m_text(std::move(text)) {}
     QString userText() const override { return m_text; }
 
 private:

@@ -1,5 +1,6 @@
 #include "core/einvoice/Identity.h"
 
+#include "core/archive/ArchiveError.h"
 #include "core/archive/InputFile.h"
 #include "core/archive/OutputFile.h"
 #include "core/archive/Text.h"
@@ -13,7 +14,10 @@ constexpr qint64 kMaxBytes = 16 * 1024;
 } // namespace
 
 std::optional<Identity> readIdentity(const ProgramFolder& folder) {
-    const WholeInput input = readWholeInput(folder.file(kIdentityFile), kMaxBytes);
+    const WholeInput input = readWholeInput(folder.file(kIdentityFile), kMaxBytes, Links::Refuse);
+    if (input.status == InputStatus::NotRegular)
+        throw ArchiveError(QStringLiteral("%1: non è un file normale").arg(folder.file(kIdentityFile)),
+                           ArchiveError::Cause::NotRegular, kIdentityFile);
     if (input.status != InputStatus::Ok)
         return std::nullopt;
     Identity id;

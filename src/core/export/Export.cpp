@@ -82,7 +82,7 @@ std::optional<Format> formatByName(const QString& name) {
 }
 
 Format preferredFormat(const ProgramFolder& folder) {
-    const WholeInput input = readWholeInput(folder.file(kPreferences), kMaxPreferencesBytes);
+    const WholeInput input = readWholeInput(folder.file(kPreferences), kMaxPreferencesBytes, Links::Refuse);
     if (input.status != InputStatus::Ok)
         return Format::Xls;
     const IniFile ini(input.bytes);

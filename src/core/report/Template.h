@@ -21,7 +21,7 @@ inline double unitsToMm(double units) {
 // that cannot be written is an OutputError.)
 class ReportError : public Failure {
 public:
-    explicit ReportError(const QString& text) : Failure(text.toStdString()), m_text(text) {}
+    explicit ReportError(const QString& text) : Failure(lcReport(), text), m_text(text) {}
     QString userText() const override { return m_text; }
 
 private:

@@ -18,21 +18,24 @@ bool isSystemFolder(const QString& dir) {
     return false;
 }
 
-QString chooseProgramFolder(const FolderInputs& in, const std::function<bool(const QString&)>& writable) {
+std::optional<QString> chooseProgramFolder(const FolderInputs& in,
+                                           const std::function<bool(const QString&)>& writable) {
     if (!in.dirOption.isEmpty())
         return in.dirOption;
     if (!in.envDir.isEmpty())
         return in.envDir;
     if (!isSystemFolder(in.exeDir) && writable(in.exeDir))
         return in.exeDir;
-    if (!in.xdgDataHome.isEmpty())
+    if (QDir::isAbsolutePath(in.xdgDataHome))
         return QDir(in.xdgDataHome).filePath(QStringLiteral("Tallivo"));
+    if (!QDir::isAbsolutePath(in.home))
+        return std::nullopt;
     return QDir(in.home).filePath(QStringLiteral(".local/share/Tallivo"));
 }
 
-QString chooseProgramFolder(const QString& dirOption, const QString& exeDir) {
+std::optional<QString> chooseProgramFolder(const QString& dirOption, const QString& exeDir) {
     const FolderInputs in{dirOption, qEnvironmentVariable("TALLIVO_DIR"), exeDir, qEnvironmentVariable("XDG_DATA_HOME"),
-                          qEnvironmentVariable("HOME", QDir::homePath())};
+                          qEnvironmentVariable("HOME")};
     return chooseProgramFolder(
         in, [](const QString& dir) { return ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0; });
 }

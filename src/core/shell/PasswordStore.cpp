@@ -23,9 +23,11 @@ const QString kKey = QStringLiteral("Valore");
 constexpr qint64 kMaxStoreBytes = 64 * 1024;
 
 // The store as text; an empty one when there is no file; nothing when it cannot be read or is not a
-// regular file of a sane size.
-std::optional<IniFile> load(const QString& path) {
-    const WholeInput input = readWholeInput(path, kMaxStoreBytes);
+// file of a sane size (`notRegular` says when it is a link, a folder or a device).
+std::optional<IniFile> load(const QString& path, bool* notRegular = nullptr) {
+    const WholeInput input = readWholeInput(path, kMaxStoreBytes, Links::Refuse);
+    if (notRegular)
+        *notRegular = input.status == InputStatus::NotRegular;
     if (input.status == InputStatus::Missing)
         return IniFile();
     if (input.status != InputStatus::Ok)
@@ -82,7 +84,11 @@ std::optional<QString> PasswordStore::read() const {
 }
 
 LoginResult PasswordStore::login(const QString& typed) const {
-    const auto stored = read();
+    bool notRegular = false;
+    const auto ini = load(m_path, &notRegular);
+    if (notRegular)
+        return LoginResult::NotRegular;
+    const auto stored = ini ? storedPassword(*ini) : std::nullopt;
     if (!stored)
         return LoginResult::ReadError;
     const QString entered = trimmed(upperAZ(typed));
@@ -93,7 +99,10 @@ LoginResult PasswordStore::login(const QString& typed) const {
 
 ChangeResult PasswordStore::change(const QString& oldTyped, const QString& newTyped,
                                    const QString& confirmation) const {
-    auto ini = load(m_path);
+    bool notRegular = false;
+    auto ini = load(m_path, &notRegular);
+    if (notRegular)
+        return ChangeResult::NotRegular;
     if (!ini)
         return ChangeResult::Error;
     const auto stored = storedPassword(*ini);

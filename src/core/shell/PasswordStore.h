@@ -26,8 +26,9 @@ inline const QString kPasswordChangeErrorText =
     QStringLiteral("Attenzione: si è verificato un errore durante la procedura di modifica della password. Si "
                    "consiglia di reinstallare il software.");
 
-enum class LoginResult { Accepted, Wrong, ReadError };
-enum class ChangeResult { Changed, OldWrong, NotConfirmed, Forbidden, Error };
+// NotRegular: a link, a folder or a device stands at the store's name, which is never followed or read.
+enum class LoginResult { Accepted, Wrong, ReadError, NotRegular };
+enum class ChangeResult { Changed, OldWrong, NotConfirmed, Forbidden, Error, NotRegular };
 
 // The access password, kept scrambled as the value "Valore" of section "Accesso" of the INI file
 // unins000.dll in the program folder. A missing file, section or key reads as an empty password,

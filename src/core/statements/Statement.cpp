@@ -156,6 +156,8 @@ void scan(const ProgramFolder& folder, const Query& query, Statement& s, Begin b
         });
     } catch (const ArchiveError& e) {
         s.failure = e.cause();
+        // The statement's own words for a register it cannot read; a cause the system names is said as such.
+        s.failureMessage = e.cause() == ArchiveError::Cause::Access ? kRegisterUnreadableText : e.userText();
     }
 }
 
@@ -178,7 +180,7 @@ Statement runQuery(const ProgramFolder& folder, const Query& query, const Operat
 }
 
 QString Statement::failureText() const {
-    return failure == ArchiveError::Cause::Busy ? kArchiveBusyText : kRegisterUnreadableText;
+    return failureMessage.isEmpty() ? kRegisterUnreadableText : failureMessage;
 }
 
 QString formatTotal(double total) {

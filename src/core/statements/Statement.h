@@ -61,6 +61,7 @@ struct Statement {
     // Why the register could not be read, if it could not: the lines read so far stay, the total is not a
     // total. Another copy holding the register is told apart from a register that cannot be reached.
     std::optional<ArchiveError::Cause> failure;
+    QString failureMessage;
     bool failed() const { return failure.has_value(); }
     // The message of the failure: the archive in use, or the register not accessible.
     QString failureText() const;

@@ -1,5 +1,6 @@
 #include "ui/einvoice/Azienda.h"
 
+#include "core/archive/ArchiveError.h"
 #include "core/einvoice/Identity.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/widgets/Banner.h"
@@ -52,7 +53,13 @@ TfrmAzienda::TfrmAzienda(AppContext& ctx, QWidget* owner)
     btnSalva->setGeometry(342, 268, 150, 32);
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     onClick(btnSalva, this, m_ctx.platform, [this] { btnSalvaClick(); });
-    if (const std::optional<einvoice::Identity> id = einvoice::readIdentity(m_ctx.folder)) {
+    std::optional<einvoice::Identity> id;
+    try {
+        id = einvoice::readIdentity(m_ctx.folder);
+    } catch (const ArchiveError&) {
+        // A link or folder at the file's name: the form starts empty, and saving says what stands there.
+    }
+    if (id) {
         txtPartitaIva->setText(id->vat);
         txtCodFisc->setText(id->fiscalCode);
         txtNome->setText(id->name);

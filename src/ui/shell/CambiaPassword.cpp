@@ -1,5 +1,7 @@
 #include "ui/shell/CambiaPassword.h"
 
+#include "core/archive/ArchiveError.h"
+
 #include "core/archive/Text.h"
 #include "core/shell/PasswordStore.h"
 #include "ui/shell/ErrorReport.h"
@@ -93,6 +95,9 @@ void TfrmCambiaPassword::cmdOKClick() {
         break;
     case ChangeResult::Error:
         m_ctx.platform.plain(this, kPasswordChangeErrorText);
+        break;
+    case ChangeResult::NotRegular:
+        m_ctx.platform.error(this, notRegularText(kPasswordStoreName));
         break;
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/shell/Password.h"
 
+#include "core/archive/ArchiveError.h"
 #include "core/archive/Text.h"
 #include "core/shell/PasswordStore.h"
 #include "ui/shell/CambiaPassword.h"
@@ -77,6 +78,9 @@ void TfrmPassword::cmdOKClick() {
         break;
     case LoginResult::ReadError:
         m_ctx.platform.plain(this, kPasswordReadErrorText);
+        break;
+    case LoginResult::NotRegular:
+        m_ctx.platform.error(this, notRegularText(kPasswordStoreName));
         break;
     }
 }

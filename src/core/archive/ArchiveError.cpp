@@ -1,0 +1,62 @@
+#include "core/archive/ArchiveError.h"
+
+#include <cerrno>
+
+namespace tallivo {
+
+ArchiveError::ArchiveError(const QString& detail, Cause cause, QString fileName)
+    : Failure(lcArchive(), detail), m_cause(cause), m_fileName(std::move(fileName)) {}
+
+ArchiveError::Cause ArchiveError::causeOf(int errnum) {
+    switch (errnum) {
+    case ENOSPC:
+    case EDQUOT:
+        return Cause::NoSpace;
+    case EFBIG:
+        return Cause::TooLarge;
+    case EROFS:
+        return Cause::ReadOnlyDisk;
+    case EIO:
+    case ENODATA:
+        return Cause::Damaged;
+    case ELOOP:
+        return Cause::NotRegular;
+    default:
+        return Cause::Access;
+    }
+}
+
+QString notRegularText(const QString& fileName) {
+    // The rollback journal beside an archive is no archive: the user is told what it is and what to do.
+    if (fileName.endsWith(QLatin1String(".pro.import")))
+        return QStringLiteral("Attenzione: %1, il giornale delle importazioni dell'archivio, non è un file normale "
+                              "(è una cartella o un collegamento): rimuoverlo per poter usare l'archivio.")
+            .arg(fileName);
+    return QStringLiteral("Attenzione: %1 non è un file normale: impossibile usarlo come archivio.").arg(fileName);
+}
+
+QString ArchiveError::textFor(Cause cause, const QString& fileName) {
+    switch (cause) {
+    case Cause::Access:
+        break;
+    case Cause::Busy:
+        return kArchiveBusyText;
+    case Cause::NoSpace:
+        return QStringLiteral("Attenzione: impossibile scrivere nell'archivio: spazio su disco esaurito. Liberare "
+                              "spazio sul disco e riprovare.");
+    case Cause::TooLarge:
+        return QStringLiteral("Attenzione: impossibile scrivere nell'archivio: il file ha raggiunto la dimensione "
+                              "massima consentita dal sistema.");
+    case Cause::ReadOnlyDisk:
+        return QStringLiteral("Attenzione: impossibile scrivere nell'archivio: il disco è protetto in scrittura.");
+    case Cause::Damaged:
+        return QStringLiteral("Attenzione: l'archivio è danneggiato o è stato accorciato da un altro programma mentre "
+                              "era in uso. Riprovare; se il problema resta, ripristinare un salvataggio di "
+                              "sicurezza.");
+    case Cause::NotRegular:
+        return notRegularText(fileName.isEmpty() ? QStringLiteral("il file") : fileName);
+    }
+    return kArchiveErrorText;
+}
+
+} // namespace tallivo
