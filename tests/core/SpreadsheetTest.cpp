@@ -2,11 +2,14 @@
 #include "core/archive/RecordActions.h"
 #include "core/export/Export.h"
 #include "core/export/HtmlSheet.h"
+#include "core/export/XlsxSheet.h"
 #include "support/TempFolder.h"
 #include "support/Zip.h"
+#include "support/ZipReader.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <csignal>
@@ -60,6 +63,81 @@ QString cellXml(const QString& sheet, const QString& ref) {
     return cell.match(sheet).captured(0);
 }
 
+// Every entry of a zip held in memory by name, read back through the tests' reader; nothing when it is not a
+// sound zip.
+QMap<QString, QByteArray> unzip(const QByteArray& zip) {
+    QBuffer buffer;
+    buffer.setData(zip);
+    buffer.open(QIODevice::ReadOnly);
+    test::ZipReader reader(buffer);
+    std::vector<test::ZipEntry> entries;
+    QMap<QString, QByteArray> files;
+    if (!reader.entries(entries))
+        return {};
+    for (const test::ZipEntry& e : entries) {
+        QByteArray bytes;
+        if (!reader.read(e, [&](QByteArrayView piece) { bytes.append(piece); }))
+            return {};
+        files.insert(e.name, bytes);
+    }
+    return files;
+}
+
+// A workbook of the receipts register with `rows` rows numbered in their first cell ("R1", "R2", ...) and
+// nothing else, `sheetRows` rows to a sheet.
+QByteArray numberedWorkbook(qint64 rows, quint32 sheetRows) {
+    const Table& t = table(ArchiveKind::Incassi);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    XlsxSheet book(buffer, t, sheetRows);
+    Cells cells(t.columns.size());
+    book.begin();
+    for (qint64 r = 1; r <= rows; ++r) {
+        const QByteArray number = 'R' + QByteArray::number(r);
+        cells[0] = number;
+        book.row(cells);
+    }
+    book.end();
+    return buffer.data();
+}
+
+// An XML document's elements in order, each with its attributes and text; nothing when it is not well formed.
+struct Element {
+    QString name;
+    QXmlStreamAttributes attributes;
+    QString text;
+};
+using Document = std::vector<Element>;
+
+std::optional<Document> parsed(const QByteArray& xml) {
+    Document doc;
+    std::vector<std::size_t> open;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            open.push_back(doc.size());
+            doc.push_back({reader.qualifiedName().toString(), reader.attributes(), QString()});
+        } else if (reader.isEndElement()) {
+            open.pop_back();
+        } else if (reader.isCharacters() && !open.empty()) {
+            doc[open.back()].text += reader.text();
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return doc;
+}
+
+// The values of an attribute, or the texts, of the elements of a name.
+QStringList valuesOf(const Document& doc, const QString& element, const QString& attribute = QString()) {
+    QStringList values;
+    for (const Element& e : doc)
+        if (e.name == element)
+            values.append(attribute.isEmpty() ? e.text : e.attributes.value(attribute).toString());
+    return values;
+}
+
 } // namespace
 
 class SpreadsheetTest : public QObject {
@@ -71,6 +149,9 @@ private slots:
     void compatibleFileKeepsCodesAsText();
     void emptyArchiveHasItsHeaderOnly();
     void workbookTypesItsCells();
+    void workbookGoesOnInFurtherSheets_data();
+    void workbookGoesOnInFurtherSheets();
+    void workbookSheetHoldsAMillionRows();
     void failedExportKeepsThePreviousFile_data();
     void failedExportKeepsThePreviousFile();
     void formatRemembered();
@@ -187,6 +268,90 @@ void SpreadsheetTest::workbookTypesItsCells() {
     QVERIFY(styles.contains(QStringLiteral("formatCode=\"#,##0.00\"")));
     QVERIFY(styles.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));
     QVERIFY(styles.contains(QStringLiteral("<b/>")));
+}
+
+void SpreadsheetTest::workbookGoesOnInFurtherSheets_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("sheetRows");
+    QTest::addColumn<int>("sheets");
+    QTest::newRow("empty") << 0 << 3 << 1;
+    QTest::newRow("one sheet, full") << 2 << 3 << 1;
+    QTest::newRow("one row over") << 3 << 3 << 2;
+    QTest::newRow("three sheets") << 5 << 3 << 3;
+    QTest::newRow("three rows a sheet") << 7 << 4 << 3;
+}
+
+// Rows past a sheet go on in the next, named after the first, with its own frozen header and filter; every
+// part that lists sheets lists them all, and the workbook reads back as well-formed XML.
+void SpreadsheetTest::workbookGoesOnInFurtherSheets() {
+    QFETCH(int, rows);
+    QFETCH(int, sheetRows);
+    QFETCH(int, sheets);
+    const QMap<QString, QByteArray> files = unzip(numberedWorkbook(rows, quint32(sheetRows)));
+    QVERIFY(!files.empty());
+    QStringList names, ids, sheetIds, ranges, targets, parts, entries;
+    for (int i = 0; i < sheets; ++i) {
+        const QString n = QString::number(i + 1);
+        const int last = 1 + std::min(sheetRows - 1, rows - i * (sheetRows - 1));
+        names << (i == 0 ? QStringLiteral("Registro Incassi") : QStringLiteral("Registro Incassi (%1)").arg(n));
+        ids << "rId" + n;
+        sheetIds << QString::number(i);
+        ranges << QStringLiteral("'%1'!$A$1:$N$%2").arg(names.back()).arg(last);
+        targets << "worksheets/sheet" + n + ".xml";
+        parts << "/xl/worksheets/sheet" + n + ".xml";
+        entries << "xl/worksheets/sheet" + n + ".xml";
+    }
+    const std::optional<Document> book = parsed(files.value("xl/workbook.xml"));
+    QVERIFY(book);
+    QCOMPARE(valuesOf(*book, "sheet", "name"), names);
+    QCOMPARE(valuesOf(*book, "sheet", "r:id"), ids);
+    QCOMPARE(valuesOf(*book, "definedName", "name"), QStringList(sheets, "_xlnm._FilterDatabase"));
+    QCOMPARE(valuesOf(*book, "definedName", "localSheetId"), sheetIds);
+    QCOMPARE(valuesOf(*book, "definedName"), ranges);
+    const std::optional<Document> rels = parsed(files.value("xl/_rels/workbook.xml.rels"));
+    QVERIFY(rels);
+    QCOMPARE(valuesOf(*rels, "Relationship", "Id"), ids + QStringList{QStringLiteral("rId%1").arg(sheets + 1)});
+    QCOMPARE(valuesOf(*rels, "Relationship", "Target"), targets + QStringList{"styles.xml"});
+    const std::optional<Document> types = parsed(files.value("[Content_Types].xml"));
+    QVERIFY(types);
+    QCOMPARE(valuesOf(*types, "Override", "PartName").filter("/worksheets/"), parts);
+    QCOMPARE(files.keys().filter(QRegularExpression("^xl/worksheets/")), entries);
+
+    // The rows in order across the sheets, each sheet's numbered from 2 under its header.
+    const Table& t = table(ArchiveKind::Incassi);
+    QStringList headers;
+    for (const Column& c : t.columns)
+        headers << c.header;
+    int next = 1;
+    for (int i = 0; i < sheets; ++i) {
+        const std::optional<Document> sheet = parsed(files.value(entries[i]));
+        QVERIFY(sheet);
+        QCOMPARE(valuesOf(*sheet, "pane", "state"), QStringList{"frozen"});
+        QCOMPARE(valuesOf(*sheet, "sheetView", "tabSelected"), QStringList{i == 0 ? "1" : ""});
+        const QStringList texts = valuesOf(*sheet, "t");
+        QCOMPARE(texts.mid(0, headers.size()), headers);
+        QStringList expected, rowNumbers{"1"};
+        for (int r = 2; r < sheetRows + 1 && next <= rows; ++r, ++next) {
+            expected << QStringLiteral("R%1").arg(next);
+            rowNumbers << QString::number(r);
+        }
+        QCOMPARE(texts.mid(headers.size()), expected);
+        QCOMPARE(valuesOf(*sheet, "row", "r"), rowNumbers);
+        QCOMPARE(valuesOf(*sheet, "autoFilter", "ref"), QStringList{QStringLiteral("A1:N%1").arg(rowNumbers.size())});
+    }
+    QCOMPARE(next, rows + 1);
+}
+
+// A sheet as spreadsheet programs hold it: 1,048,576 rows with the header, so the next row opens a second sheet.
+void SpreadsheetTest::workbookSheetHoldsAMillionRows() {
+    const QMap<QString, QByteArray> files = unzip(numberedWorkbook(1'048'576, kSheetRows));
+    QVERIFY(!files.empty());
+    const std::optional<Document> book = parsed(files.value("xl/workbook.xml"));
+    QVERIFY(book);
+    QCOMPARE(valuesOf(*book, "definedName"),
+             (QStringList{"'Registro Incassi'!$A$1:$N$1048576", "'Registro Incassi (2)'!$A$1:$N$2"}));
+    QVERIFY(files.value("xl/worksheets/sheet2.xml").contains("<row r=\"2\"><c r=\"A2\""));
+    QVERIFY(files.value("xl/worksheets/sheet2.xml").contains(">R1048576</t>"));
 }
 
 void SpreadsheetTest::failedExportKeepsThePreviousFile_data() {

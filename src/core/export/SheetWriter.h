@@ -15,6 +15,9 @@ namespace tallivo::spreadsheet {
 // them.
 using Cells = std::vector<QByteArrayView>;
 
+// The rows one sheet of a spreadsheet program holds, its header row among them.
+constexpr quint32 kSheetRows = 1'048'576;
+
 // A sheet written row by row, whatever the file's format, with nothing held in memory. Failures of the file
 // throw WriteFailed (the file being written knows why) or OutputError.
 class SheetWriter {
