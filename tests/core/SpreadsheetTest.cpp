@@ -83,9 +83,9 @@ QMap<QString, QByteArray> unzip(const QByteArray& zip) {
     return files;
 }
 
-// A workbook of the receipts register with `rows` rows numbered in their first cell ("R1", "R2", ...) and
-// nothing else, `sheetRows` rows to a sheet.
-QByteArray numberedWorkbook(qint64 rows, quint32 sheetRows) {
+// A workbook of the receipts register whose rows hold `firstCell(n)` in their first cell, n from 1, and nothing
+// else; `sheetRows` rows to a sheet.
+QByteArray workbookOf(qint64 rows, const std::function<QByteArray(qint64)>& firstCell, quint32 sheetRows = kSheetRows) {
     const Table& t = table(ArchiveKind::Incassi);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -93,12 +93,18 @@ QByteArray numberedWorkbook(qint64 rows, quint32 sheetRows) {
     Cells cells(t.columns.size());
     book.begin();
     for (qint64 r = 1; r <= rows; ++r) {
-        const QByteArray number = 'R' + QByteArray::number(r);
-        cells[0] = number;
+        const QByteArray cell = firstCell(r);
+        cells[0] = cell;
         book.row(cells);
     }
     book.end();
     return buffer.data();
+}
+
+// Rows numbered in their first cell: "R1", "R2", ...
+QByteArray numberedWorkbook(qint64 rows, quint32 sheetRows) {
+    return workbookOf(
+        rows, [](qint64 n) { return 'R' + QByteArray::number(n); }, sheetRows);
 }
 
 // An XML document's elements in order, each with its attributes and text; nothing when it is not well formed.
@@ -152,6 +158,8 @@ private slots:
     void workbookGoesOnInFurtherSheets_data();
     void workbookGoesOnInFurtherSheets();
     void workbookSheetHoldsAMillionRows();
+    void workbookTextLikeItsEscape_data();
+    void workbookTextLikeItsEscape();
     void failedExportKeepsThePreviousFile_data();
     void failedExportKeepsThePreviousFile();
     void formatRemembered();
@@ -352,6 +360,31 @@ void SpreadsheetTest::workbookSheetHoldsAMillionRows() {
              (QStringList{"'Registro Incassi'!$A$1:$N$1048576", "'Registro Incassi (2)'!$A$1:$N$2"}));
     QVERIFY(files.value("xl/worksheets/sheet2.xml").contains("<row r=\"2\"><c r=\"A2\""));
     QVERIFY(files.value("xl/worksheets/sheet2.xml").contains(">R1048576</t>"));
+}
+
+void SpreadsheetTest::workbookTextLikeItsEscape_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("escape") << QByteArray("_x0041_") << QByteArray("_x005F_x0041_");
+    QTest::newRow("within a word") << QByteArray("a_x00e9_b") << QByteArray("a_x005F_x00e9_b");
+    QTest::newRow("upper-case hex") << QByteArray("_x00E9_") << QByteArray("_x005F_x00E9_");
+    QTest::newRow("doubled underscores") << QByteArray("__x0041__") << QByteArray("__x005F_x0041__");
+    QTest::newRow("sharing an underscore") << QByteArray("_x0041_x0042_") << QByteArray("_x005F_x0041_x005F_x0042_");
+    QTest::newRow("after a control character") << QByteArray("a\x01_x0001_") << QByteArray("a_x0001__x005F_x0001_");
+    QTest::newRow("three digits") << QByteArray("_x004_") << QByteArray("_x004_");
+    QTest::newRow("not hex") << QByteArray("_x004G_") << QByteArray("_x004G_");
+    QTest::newRow("capital X") << QByteArray("_X0041_") << QByteArray("_X0041_");
+    QTest::newRow("cut at the end") << QByteArray("_x0041") << QByteArray("_x0041");
+}
+
+// A stored text that looks like the workbook's escape of a character is written with its underscore escaped,
+// so that spreadsheet programs show the text itself and not the character.
+void SpreadsheetTest::workbookTextLikeItsEscape() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    const QString sheet =
+        QString::fromUtf8(unzip(workbookOf(1, [&](qint64) { return text; })).value("xl/worksheets/sheet1.xml"));
+    QVERIFY2(cellXml(sheet, "A2").endsWith(">" + written + "</t></is></c>"), qPrintable(cellXml(sheet, "A2")));
 }
 
 void SpreadsheetTest::failedExportKeepsThePreviousFile_data() {

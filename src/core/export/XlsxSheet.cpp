@@ -43,11 +43,23 @@ qsizetype cellRoom(qsizetype length) {
     return 7 * length + 96;
 }
 
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
+// Whether the text at `at` reads as the spreadsheet programs' escape of a character: "_x", four hex digits, "_".
+bool escapeAt(QByteArrayView text, qsizetype at) {
+    return at + 7 <= text.size() && text[at] == '_' && text[at + 1] == 'x' && isHexDigit(text[at + 2]) &&
+           isHexDigit(text[at + 3]) && isHexDigit(text[at + 4]) && isHexDigit(text[at + 5]) && text[at + 6] == '_';
+}
+
 // Text as XML character data in UTF-8, from its Windows-1252 bytes: markup escaped, the control characters XML
-// cannot hold written as the spreadsheet programs' own escape.
+// cannot hold written as the spreadsheet programs' own escape, and a text that looks like that escape written
+// with its underscore escaped, so that it reads back as itself.
 void putText(Out& out, QByteArrayView cp1252Bytes) {
     static const char hex[] = "0123456789ABCDEF";
-    for (const char c : cp1252Bytes) {
+    for (qsizetype i = 0; i < cp1252Bytes.size(); ++i) {
+        const char c = cp1252Bytes[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
             const char16_t u = cp1252::charOf(byte);
@@ -67,6 +79,8 @@ void putText(Out& out, QByteArrayView cp1252Bytes) {
         } else if (byte < 32 && c != '\t' && c != '\n' && c != '\r') {
             const char escape[] = {'_', 'x', '0', '0', hex[byte >> 4], hex[byte & 15], '_'};
             out.put(escape, 7);
+        } else if (c == '_' && escapeAt(cp1252Bytes, i)) {
+            out.put("_x005F_");
         } else {
             out.put(c);
         }
