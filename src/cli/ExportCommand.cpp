@@ -22,7 +22,10 @@ int exportArchive(Context& ctx, const QStringList& args) {
     if (!kind)
         return usageError(QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti."));
     try {
-        out(spreadsheet::exportArchive(ctx.folder, *kind, format) + QLatin1Char('\n'));
+        const spreadsheet::ExportedFile file = spreadsheet::exportArchive(ctx.folder, *kind, format);
+        out(file.path + QLatin1Char('\n'));
+        if (const std::optional<QString> hidden = spreadsheet::hiddenRowsWarning(format, file.rows))
+            err(*hidden + QLatin1Char('\n'));
     } catch (const Failure& e) {
         err(e.userText() + QLatin1Char('\n'));
         return kFileError;

@@ -154,6 +154,8 @@ private slots:
     void columnsOfEveryArchive();
     void compatibleFileKeepsCodesAsText();
     void emptyArchiveHasItsHeaderOnly();
+    void compatibleFilePastASheetWarned_data();
+    void compatibleFilePastASheetWarned();
     void workbookTypesItsCells();
     void workbookGoesOnInFurtherSheets_data();
     void workbookGoesOnInFurtherSheets();
@@ -172,7 +174,9 @@ void SpreadsheetTest::threeClientsAsTheFixture() {
     const ImportResult imported =
         importCsv(tmp.folder(), ArchiveKind::Clienti, QStringLiteral(TALLIVO_FIXTURES "/clienti3.csv"));
     QCOMPARE(imported.last, 3);
-    QCOMPARE(exportArchive(tmp.folder(), ArchiveKind::Clienti, Format::Xls), tmp.path(QStringLiteral("Clienti.xls")));
+    const ExportedFile exported = exportArchive(tmp.folder(), ArchiveKind::Clienti, Format::Xls);
+    QCOMPARE(exported.path, tmp.path(QStringLiteral("Clienti.xls")));
+    QCOMPARE(exported.rows, 3);
     const QByteArray written = tmp.read(QStringLiteral("Clienti.xls"));
     QCOMPARE(written, fixture(QStringLiteral("Clienti3.xls")));
     QVERIFY(!written.contains('\n'));
@@ -234,11 +238,39 @@ void SpreadsheetTest::compatibleFileKeepsCodesAsText() {
 
 void SpreadsheetTest::emptyArchiveHasItsHeaderOnly() {
     test::TempFolder tmp;
-    exportArchive(tmp.folder(), ArchiveKind::Pagamenti, Format::Xls, tmp.path(QStringLiteral("x.xls")));
+    QCOMPARE(exportArchive(tmp.folder(), ArchiveKind::Pagamenti, Format::Xls, tmp.path(QStringLiteral("x.xls"))), 0);
     const QByteArray doc = tmp.read(QStringLiteral("x.xls"));
     QCOMPARE(doc.count("<tr>"), 1);
     QVERIFY(doc.contains("width=250>Fornitore</td>"));
     QVERIFY(doc.endsWith("</tr></table></body></html>"));
+}
+
+void SpreadsheetTest::compatibleFilePastASheetWarned_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<int>("sheetRows"); // 0: the programs' own
+    QTest::addColumn<QString>("warning");
+    const QString over = QStringLiteral("Attenzione: il file .xls contiene %1 righe; i programmi di fogli di calcolo "
+                                        "ne mostrano al massimo %2. Per averle tutte, esportare l'archivio come "
+                                        "cartella di lavoro .xlsx.");
+    QTest::newRow("xls, a sheet full") << int(Format::Xls) << qint64(2) << 3 << QString();
+    QTest::newRow("xls, a row over") << int(Format::Xls) << qint64(3) << 3 << over.arg("3", "2");
+    QTest::newRow("xlsx, a row over") << int(Format::Xlsx) << qint64(3) << 3 << QString();
+    QTest::newRow("xls, the programs' sheet full") << int(Format::Xls) << qint64(1'048'575) << 0 << QString();
+    QTest::newRow("xls, past the programs' sheet")
+        << int(Format::Xls) << qint64(1'060'501) << 0 << over.arg("1.060.501", "1.048.575");
+}
+
+// A compatible file is one sheet to the spreadsheet programs, which leave out the rows past it: the warning says
+// how many rows the file has, how many show and that the workbook keeps them.
+void SpreadsheetTest::compatibleFilePastASheetWarned() {
+    QFETCH(int, format);
+    QFETCH(qint64, rows);
+    QFETCH(int, sheetRows);
+    QFETCH(QString, warning);
+    const std::optional<QString> said = sheetRows ? hiddenRowsWarning(Format(format), rows, quint32(sheetRows))
+                                                  : hiddenRowsWarning(Format(format), rows);
+    QCOMPARE(said.value_or(QString()), warning);
 }
 
 // The workbook: one sheet named after the archive, a bold frozen header with an autofilter, the columns as
@@ -250,7 +282,8 @@ void SpreadsheetTest::workbookTypesItsCells() {
     second.setText(u"Data", QStringLiteral("31/02/2026"));
     second.setText(u"Dovuto", QStringLiteral("-35,5"));
     appendRecords(tmp.folder(), ArchiveKind::Incassi, std::vector<Record>{trickyReceipt(), second});
-    const QString path = exportArchive(tmp.folder(), ArchiveKind::Incassi, Format::Xlsx);
+    const auto [path, rows] = exportArchive(tmp.folder(), ArchiveKind::Incassi, Format::Xlsx);
+    QCOMPARE(rows, 2);
     QCOMPARE(path, tmp.path(QStringLiteral("Registro_Incassi.xlsx")));
     const QString book = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/workbook.xml")).value_or(""));
     QVERIFY2(book.contains(QStringLiteral("<sheet name=\"Registro Incassi\"")), qPrintable(book));

@@ -25,9 +25,18 @@ public:
     virtual ~SheetWriter() = default;
     // The sheet and its header row.
     virtual void begin() = 0;
-    virtual void row(const Cells& cells) = 0;
+    void row(const Cells& cells) {
+        putRow(cells);
+        ++m_rows;
+    }
     // The closing; everything written reaches the file.
     virtual void end() = 0;
+    // The rows of data written so far.
+    qint64 rows() const { return m_rows; }
+
+private:
+    virtual void putRow(const Cells& cells) = 0;
+    qint64 m_rows = 0;
 };
 
 // The file refused a write: `errnum` is the system's reason when the writer knows it, else the file being

@@ -245,7 +245,7 @@ void XlsxSheet::beginSheet() {
     m_row = 1;
 }
 
-void XlsxSheet::row(const Cells& cells) {
+void XlsxSheet::putRow(const Cells& cells) {
     if (m_row == m_sheetRows) {
         endSheet();
         beginSheet();

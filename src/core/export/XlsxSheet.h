@@ -19,10 +19,10 @@ public:
     // `sheetRows`: the rows of a sheet, its header among them (at least one row besides it).
     XlsxSheet(QIODevice& device, const Table& table, quint32 sheetRows = kSheetRows);
     void begin() override;
-    void row(const Cells& cells) override;
     void end() override;
 
 private:
+    void putRow(const Cells& cells) override;
     void beginSheet();
     void endSheet();
     void flushSheet();
