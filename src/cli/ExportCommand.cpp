@@ -38,11 +38,15 @@ int exportArchive(Context& ctx, const QStringList& args) {
 std::vector<Command> exportCommands() {
     return {
         {QStringLiteral("export"), QStringLiteral("[--formato xls|xlsx] ARCHIVIO"),
-         QStringLiteral("Scrive nella cartella del programma il file per il foglio di calcolo dell'archivio, come la "
-                        "finestra di esportazione, e ne stampa il percorso completo. Formato xls (predefinito): "
-                        "Clienti.xls, Fornitori.xls, Registro_Incassi.xls, Registro_Pagamenti.xls, la tabella che "
-                        "ogni programma di fogli di calcolo apre. Formato xlsx: Clienti.xlsx, ..., una cartella di "
-                        "lavoro con celle tipizzate (codici come testo, importi come numeri, date come date)."),
+         QStringLiteral(
+             "Scrive nella cartella del programma il file per il foglio di calcolo dell'archivio, come la "
+             "finestra di esportazione, e ne stampa il percorso completo. Formato xls (predefinito): "
+             "Clienti.xls, Fornitori.xls, Registro_Incassi.xls, Registro_Pagamenti.xls, la tabella che "
+             "ogni programma di fogli di calcolo apre. Formato xlsx: Clienti.xlsx, ..., una cartella di "
+             "lavoro con celle tipizzate (codici come testo, importi come numeri, date come date), che oltre le "
+             "1.048.575 righe di un foglio prosegue su altri fogli. Un file xls più lungo viene scritto "
+             "intero, con un avviso sullo standard error: i programmi di fogli di calcolo non ne mostrano "
+             "le righe in più."),
          exportArchive},
     };
 }
