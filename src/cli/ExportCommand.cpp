@@ -22,7 +22,10 @@ int exportArchive(Context& ctx, const QStringList& args) {
     if (!kind)
         return usageError(QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti."));
     try {
-        out(spreadsheet::exportArchive(ctx.folder, *kind, format) + QLatin1Char('\n'));
+        const spreadsheet::ExportedFile file = spreadsheet::exportArchive(ctx.folder, *kind, format);
+        out(file.path + QLatin1Char('\n'));
+        if (const std::optional<QString> hidden = spreadsheet::hiddenRowsWarning(format, file.rows))
+            err(*hidden + QLatin1Char('\n'));
     } catch (const Failure& e) {
         err(e.userText() + QLatin1Char('\n'));
         return kFileError;
@@ -35,11 +38,15 @@ int exportArchive(Context& ctx, const QStringList& args) {
 std::vector<Command> exportCommands() {
     return {
         {QStringLiteral("export"), QStringLiteral("[--formato xls|xlsx] ARCHIVIO"),
-         QStringLiteral("Scrive nella cartella del programma il file per il foglio di calcolo dell'archivio, come la "
-                        "finestra di esportazione, e ne stampa il percorso completo. Formato xls (predefinito): "
-                        "Clienti.xls, Fornitori.xls, Registro_Incassi.xls, Registro_Pagamenti.xls, la tabella che "
-                        "ogni programma di fogli di calcolo apre. Formato xlsx: Clienti.xlsx, ..., una cartella di "
-                        "lavoro con celle tipizzate (codici come testo, importi come numeri, date come date)."),
+         QStringLiteral(
+             "Scrive nella cartella del programma il file per il foglio di calcolo dell'archivio, come la "
+             "finestra di esportazione, e ne stampa il percorso completo. Formato xls (predefinito): "
+             "Clienti.xls, Fornitori.xls, Registro_Incassi.xls, Registro_Pagamenti.xls, la tabella che "
+             "ogni programma di fogli di calcolo apre. Formato xlsx: Clienti.xlsx, ..., una cartella di "
+             "lavoro con celle tipizzate (codici come testo, importi come numeri, date come date), che oltre le "
+             "1.048.575 righe di un foglio prosegue su altri fogli. Un file xls più lungo viene scritto "
+             "intero, con un avviso sullo standard error: i programmi di fogli di calcolo non ne mostrano "
+             "le righe in più."),
          exportArchive},
     };
 }

@@ -2,11 +2,14 @@
 #include "core/archive/RecordActions.h"
 #include "core/export/Export.h"
 #include "core/export/HtmlSheet.h"
+#include "core/export/XlsxSheet.h"
 #include "support/TempFolder.h"
 #include "support/Zip.h"
+#include "support/ZipReader.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <csignal>
@@ -60,6 +63,87 @@ QString cellXml(const QString& sheet, const QString& ref) {
     return cell.match(sheet).captured(0);
 }
 
+// Every entry of a zip held in memory by name, read back through the tests' reader; nothing when it is not a
+// sound zip.
+QMap<QString, QByteArray> unzip(const QByteArray& zip) {
+    QBuffer buffer;
+    buffer.setData(zip);
+    buffer.open(QIODevice::ReadOnly);
+    test::ZipReader reader(buffer);
+    std::vector<test::ZipEntry> entries;
+    QMap<QString, QByteArray> files;
+    if (!reader.entries(entries))
+        return {};
+    for (const test::ZipEntry& e : entries) {
+        QByteArray bytes;
+        if (!reader.read(e, [&](QByteArrayView piece) { bytes.append(piece); }))
+            return {};
+        files.insert(e.name, bytes);
+    }
+    return files;
+}
+
+// A workbook of the receipts register whose rows hold `firstCell(n)` in their first cell, n from 1, and nothing
+// else; `sheetRows` rows to a sheet.
+QByteArray workbookOf(qint64 rows, const std::function<QByteArray(qint64)>& firstCell, quint32 sheetRows = kSheetRows) {
+    const Table& t = table(ArchiveKind::Incassi);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    XlsxSheet book(buffer, t, sheetRows);
+    Cells cells(t.columns.size());
+    book.begin();
+    for (qint64 r = 1; r <= rows; ++r) {
+        const QByteArray cell = firstCell(r);
+        cells[0] = cell;
+        book.row(cells);
+    }
+    book.end();
+    return buffer.data();
+}
+
+// Rows numbered in their first cell: "R1", "R2", ...
+QByteArray numberedWorkbook(qint64 rows, quint32 sheetRows) {
+    return workbookOf(
+        rows, [](qint64 n) { return 'R' + QByteArray::number(n); }, sheetRows);
+}
+
+// An XML document's elements in order, each with its attributes and text; nothing when it is not well formed.
+struct Element {
+    QString name;
+    QXmlStreamAttributes attributes;
+    QString text;
+};
+using Document = std::vector<Element>;
+
+std::optional<Document> parsed(const QByteArray& xml) {
+    Document doc;
+    std::vector<std::size_t> open;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            open.push_back(doc.size());
+            doc.push_back({reader.qualifiedName().toString(), reader.attributes(), QString()});
+        } else if (reader.isEndElement()) {
+            open.pop_back();
+        } else if (reader.isCharacters() && !open.empty()) {
+            doc[open.back()].text += reader.text();
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return doc;
+}
+
+// The values of an attribute, or the texts, of the elements of a name.
+QStringList valuesOf(const Document& doc, const QString& element, const QString& attribute = QString()) {
+    QStringList values;
+    for (const Element& e : doc)
+        if (e.name == element)
+            values.append(attribute.isEmpty() ? e.text : e.attributes.value(attribute).toString());
+    return values;
+}
+
 } // namespace
 
 class SpreadsheetTest : public QObject {
@@ -70,7 +154,14 @@ private slots:
     void columnsOfEveryArchive();
     void compatibleFileKeepsCodesAsText();
     void emptyArchiveHasItsHeaderOnly();
+    void compatibleFilePastASheetWarned_data();
+    void compatibleFilePastASheetWarned();
     void workbookTypesItsCells();
+    void workbookGoesOnInFurtherSheets_data();
+    void workbookGoesOnInFurtherSheets();
+    void workbookSheetHoldsAMillionRows();
+    void workbookTextLikeItsEscape_data();
+    void workbookTextLikeItsEscape();
     void failedExportKeepsThePreviousFile_data();
     void failedExportKeepsThePreviousFile();
     void formatRemembered();
@@ -83,7 +174,9 @@ void SpreadsheetTest::threeClientsAsTheFixture() {
     const ImportResult imported =
         importCsv(tmp.folder(), ArchiveKind::Clienti, QStringLiteral(TALLIVO_FIXTURES "/clienti3.csv"));
     QCOMPARE(imported.last, 3);
-    QCOMPARE(exportArchive(tmp.folder(), ArchiveKind::Clienti, Format::Xls), tmp.path(QStringLiteral("Clienti.xls")));
+    const ExportedFile exported = exportArchive(tmp.folder(), ArchiveKind::Clienti, Format::Xls);
+    QCOMPARE(exported.path, tmp.path(QStringLiteral("Clienti.xls")));
+    QCOMPARE(exported.rows, 3);
     const QByteArray written = tmp.read(QStringLiteral("Clienti.xls"));
     QCOMPARE(written, fixture(QStringLiteral("Clienti3.xls")));
     QVERIFY(!written.contains('\n'));
@@ -145,11 +238,39 @@ void SpreadsheetTest::compatibleFileKeepsCodesAsText() {
 
 void SpreadsheetTest::emptyArchiveHasItsHeaderOnly() {
     test::TempFolder tmp;
-    exportArchive(tmp.folder(), ArchiveKind::Pagamenti, Format::Xls, tmp.path(QStringLiteral("x.xls")));
+    QCOMPARE(exportArchive(tmp.folder(), ArchiveKind::Pagamenti, Format::Xls, tmp.path(QStringLiteral("x.xls"))), 0);
     const QByteArray doc = tmp.read(QStringLiteral("x.xls"));
     QCOMPARE(doc.count("<tr>"), 1);
     QVERIFY(doc.contains("width=250>Fornitore</td>"));
     QVERIFY(doc.endsWith("</tr></table></body></html>"));
+}
+
+void SpreadsheetTest::compatibleFilePastASheetWarned_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<int>("sheetRows"); // 0: the programs' own
+    QTest::addColumn<QString>("warning");
+    const QString over = QStringLiteral("Attenzione: il file .xls contiene %1 righe; i programmi di fogli di calcolo "
+                                        "ne mostrano al massimo %2. Per averle tutte, esportare l'archivio come "
+                                        "cartella di lavoro .xlsx.");
+    QTest::newRow("xls, a sheet full") << int(Format::Xls) << qint64(2) << 3 << QString();
+    QTest::newRow("xls, a row over") << int(Format::Xls) << qint64(3) << 3 << over.arg("3", "2");
+    QTest::newRow("xlsx, a row over") << int(Format::Xlsx) << qint64(3) << 3 << QString();
+    QTest::newRow("xls, the programs' sheet full") << int(Format::Xls) << qint64(1'048'575) << 0 << QString();
+    QTest::newRow("xls, past the programs' sheet")
+        << int(Format::Xls) << qint64(1'060'501) << 0 << over.arg("1.060.501", "1.048.575");
+}
+
+// A compatible file is one sheet to the spreadsheet programs, which leave out the rows past it: the warning says
+// how many rows the file has, how many show and that the workbook keeps them.
+void SpreadsheetTest::compatibleFilePastASheetWarned() {
+    QFETCH(int, format);
+    QFETCH(qint64, rows);
+    QFETCH(int, sheetRows);
+    QFETCH(QString, warning);
+    const std::optional<QString> said = sheetRows ? hiddenRowsWarning(Format(format), rows, quint32(sheetRows))
+                                                  : hiddenRowsWarning(Format(format), rows);
+    QCOMPARE(said.value_or(QString()), warning);
 }
 
 // The workbook: one sheet named after the archive, a bold frozen header with an autofilter, the columns as
@@ -161,7 +282,8 @@ void SpreadsheetTest::workbookTypesItsCells() {
     second.setText(u"Data", QStringLiteral("31/02/2026"));
     second.setText(u"Dovuto", QStringLiteral("-35,5"));
     appendRecords(tmp.folder(), ArchiveKind::Incassi, std::vector<Record>{trickyReceipt(), second});
-    const QString path = exportArchive(tmp.folder(), ArchiveKind::Incassi, Format::Xlsx);
+    const auto [path, rows] = exportArchive(tmp.folder(), ArchiveKind::Incassi, Format::Xlsx);
+    QCOMPARE(rows, 2);
     QCOMPARE(path, tmp.path(QStringLiteral("Registro_Incassi.xlsx")));
     const QString book = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/workbook.xml")).value_or(""));
     QVERIFY2(book.contains(QStringLiteral("<sheet name=\"Registro Incassi\"")), qPrintable(book));
@@ -187,6 +309,115 @@ void SpreadsheetTest::workbookTypesItsCells() {
     QVERIFY(styles.contains(QStringLiteral("formatCode=\"#,##0.00\"")));
     QVERIFY(styles.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));
     QVERIFY(styles.contains(QStringLiteral("<b/>")));
+}
+
+void SpreadsheetTest::workbookGoesOnInFurtherSheets_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("sheetRows");
+    QTest::addColumn<int>("sheets");
+    QTest::newRow("empty") << 0 << 3 << 1;
+    QTest::newRow("one sheet, full") << 2 << 3 << 1;
+    QTest::newRow("one row over") << 3 << 3 << 2;
+    QTest::newRow("three sheets") << 5 << 3 << 3;
+    QTest::newRow("three rows a sheet") << 7 << 4 << 3;
+}
+
+// Rows past a sheet go on in the next, named after the first, with its own frozen header and filter; every
+// part that lists sheets lists them all, and the workbook reads back as well-formed XML.
+void SpreadsheetTest::workbookGoesOnInFurtherSheets() {
+    QFETCH(int, rows);
+    QFETCH(int, sheetRows);
+    QFETCH(int, sheets);
+    const QMap<QString, QByteArray> files = unzip(numberedWorkbook(rows, quint32(sheetRows)));
+    QVERIFY(!files.empty());
+    QStringList names, ids, sheetIds, ranges, targets, parts, entries;
+    for (int i = 0; i < sheets; ++i) {
+        const QString n = QString::number(i + 1);
+        const int last = 1 + std::min(sheetRows - 1, rows - i * (sheetRows - 1));
+        names << (i == 0 ? QStringLiteral("Registro Incassi") : QStringLiteral("Registro Incassi (%1)").arg(n));
+        ids << "rId" + n;
+        sheetIds << QString::number(i);
+        ranges << QStringLiteral("'%1'!$A$1:$N$%2").arg(names.back()).arg(last);
+        targets << "worksheets/sheet" + n + ".xml";
+        parts << "/xl/worksheets/sheet" + n + ".xml";
+        entries << "xl/worksheets/sheet" + n + ".xml";
+    }
+    const std::optional<Document> book = parsed(files.value("xl/workbook.xml"));
+    QVERIFY(book);
+    QCOMPARE(valuesOf(*book, "sheet", "name"), names);
+    QCOMPARE(valuesOf(*book, "sheet", "r:id"), ids);
+    QCOMPARE(valuesOf(*book, "definedName", "name"), QStringList(sheets, "_xlnm._FilterDatabase"));
+    QCOMPARE(valuesOf(*book, "definedName", "localSheetId"), sheetIds);
+    QCOMPARE(valuesOf(*book, "definedName"), ranges);
+    const std::optional<Document> rels = parsed(files.value("xl/_rels/workbook.xml.rels"));
+    QVERIFY(rels);
+    QCOMPARE(valuesOf(*rels, "Relationship", "Id"), ids + QStringList{QStringLiteral("rId%1").arg(sheets + 1)});
+    QCOMPARE(valuesOf(*rels, "Relationship", "Target"), targets + QStringList{"styles.xml"});
+    const std::optional<Document> types = parsed(files.value("[Content_Types].xml"));
+    QVERIFY(types);
+    QCOMPARE(valuesOf(*types, "Override", "PartName").filter("/worksheets/"), parts);
+    QCOMPARE(files.keys().filter(QRegularExpression("^xl/worksheets/")), entries);
+
+    // The rows in order across the sheets, each sheet's numbered from 2 under its header.
+    const Table& t = table(ArchiveKind::Incassi);
+    QStringList headers;
+    for (const Column& c : t.columns)
+        headers << c.header;
+    int next = 1;
+    for (int i = 0; i < sheets; ++i) {
+        const std::optional<Document> sheet = parsed(files.value(entries[i]));
+        QVERIFY(sheet);
+        QCOMPARE(valuesOf(*sheet, "pane", "state"), QStringList{"frozen"});
+        QCOMPARE(valuesOf(*sheet, "sheetView", "tabSelected"), QStringList{i == 0 ? "1" : ""});
+        const QStringList texts = valuesOf(*sheet, "t");
+        QCOMPARE(texts.mid(0, headers.size()), headers);
+        QStringList expected, rowNumbers{"1"};
+        for (int r = 2; r < sheetRows + 1 && next <= rows; ++r, ++next) {
+            expected << QStringLiteral("R%1").arg(next);
+            rowNumbers << QString::number(r);
+        }
+        QCOMPARE(texts.mid(headers.size()), expected);
+        QCOMPARE(valuesOf(*sheet, "row", "r"), rowNumbers);
+        QCOMPARE(valuesOf(*sheet, "autoFilter", "ref"), QStringList{QStringLiteral("A1:N%1").arg(rowNumbers.size())});
+    }
+    QCOMPARE(next, rows + 1);
+}
+
+// A sheet as spreadsheet programs hold it: 1,048,576 rows with the header, so the next row opens a second sheet.
+void SpreadsheetTest::workbookSheetHoldsAMillionRows() {
+    const QMap<QString, QByteArray> files = unzip(numberedWorkbook(1'048'576, kSheetRows));
+    QVERIFY(!files.empty());
+    const std::optional<Document> book = parsed(files.value("xl/workbook.xml"));
+    QVERIFY(book);
+    QCOMPARE(valuesOf(*book, "definedName"),
+             (QStringList{"'Registro Incassi'!$A$1:$N$1048576", "'Registro Incassi (2)'!$A$1:$N$2"}));
+    QVERIFY(files.value("xl/worksheets/sheet2.xml").contains("<row r=\"2\"><c r=\"A2\""));
+    QVERIFY(files.value("xl/worksheets/sheet2.xml").contains(">R1048576</t>"));
+}
+
+void SpreadsheetTest::workbookTextLikeItsEscape_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("escape") << QByteArray("_x0041_") << QByteArray("_x005F_x0041_");
+    QTest::newRow("within a word") << QByteArray("a_x00e9_b") << QByteArray("a_x005F_x00e9_b");
+    QTest::newRow("upper-case hex") << QByteArray("_x00E9_") << QByteArray("_x005F_x00E9_");
+    QTest::newRow("doubled underscores") << QByteArray("__x0041__") << QByteArray("__x005F_x0041__");
+    QTest::newRow("sharing an underscore") << QByteArray("_x0041_x0042_") << QByteArray("_x005F_x0041_x005F_x0042_");
+    QTest::newRow("after a control character") << QByteArray("a\x01_x0001_") << QByteArray("a_x0001__x005F_x0001_");
+    QTest::newRow("three digits") << QByteArray("_x004_") << QByteArray("_x004_");
+    QTest::newRow("not hex") << QByteArray("_x004G_") << QByteArray("_x004G_");
+    QTest::newRow("capital X") << QByteArray("_X0041_") << QByteArray("_X0041_");
+    QTest::newRow("cut at the end") << QByteArray("_x0041") << QByteArray("_x0041");
+}
+
+// A stored text that looks like the workbook's escape of a character is written with its underscore escaped,
+// so that spreadsheet programs show the text itself and not the character.
+void SpreadsheetTest::workbookTextLikeItsEscape() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    const QString sheet =
+        QString::fromUtf8(unzip(workbookOf(1, [&](qint64) { return text; })).value("xl/worksheets/sheet1.xml"));
+    QVERIFY2(cellXml(sheet, "A2").endsWith(">" + written + "</t></is></c>"), qPrintable(cellXml(sheet, "A2")));
 }
 
 void SpreadsheetTest::failedExportKeepsThePreviousFile_data() {

@@ -94,6 +94,7 @@ void ExportWindowTest::cliWritesTheSameBytes() {
     const auto r = runProcess(QStringLiteral(TALLIVO_CLI), {"--dir", e.app.tmp.dir(), "export", "incassi"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, e.app.path(QStringLiteral("Registro_Incassi.xls")) + QLatin1Char('\n'));
+    QCOMPARE(r.err, QString()); // no warning for a file that fits a sheet
     QCOMPARE(e.app.tmp.read(QStringLiteral("Registro_Incassi.xls")), byWindow);
 }
 

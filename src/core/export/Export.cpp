@@ -5,6 +5,8 @@
 #include "core/export/XlsxSheet.h"
 #include "core/shell/IniFile.h"
 
+#include <QLocale>
+
 namespace tallivo::spreadsheet {
 namespace {
 
@@ -13,8 +15,8 @@ const QString kSection = QStringLiteral("Esportazione");
 const QString kKey = QStringLiteral("Formato");
 constexpr qint64 kMaxPreferencesBytes = 64 * 1024;
 
-void writeSheet(OutputFile& file, SheetWriter& writer, const Table& table,
-                const std::function<void(SheetWriter&, RowCells&)>& rows) {
+qint64 writeSheet(OutputFile& file, SheetWriter& writer, const Table& table,
+                  const std::function<void(SheetWriter&, RowCells&)>& rows) {
     RowCells cells(table);
     try {
         writer.begin();
@@ -25,6 +27,7 @@ void writeSheet(OutputFile& file, SheetWriter& writer, const Table& table,
             throw OutputError(file.path(), outputCause(e.errnum));
         file.abandon();
     }
+    return writer.rows();
 }
 
 } // namespace
@@ -37,26 +40,28 @@ QString failureText(OutputCause cause) {
     return QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r") + text + QLatin1Char('.');
 }
 
-void writeFile(const QString& path, Format format, const Table& table,
-               const std::function<void(SheetWriter&, RowCells&)>& rows) {
+qint64 writeFile(const QString& path, Format format, const Table& table,
+                 const std::function<void(SheetWriter&, RowCells&)>& rows) {
     try {
         OutputFile file(path);
         QIODevice& device = file.open();
+        qint64 written = 0;
         if (format == Format::Xls) {
             HtmlSheet writer(device, table);
-            writeSheet(file, writer, table, rows);
+            written = writeSheet(file, writer, table, rows);
         } else {
             XlsxSheet writer(device, table);
-            writeSheet(file, writer, table, rows);
+            written = writeSheet(file, writer, table, rows);
         }
         file.commit();
+        return written;
     } catch (const OutputError& e) {
         throw OutputError(path, e.cause(), failureText(e.cause()));
     }
 }
 
-void exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path) {
-    writeFile(path, format, table(kind), [&](SheetWriter& writer, RowCells& cells) {
+qint64 exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path) {
+    return writeFile(path, format, table(kind), [&](SheetWriter& writer, RowCells& cells) {
         withArchive(folder, kind, Access::Read, [&](RecordFile& archive) {
             Record record(archiveInfo(kind).layout);
             while (!archive.atEnd()) {
@@ -67,10 +72,19 @@ void exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format,
     });
 }
 
-QString exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format) {
+ExportedFile exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format) {
     const QString path = folder.file(table(kind).fileName(format));
-    exportArchive(folder, kind, format, path);
-    return path;
+    return {path, exportArchive(folder, kind, format, path)};
+}
+
+std::optional<QString> hiddenRowsWarning(Format format, qint64 rows, quint32 sheetRows) {
+    const qint64 shown = qint64(sheetRows) - 1;
+    if (format != Format::Xls || rows <= shown)
+        return std::nullopt;
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    return QStringLiteral("Attenzione: il file .xls contiene %1 righe; i programmi di fogli di calcolo ne mostrano "
+                          "al massimo %2. Per averle tutte, esportare l'archivio come cartella di lavoro .xlsx.")
+        .arg(italian.toString(rows), italian.toString(shown));
 }
 
 std::optional<Format> formatByName(const QString& name) {

@@ -14,16 +14,27 @@ namespace tallivo::spreadsheet {
 // Writes the spreadsheet file `path` whole in `format`: the header, the rows `rows` writes, the closing,
 // through a temporary file renamed over it once complete, so that a failure leaves the previous file as it
 // was. The export window (rows from its grid) and tallivo-cli (rows from the archive) both write through
-// here. A file that cannot be written throws OutputError with the export's message (failureText); a failure
-// of `rows` goes on as it is.
-void writeFile(const QString& path, Format format, const Table& table,
-               const std::function<void(SheetWriter&, RowCells&)>& rows);
+// here. Returns the number of rows written, the header aside. A file that cannot be written throws
+// OutputError with the export's message (failureText); a failure of `rows` goes on as it is.
+qint64 writeFile(const QString& path, Format format, const Table& table,
+                 const std::function<void(SheetWriter&, RowCells&)>& rows);
 
-// Writes the archive as stored, one row a record, into its file in the program folder; returns the file's
-// path. Throws ArchiveError when the archive cannot be read and OutputError when the file cannot be written.
-QString exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format);
-// The same into any file.
-void exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path);
+// An archive's file, written.
+struct ExportedFile {
+    QString path;
+    qint64 rows; // the header aside
+};
+
+// Writes the archive as stored, one row a record, into its file in the program folder. Throws ArchiveError
+// when the archive cannot be read and OutputError when the file cannot be written.
+ExportedFile exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format);
+// The same into any file; returns the number of rows written.
+qint64 exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path);
+
+// The warning for a compatible file of `rows` rows that spreadsheet programs do not show whole: they read it
+// as one sheet of `sheetRows` rows, the header among them, and leave out the rest, which a workbook keeps on
+// further sheets. Nothing when every row shows.
+std::optional<QString> hiddenRowsWarning(Format format, qint64 rows, quint32 sheetRows = kSheetRows);
 
 // The export's failure, as the export window says it when the file is held open by another program.
 inline const QString kExportFailedText =

@@ -71,7 +71,7 @@ void HtmlSheet::begin() {
     put(QStringLiteral("</tr>"));
 }
 
-void HtmlSheet::row(const Cells& cells) {
+void HtmlSheet::putRow(const Cells& cells) {
     m_row.resize(0);
     m_row.append("<tr>");
     for (std::size_t c = 0; c < cells.size() && c < m_table.columns.size(); ++c)

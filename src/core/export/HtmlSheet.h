@@ -13,10 +13,10 @@ class HtmlSheet : public SheetWriter {
 public:
     HtmlSheet(QIODevice& device, const Table& table);
     void begin() override;
-    void row(const Cells& cells) override;
     void end() override;
 
 private:
+    void putRow(const Cells& cells) override;
     void put(const QString& text);
     // Rows gather in memory and go to the device a block at a time.
     void write(const QByteArray& bytes);

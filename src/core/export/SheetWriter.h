@@ -15,6 +15,9 @@ namespace tallivo::spreadsheet {
 // them.
 using Cells = std::vector<QByteArrayView>;
 
+// The rows one sheet of a spreadsheet program holds, its header row among them.
+constexpr quint32 kSheetRows = 1'048'576;
+
 // A sheet written row by row, whatever the file's format, with nothing held in memory. Failures of the file
 // throw WriteFailed (the file being written knows why) or OutputError.
 class SheetWriter {
@@ -22,9 +25,18 @@ public:
     virtual ~SheetWriter() = default;
     // The sheet and its header row.
     virtual void begin() = 0;
-    virtual void row(const Cells& cells) = 0;
+    void row(const Cells& cells) {
+        putRow(cells);
+        ++m_rows;
+    }
     // The closing; everything written reaches the file.
     virtual void end() = 0;
+    // The rows of data written so far.
+    qint64 rows() const { return m_rows; }
+
+private:
+    virtual void putRow(const Cells& cells) = 0;
+    qint64 m_rows = 0;
 };
 
 // The file refused a write: `errnum` is the system's reason when the writer knows it, else the file being

@@ -4,6 +4,7 @@
 #include "core/archive/Windows1252.h"
 #include "core/registers/Amounts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -42,11 +43,23 @@ qsizetype cellRoom(qsizetype length) {
     return 7 * length + 96;
 }
 
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
+// Whether the text at `at` reads as the spreadsheet programs' escape of a character: "_x", four hex digits, "_".
+bool escapeAt(QByteArrayView text, qsizetype at) {
+    return at + 7 <= text.size() && text[at] == '_' && text[at + 1] == 'x' && isHexDigit(text[at + 2]) &&
+           isHexDigit(text[at + 3]) && isHexDigit(text[at + 4]) && isHexDigit(text[at + 5]) && text[at + 6] == '_';
+}
+
 // Text as XML character data in UTF-8, from its Windows-1252 bytes: markup escaped, the control characters XML
-// cannot hold written as the spreadsheet programs' own escape.
+// cannot hold written as the spreadsheet programs' own escape, and a text that looks like that escape written
+// with its underscore escaped, so that it reads back as itself.
 void putText(Out& out, QByteArrayView cp1252Bytes) {
     static const char hex[] = "0123456789ABCDEF";
-    for (const char c : cp1252Bytes) {
+    for (qsizetype i = 0; i < cp1252Bytes.size(); ++i) {
+        const char c = cp1252Bytes[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
             const char16_t u = cp1252::charOf(byte);
@@ -66,6 +79,8 @@ void putText(Out& out, QByteArrayView cp1252Bytes) {
         } else if (byte < 32 && c != '\t' && c != '\n' && c != '\r') {
             const char escape[] = {'_', 'x', '0', '0', hex[byte >> 4], hex[byte & 15], '_'};
             out.put(escape, 7);
+        } else if (c == '_' && escapeAt(cp1252Bytes, i)) {
+            out.put("_x005F_");
         } else {
             out.put(c);
         }
@@ -145,24 +160,20 @@ QByteArray columnWidth(int pixels) {
 
 } // namespace
 
-XlsxSheet::XlsxSheet(QIODevice& device, const Table& table) : m_table(table), m_zip(device) {}
+XlsxSheet::XlsxSheet(QIODevice& device, const Table& table, quint32 sheetRows)
+    : m_table(table), m_sheetRows(std::max<quint32>(sheetRows, 2)), m_zip(device) {}
+
+QByteArray XlsxSheet::sheetName(std::size_t index) const {
+    const QString name = index == 0 ? m_table.sheetName : m_table.sheetName + QStringLiteral(" (%1)").arg(index + 1);
+    return escapedAttribute(name);
+}
+
+QByteArray XlsxSheet::lastColumn() const {
+    return columnName(m_table.columns.size() - 1);
+}
 
 void XlsxSheet::begin() {
     const QByteArray head(kXmlHead);
-    m_zip.entry(QStringLiteral("[Content_Types].xml"),
-                head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"rels\" "
-                       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                       "<Override PartName=\"/docProps/app.xml\" "
-                       "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
-                       "<Override PartName=\"/xl/workbook.xml\" "
-                       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                       "<Override PartName=\"/xl/styles.xml\" "
-                       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                       "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-                       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                       "</Types>");
     m_zip.entry(QStringLiteral("_rels/.rels"),
                 head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                        "<Relationship Id=\"rId1\" "
@@ -175,15 +186,6 @@ void XlsxSheet::begin() {
     m_zip.entry(QStringLiteral("docProps/app.xml"),
                 head + "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                        "extended-properties\"><Application>Tallivo</Application></Properties>");
-    m_zip.entry(QStringLiteral("xl/_rels/workbook.xml.rels"),
-                head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                       "<Relationship Id=\"rId1\" "
-                       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                       "Target=\"worksheets/sheet1.xml\"/>"
-                       "<Relationship Id=\"rId2\" "
-                       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-                       "Target=\"styles.xml\"/>"
-                       "</Relationships>");
     m_zip.entry(QStringLiteral("xl/styles.xml"),
                 head + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                        "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"@\"/>"
@@ -206,15 +208,27 @@ void XlsxSheet::begin() {
                        "applyNumberFormat=\"1\"/>"
                        "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
                        "</cellStyles></styleSheet>");
+    m_columns.clear();
+    for (std::size_t c = 0; c < m_table.columns.size(); ++c)
+        m_columns.push_back(columnName(c));
+    m_xml.reserve(2 * kPiece);
+    m_lastRows.clear();
+    beginSheet();
+}
 
-    // The sheet, left open for its rows: the header stays in view, codes columns default to text.
-    m_zip.beginEntry(QStringLiteral("xl/worksheets/sheet1.xml"));
-    m_xml = head + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                   "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
-                   "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
-                   "<selection pane=\"bottomLeft\"/></sheetView></sheetViews>"
-                   "<sheetFormatPr defaultRowHeight=\"15\"/><cols>";
+// A sheet, left open for its rows: the header stays in view, codes columns default to text.
+void XlsxSheet::beginSheet() {
+    const std::size_t index = m_lastRows.size();
+    m_zip.beginEntry(QStringLiteral("xl/worksheets/sheet%1.xml").arg(index + 1));
+    m_xml = QByteArray(kXmlHead) +
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+            "<sheetViews><sheetView" +
+            (index == 0 ? " tabSelected=\"1\"" : "") +
+            " workbookViewId=\"0\">"
+            "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+            "<selection pane=\"bottomLeft\"/></sheetView></sheetViews>"
+            "<sheetFormatPr defaultRowHeight=\"15\"/><cols>";
     for (std::size_t c = 0; c < m_table.columns.size(); ++c) {
         const Column& column = m_table.columns[c];
         const QByteArray n = QByteArray::number(qulonglong(c + 1));
@@ -222,19 +236,20 @@ void XlsxSheet::begin() {
                  (column.type == CellType::Code ? " style=\"2\"" : "") + " customWidth=\"1\"/>";
     }
     m_xml += "</cols><sheetData><row r=\"1\">";
-    m_xml.reserve(2 * kPiece);
-    m_columns.clear();
     for (std::size_t c = 0; c < m_table.columns.size(); ++c) {
-        m_columns.push_back(columnName(c));
         const QByteArray header = cp1252::encode(m_table.columns[c].header);
         appendWithin(m_xml, cellRoom(header.size()),
-                     [&](Out& out) { putTextCell(out, m_columns.back(), "1", kBold, header); });
+                     [&](Out& out) { putTextCell(out, m_columns[c], "1", kBold, header); });
     }
     m_xml += "</row>";
     m_row = 1;
 }
 
-void XlsxSheet::row(const Cells& cells) {
+void XlsxSheet::putRow(const Cells& cells) {
+    if (m_row == m_sheetRows) {
+        endSheet();
+        beginSheet();
+    }
     ++m_row;
     char digits[12];
     const QByteArrayView number(digits, std::to_chars(digits, digits + sizeof digits, m_row).ptr - digits);
@@ -281,25 +296,60 @@ void XlsxSheet::flushSheet() {
     m_xml.resize(0);
 }
 
-void XlsxSheet::end() {
-    const QByteArray range = "A1:" + columnName(m_table.columns.size() - 1) + QByteArray::number(m_row);
-    m_xml += "</sheetData><autoFilter ref=\"" + range +
+void XlsxSheet::endSheet() {
+    m_xml += "</sheetData><autoFilter ref=\"A1:" + lastColumn() + QByteArray::number(m_row) +
              "\"/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
              "footer=\"0.3\"/></worksheet>";
     flushSheet();
     m_zip.endEntry();
-    // The filter's range is a name of the workbook, known once the last row is.
-    const QByteArray sheet = escapedAttribute(m_table.sheetName);
-    QByteArray absolute = "$A$1:$" + columnName(m_table.columns.size() - 1) + "$" + QByteArray::number(m_row);
+    m_lastRows.push_back(m_row);
+}
+
+// The parts that list the sheets come last, once the number of sheets and each one's last row are known.
+void XlsxSheet::end() {
+    endSheet();
+    const QByteArray head(kXmlHead);
+    QByteArray sheets, filters, relations, types;
+    for (std::size_t i = 0; i < m_lastRows.size(); ++i) {
+        const QByteArray n = QByteArray::number(qulonglong(i + 1));
+        const QByteArray name = sheetName(i);
+        sheets += "<sheet name=\"" + name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        filters += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + QByteArray::number(qulonglong(i)) +
+                   "\" hidden=\"1\">'" + name + "'!$A$1:$" + lastColumn() + "$" + QByteArray::number(m_lastRows[i]) +
+                   "</definedName>";
+        relations += "<Relationship Id=\"rId" + n +
+                     "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                     "Target=\"worksheets/sheet" +
+                     n + ".xml\"/>";
+        types += "<Override PartName=\"/xl/worksheets/sheet" + n +
+                 ".xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    }
     m_zip.entry(QStringLiteral("xl/workbook.xml"),
-                QByteArray(kXmlHead) +
+                head +
                     "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                    "<bookViews><workbookView/></bookViews><sheets><sheet name=\"" +
-                    sheet +
-                    "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><definedNames>"
-                    "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" hidden=\"1\">'" +
-                    sheet + "'!" + absolute + "</definedName></definedNames></workbook>");
+                    "<bookViews><workbookView/></bookViews><sheets>" +
+                    sheets + "</sheets><definedNames>" + filters + "</definedNames></workbook>");
+    const QByteArray styles = "rId" + QByteArray::number(qulonglong(m_lastRows.size() + 1));
+    m_zip.entry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+                    relations + "<Relationship Id=\"" + styles +
+                    "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                    "Target=\"styles.xml\"/></Relationships>");
+    m_zip.entry(QStringLiteral("[Content_Types].xml"),
+                head +
+                    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                    "<Default Extension=\"rels\" "
+                    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                    "<Override PartName=\"/docProps/app.xml\" "
+                    "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+                    "<Override PartName=\"/xl/workbook.xml\" "
+                    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                    "<Override PartName=\"/xl/styles.xml\" "
+                    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>" +
+                    types + "</Types>");
     m_zip.finish();
 }
 

@@ -254,16 +254,20 @@ void ExportWindow::cmdEsportaClick() {
         return;
     const auto format = spreadsheet::Format(choice);
     const QString path = m_ctx.folder.file(m_table.fileName(format));
+    qint64 rows = 0;
     try {
-        spreadsheet::writeFile(path, format, m_table,
-                               [this](spreadsheet::SheetWriter& writer, spreadsheet::RowCells& cells) {
-                                   for (const QStringList& row : m_model->rows())
-                                       writer.row(cells.of(row));
-                               });
+        rows = spreadsheet::writeFile(path, format, m_table,
+                                      [this](spreadsheet::SheetWriter& writer, spreadsheet::RowCells& cells) {
+                                          for (const QStringList& row : m_model->rows())
+                                              writer.row(cells.of(row));
+                                      });
     } catch (const OutputError& e) {
         m_ctx.platform.plain(this, e.userText());
         return;
     }
+    // The file is written whole all the same: the workbook is offered instead, not forced.
+    if (const std::optional<QString> hidden = spreadsheet::hiddenRowsWarning(format, rows))
+        m_ctx.platform.warning(this, *hidden);
     if (!spreadsheet::rememberFormat(m_ctx.folder, format))
         m_ctx.platform.warning(this, QStringLiteral("Attenzione: non è stato possibile memorizzare il formato scelto "
                                                     "per le prossime esportazioni."));
