@@ -178,60 +178,54 @@ void FaultCliTest::folderNotWritable() {
 
 void FaultCliTest::killedDuringEachWrite_data() {
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<QString>("trace"); // what shows the write under way
+    QTest::addColumn<QString>("step"); // where the process is held for the kill
     QTest::newRow("export xls") << "export xls"
-                                << ".Clienti.xls.";
+                                << "output";
     QTest::newRow("export xlsx") << "export xlsx"
-                                 << ".Clienti.xlsx.";
+                                 << "output";
     QTest::newRow("backup") << "backup"
-                            << ".in-corso-";
+                            << "backup";
     QTest::newRow("list pdf") << "list pdf"
-                              << ".elenco.pdf.";
+                              << "output";
     QTest::newRow("many invoices") << "many invoices"
-                                   << "Operazioni_Incassi.pro.import";
+                                   << "append:300";
+    QTest::newRow("import") << "import"
+                            << "append:2";
 }
 
-// A kill -9 in the middle of a write leaves its temporary work behind; the next write of the same kind
-// clears it and does its own, whole.
+// A kill -9 in the middle of a write, held where it leaves its temporary work behind; the next write of the
+// same kind clears it and does its own, whole.
 void FaultCliTest::killedDuringEachWrite() {
     QFETCH(QString, operation);
-    QFETCH(QString, trace);
+    QFETCH(QString, step);
     test::TempFolder tmp;
-    fill(tmp, 20000);
-    // Invoices enough for the import to be caught in the middle: one sale under many numbers.
+    fill(tmp);
+    tmp.write(QStringLiteral("in.csv"), "Cliente\nUno\nDue\nTre\n");
+    // One sale under many numbers: a batch that is still appending when it is held.
     QDir().mkpath(tmp.path(QStringLiteral("molte")));
     const QByteArray sale = fixture(QStringLiteral("IT01234567897_00015.xml"));
     for (int i = 1; i <= 600; ++i)
         tmp.write(QStringLiteral("molte/IT01234567897_%1.xml").arg(i, 5, 10, QLatin1Char('0')),
                   QByteArray(sale).replace("<Numero>FV-2026/015</Numero>",
                                            "<Numero>FV-2026/" + QByteArray::number(1000 + i) + "</Numero>"));
+    const QByteArray clients = tmp.read(QStringLiteral("Contatti.pro"));
     const qint64 receiptsBefore = tmp.size(QStringLiteral("Operazioni_Incassi.pro"));
+    const QStringList args = QStringList{"--dir", tmp.dir()} + command(operation, tmp);
     QProcess child;
-    child.start(QStringLiteral(TALLIVO_CLI), QStringList{"--dir", tmp.dir()} + command(operation, tmp));
-    QVERIFY(child.waitForStarted());
-    const auto underWay = [&] {
-        QDirIterator it(tmp.dir(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            if (QFileInfo(it.next()).fileName().startsWith(trace))
-                return true;
-        return false;
-    };
-    QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning || underWay(); }, 60000));
-    if (child.state() == QProcess::NotRunning)
-        QSKIP("the write ended before it could be interrupted");
+    QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI), args, step));
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(60000));
-    // A PDF is drawn in memory and its file lives only while it is written out: the kill may come just after.
-    if (leftovers(tmp).isEmpty())
-        QSKIP("the write ended before the kill reached it");
-    const auto again =
-        runProcess(QStringLiteral(TALLIVO_CLI), QStringList{"--dir", tmp.dir()} + command(operation, tmp));
+    QVERIFY2(!leftovers(tmp).isEmpty(), "the kill left nothing to clear");
+    const auto again = runProcess(QStringLiteral(TALLIVO_CLI), args);
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(leftovers(tmp), QString());
-    // The batch the kill cut short was undone: the second run registered every invoice once.
+    // What the kill cut short was undone: the second run stored each row and invoice once.
     if (operation == QLatin1String("many invoices"))
         QCOMPARE(tmp.size(QStringLiteral("Operazioni_Incassi.pro")), receiptsBefore + 600 * 2373);
+    if (operation == QLatin1String("import")) {
+        QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")).left(clients.size()), clients);
+        QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), clients.size() + 3 * 3482);
+    }
 }
 
 QTEST_GUILESS_MAIN(FaultCliTest)

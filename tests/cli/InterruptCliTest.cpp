@@ -12,7 +12,7 @@ using test::runProcess;
 
 namespace {
 
-constexpr int kRows = 60000;
+constexpr int kRows = 3000;
 constexpr qint64 kRecord = 2373;
 
 QByteArray receipts(int n) {
@@ -62,16 +62,11 @@ void InterruptCliTest::interruptedImportLeavesArchiveAsItWas() {
     const QStringList import = {QStringLiteral("--dir"), tmp.dir(), QStringLiteral("import"), QStringLiteral("incassi"),
                                 tmp.path(QStringLiteral("in.csv"))};
 
+    // Held in the middle of its append: the signal lands there on any machine.
     QProcess child;
-    child.start(QStringLiteral(TALLIVO_CLI), import);
-    QVERIFY(child.waitForStarted());
-    const bool appending = QTest::qWaitFor(
-        [&] {
-            return child.state() == QProcess::NotRunning ||
-                   (QFileInfo::exists(journal) && QFileInfo(archive).size() > before.size() + 1000 * kRecord);
-        },
-        60000);
-    QVERIFY2(appending && child.state() == QProcess::Running, "the import ended before it could be interrupted");
+    QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI), import, QStringLiteral("append:1000")));
+    QVERIFY(QFileInfo::exists(journal));
+    QCOMPARE(QFileInfo(archive).size(), before.size() + 1000 * kRecord);
     QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -67,6 +68,29 @@ ProcessResult runProcess(const QString& program, const QStringList& args, bool u
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+bool startHeld(QProcess& process, const QString& program, const QStringList& args, const QString& step, QString* err) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TALLIVO_HOLD"), step);
+    process.setProcessEnvironment(env);
+    process.setReadChannel(QProcess::StandardError);
+    process.start(program, args);
+    if (!process.waitForStarted(10000))
+        return false;
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains("tallivo-hold ") && clock.elapsed() < 60000) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        process.waitForReadyRead(1000);
+        said += process.readAllStandardError();
+    }
+    said += process.readAllStandardError();
+    if (err)
+        *err = QString::fromUtf8(said);
+    return said.contains("tallivo-hold ");
 }
 
 void openToEveryone(const QString& dir) {

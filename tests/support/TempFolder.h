@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QProcess;
+
 #include <chrono>
 
 namespace tallivo::test {
@@ -43,6 +45,11 @@ struct ProcessResult {
 };
 ProcessResult runProcess(const QString& program, const QStringList& args, bool unprivileged = false,
                          const QByteArray& input = {});
+// Starts a program that holds at `step` (TALLIVO_HOLD, STEP or STEP:N) and waits until it stands there: true,
+// or false when it ended (or a minute went by) first. Whatever it wrote on standard error before is in `err`.
+bool startHeld(QProcess& process, const QString& program, const QStringList& args, const QString& step,
+               QString* err = nullptr);
+
 // Makes a folder and its files reachable and writable by the unprivileged user.
 void openToEveryone(const QString& dir);
 

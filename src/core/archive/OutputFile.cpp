@@ -1,6 +1,7 @@
 #include "core/archive/OutputFile.h"
 
 #include "core/archive/Journal.h"
+#include "core/base/Hold.h"
 
 #include <QDir>
 #include <QFile>
@@ -253,6 +254,7 @@ void OutputFile::commit() {
         fail(m_device->failure() ? m_device->failure() : errno);
     // A link planted while the file was written is refused too; rename would only have replaced the link.
     if (!m_direct) {
+        hold::at("output");
         refuseSymbolicLink(m_path);
         if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0)
             fail(errno);

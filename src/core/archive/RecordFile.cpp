@@ -2,6 +2,7 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Journal.h"
+#include "core/base/Hold.h"
 #include "core/base/Log.h"
 
 #include <QIODevice>
@@ -357,6 +358,8 @@ void RecordFile::write(const Record& record) {
     }
     ++m_position;
     m_count = std::max(m_count, m_position);
+    if (m_appendFrom >= 0)
+        hold::at("append");
 }
 
 void RecordFile::truncate(qint64 count) {

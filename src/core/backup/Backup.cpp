@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/InputFile.h"
 #include "core/archive/OutputFile.h"
+#include "core/base/Hold.h"
 #include "core/shell/PasswordStore.h"
 
 #include <QDir>
@@ -193,6 +194,7 @@ void makeBackup(const ProgramFolder& folder, QDate day, bool replace) {
             withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
                 writeNewFile(work.path() + info.fileName, [&](const auto& sink) { file.copyRecords(sink); });
             });
+            hold::at("backup");
         } catch (const ArchiveError& e) {
             failWith(e.cause() == ArchiveError::Cause::Busy
                          ? QStringLiteral("l'archivio %1 è in uso da un'altra copia del programma").arg(info.fileName)
