@@ -3,21 +3,37 @@
 #include "core/backup/Backup.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace tallivo::cli {
 namespace {
 
-int backupNow(Context& ctx, const QStringList& args) {
-    if (args == QStringList{QStringLiteral("--elenco")}) {
-        for (QDate day : backup::backups(ctx.folder))
-            out(backup::dayName(day) + QLatin1Char('\n'));
-        return kOk;
+// One line a backup: its day, the records of each archive, whether it checks out against its manifest.
+int list(Context& ctx) {
+    const QDate today = QDate::currentDate();
+    for (const backup::Entry& entry : backup::entries(ctx.folder)) {
+        const backup::Check check = backup::check(entry.path);
+        QString line = QFileInfo(entry.path.chopped(1)).fileName();
+        for (ArchiveKind kind :
+             {ArchiveKind::Clienti, ArchiveKind::Fornitori, ArchiveKind::Incassi, ArchiveKind::Pagamenti})
+            line += QStringLiteral("\t%1 %2").arg(archiveInfo(kind).cliName).arg(check.records[std::size_t(kind)]);
+        line += QLatin1Char('\t') + check.text();
+        if (entry.day > today)
+            line += QStringLiteral("\tdata successiva a oggi: non conta per la conservazione");
+        out(line + QLatin1Char('\n'));
     }
+    return kOk;
+}
+
+int backupNow(Context& ctx, const QStringList& args) {
+    if (args == QStringList{QStringLiteral("--elenco")})
+        return list(ctx);
     if (!args.isEmpty())
         return usageError(QStringLiteral("Opzione non valida: \"%1\".").arg(echoed(args.front())));
-    const QDate today = QDate::currentDate();
-    backup::makeBackup(ctx.folder, today, true);
-    out(backup::backupFolder(ctx.folder) + backup::dayName(today) + QLatin1Char('\n'));
+    // Printed only once the folder is there; a backup that cannot be made says why (exit 3).
+    const QString made = backup::makeBackup(ctx.folder, QDate::currentDate(), true,
+                                            [](const QString& warning) { err(warning + QLatin1Char('\n')); });
+    out(made.chopped(1) + QLatin1Char('\n'));
     return kOk;
 }
 
@@ -30,10 +46,20 @@ int restore(Context& ctx, const QStringList& args) {
         return usageError(
             QStringLiteral("Attenzione: il salvataggio del %1 non esiste (\"tallivo-cli backup --elenco\" "
                            "elenca quelli presenti).")
-                .arg(day.toString(QStringLiteral("dd/MM/yyyy"))));
-    const QString saved = backup::restore(ctx.folder, day, QDateTime::currentDateTime());
+                .arg(backup::dayText(day)));
+    backup::Restored restored;
+    try {
+        restored = backup::restore(ctx.folder, day, QDateTime::currentDateTime());
+    } catch (const backup::BackupError& e) {
+        err(e.userText() + QLatin1Char('\n'));
+        return e.refusal() ? kRefused : kFileError;
+    }
+    if (!restored.verified)
+        err(QStringLiteral("Attenzione: il backup del %1 è stato fatto prima degli elenchi di controllo: se ne sono "
+                           "verificate le schede intere, non le somme di controllo.\n")
+                .arg(backup::dayText(day)));
     out(QStringLiteral("Ripristinato il salvataggio del %1; i file sostituiti sono in %2\n")
-            .arg(day.toString(QStringLiteral("dd/MM/yyyy")), saved));
+            .arg(backup::dayText(day), restored.saved));
     return kOk;
 }
 
@@ -44,17 +70,23 @@ std::vector<Command> backupCommands() {
         {QStringLiteral("backup"),
          QStringLiteral("[--elenco]"),
          QStringLiteral("Esegue subito il salvataggio di sicurezza di oggi (gli archivi e la password in "
-                        "Backup/AAAA-MM-GG nella cartella del programma, sostituendo quello di oggi se c'è) e ne "
-                        "stampa la cartella. Con --elenco stampa i giorni dei salvataggi presenti, dal più recente. "
-                        "Il salvataggio avviene comunque da solo prima della prima scrittura di ogni giorno; si "
-                        "conservano gli ultimi 7 giorni, 4 settimane e 12 mesi."),
+                        "Backup/AAAA-MM-GG nella cartella del programma, sostituendo quello di oggi se c'è, con "
+                        "l'elenco di controllo Contenuto.txt) e ne stampa la cartella. Con --elenco stampa per ogni "
+                        "salvataggio, dal più recente, il giorno, le schede di ciascun archivio e se corrisponde al "
+                        "suo elenco di controllo. Il salvataggio avviene comunque da solo prima della prima scrittura "
+                        "di ogni giorno; si conservano gli ultimi 7 giorni, 4 settimane e 12 mesi fino a oggi (quelli "
+                        "con una data successiva non contano e non vengono rimossi)."),
          backupNow,
          false,
          {QStringLiteral("--elenco")}},
         {QStringLiteral("ripristina"), QStringLiteral("AAAA-MM-GG"),
-         QStringLiteral("Rimette al loro posto gli archivi e la password del salvataggio di quel giorno. Prima salva i "
-                        "file attuali in Backup/AAAA-MM-GG_prima-del-ripristino-HHMMSS. Se un'altra copia del "
-                        "programma sta usando un archivio non cambia nulla (uscita 3)."),
+         QStringLiteral("Rimette al loro posto gli archivi e la password del salvataggio di quel giorno, tutti o "
+                        "nessuno. Prima verifica il salvataggio con il suo elenco di controllo (un salvataggio "
+                        "danneggiato viene rifiutato, uscita 1) e ne copia i file accanto agli archivi; poi salva i "
+                        "file attuali in Backup/AAAA-MM-GG_prima-del-ripristino-HHMMSS e li sostituisce. Interrotto "
+                        "prima della sostituzione lascia gli archivi come erano; dopo, la completa il prossimo "
+                        "accesso. Se un'altra copia del programma sta usando un archivio non cambia nulla "
+                        "(uscita 3)."),
          restore},
     };
 }

@@ -1,7 +1,11 @@
 #include "support/TempFolder.h"
 
 #include <QDate>
+#include <QProcess>
 #include <QtTest>
+
+#include <csignal>
+#include <cstring>
 
 using namespace tallivo;
 using test::runProcess;
@@ -12,12 +16,55 @@ test::ProcessResult cli(const test::TempFolder& tmp, const QStringList& args) {
     return runProcess(QStringLiteral(TALLIVO_CLI), QStringList{QStringLiteral("--dir"), tmp.dir()} + args);
 }
 
+const QStringList kFiles = {"Contatti.pro", "Fornitori.pro", "Operazioni_Incassi.pro", "Operazioni_Pagamenti.pro",
+                            "unins000.dll"};
+
+// A folder whose backup of today differs from its archives in every file.
+struct Folder {
+    explicit Folder(const test::TempFolder& t) : tmp(t) {
+        tmp.layInitialPasswordStore();
+        tmp.write(QStringLiteral("c.csv"), "Cliente\nRossi\nBianchi\n");
+        tmp.write(QStringLiteral("f.csv"), "Ditta\nFerri srl\n");
+        tmp.write(QStringLiteral("i.csv"), "Cliente,CodFisc,Data,Codice,Servizi,Dovuto\n"
+                                           "Rossi,RSSMRA85T10A562S,05/03/2026,P1,Visita,10\n");
+        tmp.write(QStringLiteral("p.csv"), "Fornitore,CodFisc,Data,Codice,Servizi,Dovuto\n"
+                                           "Ferri,RSSMRA85T10A562S,05/03/2026,P1,Carta,20\n");
+        for (const char* a : {"clienti", "fornitori", "incassi", "pagamenti"})
+            cli(tmp, {"import", a, tmp.path(QStringLiteral("%1.csv").arg(QLatin1Char(a[0])))});
+        cli(tmp, {"backup"});
+        backedUp = current();
+        for (const char* a : {"clienti", "fornitori", "incassi", "pagamenti"})
+            cli(tmp, {"import", a, tmp.path(QStringLiteral("%1.csv").arg(QLatin1Char(a[0])))});
+        cli(tmp, {"login", "x"});
+        tmp.write(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=00\r\n");
+        after = current();
+    }
+    QList<QByteArray> current() const {
+        QList<QByteArray> files;
+        for (const QString& name : kFiles)
+            files.append(tmp.read(name));
+        return files;
+    }
+    QStringList copies() const {
+        return QDir(tmp.dir()).entryList({QStringLiteral(".*ripristin*")}, QDir::AllEntries | QDir::Hidden);
+    }
+    const test::TempFolder& tmp;
+    const QString name = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day = QStringLiteral("Backup/") + name;
+    QList<QByteArray> backedUp, after;
+};
+
 } // namespace
 
 class BackupCliTest : public QObject {
     Q_OBJECT
 private slots:
     void backupListAndRestore();
+    void damagedBackupRefused();
+    void interruptedRestoreIsAllOrNothing_data();
+    void interruptedRestoreIsAllOrNothing();
+    void writerWaitingOnARestoreLosesNothing_data();
+    void writerWaitingOnARestoreLosesNothing();
 };
 
 // The first write of the day backs up by itself; a restore brings the backup back, to the byte, and keeps what
@@ -37,7 +84,7 @@ void BackupCliTest::backupListAndRestore() {
     QCOMPARE(tmp.read(QStringLiteral("Backup/") + today + QStringLiteral("/Contatti.pro")),
              tmp.read(QStringLiteral("Contatti.pro")));
     r = cli(tmp, {"backup", "--elenco"});
-    QCOMPARE(r.out, today + QLatin1Char('\n'));
+    QCOMPARE(r.out, today + QStringLiteral("\tclienti 2\tfornitori 0\tincassi 0\tpagamenti 0\tverificato\n"));
     const QString second = cli(tmp, {"show", "clienti", "2"}).out;
 
     tmp.write(QStringLiteral("b.csv"), "Cliente\nVerdi\n");
@@ -55,6 +102,96 @@ void BackupCliTest::backupListAndRestore() {
 
     QCOMPARE(cli(tmp, {"ripristina", "2001-01-01"}).exitCode, 2);
     QCOMPARE(cli(tmp, {"ripristina", "ieri"}).exitCode, 2);
+}
+
+// A backup cut short is refused whole, with its reason and exit 1, and listed as damaged.
+void BackupCliTest::damagedBackupRefused() {
+    test::TempFolder tmp;
+    Folder f(tmp);
+    QVERIFY(QFile::resize(tmp.path(f.day + QStringLiteral("/Operazioni_Incassi.pro")), 1000));
+    const auto r = cli(tmp, {"ripristina", f.name});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("Attenzione: il backup del %1 è danneggiato: Operazioni_Incassi.pro non "
+                                   "corrisponde.\n")
+                        .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    QCOMPARE(f.current(), f.after);
+    QVERIFY(cli(tmp, {"backup", "--elenco"}).out.contains(QStringLiteral("danneggiato: Operazioni_Incassi.pro")));
+}
+
+void BackupCliTest::interruptedRestoreIsAllOrNothing_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("restored"); // what the folder holds after the next access
+    for (int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP})
+        QTest::addRow("copying, %s", strsignal(signal)) << "restore-copy" << signal << false;
+    QTest::newRow("journal written, SIGKILL") << "restore-journal" << int(SIGKILL) << true;
+    QTest::newRow("one archive renamed, SIGKILL") << "restore-rename" << int(SIGKILL) << true;
+    QTest::newRow("one archive renamed, SIGTERM") << "restore-rename" << int(SIGTERM) << true;
+}
+
+// A restore stopped anywhere leaves every archive as it was or every archive from the backup, never a mix: before
+// its journal a signal removes its copies at once (a kill leaves them to the next restore), after it the next
+// access of either program completes it.
+void BackupCliTest::interruptedRestoreIsAllOrNothing() {
+    QFETCH(QString, step);
+    QFETCH(int, signal);
+    QFETCH(bool, restored);
+    test::TempFolder tmp;
+    Folder f(tmp);
+    for (int i = 0; i < kFiles.size(); ++i)
+        QVERIFY2(f.backedUp[i] != f.after[i], qPrintable(kFiles[i]));
+    QProcess child;
+    QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI), {"--dir", tmp.dir(), "ripristina", f.name}, step));
+    ::kill(pid_t(child.processId()), signal);
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    if (signal != SIGKILL && !restored)
+        QCOMPARE(f.copies(), QStringList());
+    // The next access, here a count, sees one whole set.
+    QVERIFY(cli(tmp, {"count", "clienti"}).exitCode == 0);
+    QCOMPARE(f.current(), restored ? f.backedUp : f.after);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral(".ripristino-in-corso"))));
+    QCOMPARE(tmp.read(f.day + QStringLiteral("/Contatti.pro")), f.backedUp[0]);
+    // And a restore run again puts the backup back whole, leaving nothing of the first behind.
+    QCOMPARE(cli(tmp, {"ripristina", f.name}).exitCode, 0);
+    QCOMPARE(f.current(), f.backedUp);
+    QCOMPARE(f.copies(), QStringList());
+    QVERIFY(QDir(tmp.path(QStringLiteral("Backup")))
+                .entryList({QStringLiteral(".in-corso*")}, QDir::Dirs | QDir::Hidden)
+                .isEmpty());
+}
+
+// An import that opened the archive before a restore replaced it, and locks it after: it appends to the restored
+// archive, never to the file the restore replaced; one that gets the lock when a restore died after its journal
+// completes the restore first.
+void BackupCliTest::writerWaitingOnARestoreLosesNothing_data() {
+    QTest::addColumn<bool>("restoreDies");
+    QTest::newRow("the restore ends") << false;
+    QTest::newRow("the restore dies after its journal") << true;
+}
+
+void BackupCliTest::writerWaitingOnARestoreLosesNothing() {
+    QFETCH(bool, restoreDies);
+    test::TempFolder tmp;
+    Folder f(tmp);
+    QProcess import;
+    QVERIFY(test::startHeld(import, QStringLiteral(TALLIVO_CLI),
+                            {"--dir", tmp.dir(), "import", "clienti", tmp.path("c.csv")}, QStringLiteral("open")));
+    if (restoreDies) {
+        QProcess restore;
+        QVERIFY(test::startHeld(restore, QStringLiteral(TALLIVO_CLI), {"--dir", tmp.dir(), "ripristina", f.name},
+                                QStringLiteral("restore-journal")));
+        ::kill(pid_t(restore.processId()), SIGKILL);
+        QVERIFY(restore.waitForFinished(30000));
+    } else {
+        QCOMPARE(cli(tmp, {"ripristina", f.name}).exitCode, 0);
+    }
+    ::kill(pid_t(import.processId()), SIGUSR1);
+    QVERIFY(import.waitForFinished(30000));
+    QCOMPARE(import.exitCode(), 0);
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")).left(f.backedUp[0].size()), f.backedUp[0]);
+    QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), f.backedUp[0].size() + 2 * 3482);
+    QCOMPARE(f.current().mid(1), f.backedUp.mid(1));
 }
 
 QTEST_GUILESS_MAIN(BackupCliTest)

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace tallivo;
 using namespace tallivo::backup;
@@ -31,6 +32,29 @@ QList<QDate> dates(const std::vector<QDate>& days) {
     return QList<QDate>(days.begin(), days.end());
 }
 
+// What a backup or a restore says when the disk refuses its writes (a file-size limit, as a full disk).
+QString failureUnderSizeLimit(rlim_t limit, const std::function<void()>& work) {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = limit;
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString message;
+    try {
+        work();
+    } catch (const BackupError& e) {
+        message = e.userText();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    return message;
+}
+
+// What a restore may never leave in the program folder: its copies, its journal.
+QStringList leftBeside(const test::TempFolder& tmp) {
+    return QDir(tmp.dir()).entryList({QStringLiteral(".*ripristin*")}, QDir::AllEntries | QDir::Hidden);
+}
+
 } // namespace
 
 class BackupTest : public QObject {
@@ -42,6 +66,12 @@ private slots:
     void backupThatCannotBeMadeWarnsOnce();
     void restorePutsBackAndKeepsTheCurrent();
     void restoreRefusedWhileAnotherCopyHoldsAnArchive();
+    void futureBackupsNeverCostAPresentOne();
+    void linkAtTheDayNameNeverFollowed();
+    void damagedBackupRefusedWithNothingTouched_data();
+    void damagedBackupRefusedWithNothingTouched();
+    void backupWithoutManifest();
+    void restoreStoppedByTheDiskTouchesNothing();
 };
 
 // A year of daily backups: the 7 latest days, the newest of the 4 latest ISO weeks and of the 12 latest months
@@ -61,7 +91,7 @@ void BackupTest::retentionOverAYear() {
     for (int month = 11; month >= 1; --month)
         expected.append(QDate(2026, month, 1).addMonths(1).addDays(-1));
     QCOMPARE(dates(backups(tmp.folder())), expected);
-    QVERIFY(dates(expired(backups(tmp.folder()))).isEmpty());
+    QVERIFY(dates(expired(backups(tmp.folder()), QDate(2026, 12, 31))).isEmpty());
     for (const char* other : {"appunti", "2026-13-45", "2026-01-01.txt"})
         QVERIFY(entries(tmp.path(QStringLiteral("Backup"))).contains(QLatin1String(other)));
     QCOMPARE(tmp.read(QStringLiteral("Backup/2026-03-31/Contatti.pro")), tmp.read(QStringLiteral("Contatti.pro")));
@@ -78,10 +108,11 @@ void BackupTest::firstWriteOfTheDayBacksUp() {
     const QByteArray afterFirst = tmp.read(QStringLiteral("Contatti.pro"));
     storeRecord(folder, ArchiveKind::Clienti, client(QStringLiteral("Due")), 0);
     // The day's backup holds what was there before the day's first write, and later writes leave it alone.
-    QCOMPARE(entries(tmp.path(QStringLiteral("Backup/2026-12-13"))), QStringList{"unins000.dll"});
+    QCOMPARE(entries(tmp.path(QStringLiteral("Backup/2026-12-13"))), (QStringList{"Contenuto.txt", "unins000.dll"}));
     today = today.addDays(1);
     storeRecord(folder, ArchiveKind::Clienti, client(QStringLiteral("Tre")), 0);
-    QCOMPARE(entries(tmp.path(QStringLiteral("Backup/2026-12-14"))), (QStringList{"Contatti.pro", "unins000.dll"}));
+    QCOMPARE(entries(tmp.path(QStringLiteral("Backup/2026-12-14"))),
+             (QStringList{"Contatti.pro", "Contenuto.txt", "unins000.dll"}));
     QCOMPARE(tmp.read(QStringLiteral("Backup/2026-12-14/Contatti.pro")).size(), 2 * 3482);
     QVERIFY(afterFirst.size() == 3482);
     QCOMPARE(warnings, 0);
@@ -93,19 +124,8 @@ void BackupTest::firstWriteOfTheDayBacksUp() {
 void BackupTest::failedBackupLeavesNoDayFolder() {
     test::TempFolder tmp;
     appendRecords(tmp.folder(), ArchiveKind::Clienti, std::vector<Record>(40, client(QStringLiteral("Rossi"))));
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 20 * 3482;
-    std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    QString message;
-    try {
-        makeBackup(tmp.folder(), QDate(2026, 12, 13), false);
-    } catch (const BackupError& e) {
-        message = e.userText();
-    }
-    setrlimit(RLIMIT_FSIZE, &old);
+    const QString message =
+        failureUnderSizeLimit(20 * 3482, [&] { makeBackup(tmp.folder(), QDate(2026, 12, 13), false); });
     QCOMPARE(message, QStringLiteral("Attenzione: impossibile eseguire il salvataggio di sicurezza degli archivi: file "
                                      "troppo grande."));
     QCOMPARE(entries(tmp.path(QStringLiteral("Backup"))), QStringList());
@@ -139,13 +159,20 @@ void BackupTest::restorePutsBackAndKeepsTheCurrent() {
     addClient(tmp, QStringLiteral("Due"));
     storeRecord(tmp.folder(), ArchiveKind::Incassi, Record(layouts::receipt()), 0);
     const QByteArray current = tmp.read(QStringLiteral("Contatti.pro"));
-    const QString saved = restore(tmp.folder(), QDate(2026, 12, 12), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
-    QCOMPARE(saved, tmp.path(QStringLiteral("Backup/2026-12-13_prima-del-ripristino-090507")));
+    const Restored restored =
+        restore(tmp.folder(), QDate(2026, 12, 12), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
+    QCOMPARE(restored.saved, tmp.path(QStringLiteral("Backup/2026-12-13_prima-del-ripristino-090507")));
+    QVERIFY(restored.verified);
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), backedUp);
     QCOMPARE(tmp.size(QStringLiteral("Operazioni_Incassi.pro")), 0); // there was none that day
     QCOMPARE(tmp.read(QStringLiteral("Backup/2026-12-13_prima-del-ripristino-090507/Contatti.pro")), current);
     QCOMPARE(tmp.size(QStringLiteral("Backup/2026-12-13_prima-del-ripristino-090507/Operazioni_Incassi.pro")), 2373);
     QCOMPARE(dates(backups(tmp.folder())), QList<QDate>{QDate(2026, 12, 12)});
+    // A second restore within the same second keeps what it replaced under a free name.
+    QCOMPARE(restore(tmp.folder(), QDate(2026, 12, 12), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7))).saved,
+             tmp.path(QStringLiteral("Backup/2026-12-13_prima-del-ripristino-090507_2")));
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), backedUp);
+    QCOMPARE(leftBeside(tmp), QStringList());
 }
 
 void BackupTest::restoreRefusedWhileAnotherCopyHoldsAnArchive() {
@@ -164,6 +191,164 @@ void BackupTest::restoreRefusedWhileAnotherCopyHoldsAnArchive() {
         }
     });
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), clients);
+    QCOMPARE(entries(tmp.path(QStringLiteral("Backup"))), QStringList{"2026-12-12"});
+}
+
+// A clock set a year ahead for a while left backups dated after today: they are neither counted nor removed,
+// and every backup of the present that retention keeps stays.
+void BackupTest::futureBackupsNeverCostAPresentOne() {
+    test::TempFolder tmp;
+    addClient(tmp, QStringLiteral("Rossi"));
+    for (QDate day(2027, 6, 1); day <= QDate(2027, 6, 30); day = day.addDays(1))
+        QVERIFY(QDir().mkpath(tmp.path(QStringLiteral("Backup/") + dayName(day))));
+    QStringList warnings;
+    for (QDate day(2026, 12, 1); day <= QDate(2026, 12, 10); day = day.addDays(1))
+        makeBackup(tmp.folder(), day, false, [&](const QString& w) { warnings.append(w); });
+    const std::vector<QDate> all = backups(tmp.folder());
+    QCOMPARE(std::count_if(all.begin(), all.end(), [](QDate d) { return d.year() == 2027; }), 30);
+    QList<QDate> present;
+    for (QDate d : all)
+        if (d.year() == 2026)
+            present.append(d);
+    QCOMPARE(present.size(), 7); // the 7 latest days up to today
+    QCOMPARE(present.front(), QDate(2026, 12, 10));
+    QVERIFY(warnings.last().contains(QStringLiteral("data successiva a oggi")));
+    QVERIFY(warnings.last().contains(QStringLiteral("2027-06-30")));
+}
+
+// A link at a day's name is neither followed nor counted: the day's backup goes under a free name, with a word
+// to the user, and a restore of that day takes it.
+void BackupTest::linkAtTheDayNameNeverFollowed() {
+    test::TempFolder tmp, elsewhere;
+    addClient(tmp, QStringLiteral("Uno"));
+    QVERIFY(QDir().mkpath(tmp.path(QStringLiteral("Backup"))));
+    QVERIFY(QFile::link(elsewhere.dir(), tmp.path(QStringLiteral("Backup/2026-12-12"))));
+    QStringList warnings;
+    const QString made =
+        makeBackup(tmp.folder(), QDate(2026, 12, 12), false, [&](const QString& w) { warnings.append(w); });
+    QCOMPARE(made, tmp.path(QStringLiteral("Backup/2026-12-12_2/")));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.front().contains(QStringLiteral("Backup/2026-12-12_2")));
+    QCOMPARE(entries(elsewhere.dir()), QStringList());
+    QCOMPARE(dates(backups(tmp.folder())), QList<QDate>{QDate(2026, 12, 12)});
+    // Made again the same day: the same folder, no third.
+    QCOMPARE(makeBackup(tmp.folder(), QDate(2026, 12, 12), false), made);
+    const QByteArray backedUp = tmp.read(QStringLiteral("Contatti.pro"));
+    addClient(tmp, QStringLiteral("Due"));
+    restore(tmp.folder(), QDate(2026, 12, 12), QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), backedUp);
+    QCOMPARE(entries(elsewhere.dir()), QStringList());
+}
+
+void BackupTest::damagedBackupRefusedWithNothingTouched_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("cut to 1000 bytes") << "cut"
+                                       << "Operazioni_Incassi.pro non corrisponde";
+    QTest::newRow("one byte changed") << "byte"
+                                      << "Operazioni_Incassi.pro non corrisponde";
+    QTest::newRow("a FIFO in its place") << "fifo"
+                                         << "Operazioni_Incassi.pro non è un file normale";
+    QTest::newRow("a link to /dev/zero") << "zero"
+                                         << "Operazioni_Incassi.pro non è un file normale";
+    QTest::newRow("a link to /etc/passwd") << "passwd"
+                                           << "Operazioni_Incassi.pro non è un file normale";
+    QTest::newRow("removed") << "removed"
+                             << "Operazioni_Incassi.pro manca";
+    QTest::newRow("a file the manifest does not list") << "extra"
+                                                       << "Fornitori.pro non corrisponde";
+    QTest::newRow("manifest not ours") << "manifest"
+                                       << "Contenuto.txt non è leggibile";
+}
+
+// Checked whole before anything is put back: the reason, and the archives, the password store and the backups
+// as they were, with no copy left beside them.
+void BackupTest::damagedBackupRefusedWithNothingTouched() {
+    QFETCH(QString, damage);
+    QFETCH(QString, problem);
+    test::TempFolder tmp;
+    tmp.layInitialPasswordStore();
+    addClient(tmp, QStringLiteral("Uno"));
+    appendRecords(tmp.folder(), ArchiveKind::Incassi, std::vector<Record>(3, Record(layouts::receipt())));
+    makeBackup(tmp.folder(), QDate(2026, 12, 12), false);
+    addClient(tmp, QStringLiteral("Due"));
+    const QString incassi = tmp.path(QStringLiteral("Backup/2026-12-12/Operazioni_Incassi.pro"));
+    const QByteArray native = QFile::encodeName(incassi);
+    if (damage == QLatin1String("cut")) {
+        QVERIFY(QFile::resize(incassi, 1000));
+    } else if (damage == QLatin1String("byte")) {
+        QByteArray bytes = tmp.read(QStringLiteral("Backup/2026-12-12/Operazioni_Incassi.pro"));
+        bytes[100] = 'X';
+        tmp.write(QStringLiteral("Backup/2026-12-12/Operazioni_Incassi.pro"), bytes);
+    } else if (damage == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(incassi));
+        QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+    } else if (damage == QLatin1String("zero") || damage == QLatin1String("passwd")) {
+        QVERIFY(QFile::remove(incassi));
+        QVERIFY(QFile::link(damage == QLatin1String("zero") ? "/dev/zero" : "/etc/passwd", incassi));
+    } else if (damage == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(incassi));
+    } else if (damage == QLatin1String("extra")) {
+        tmp.write(QStringLiteral("Backup/2026-12-12/Fornitori.pro"), QByteArray(3643, ' '));
+    } else {
+        tmp.write(QStringLiteral("Backup/2026-12-12/Contenuto.txt"), "sha256 di nessuno\n");
+    }
+    QCOMPARE(check(tmp.path(QStringLiteral("Backup/2026-12-12/"))).text(), QStringLiteral("danneggiato: ") + problem);
+    const QByteArray clients = tmp.read(QStringLiteral("Contatti.pro"));
+    const QByteArray receipts = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    try {
+        restore(tmp.folder(), QDate(2026, 12, 12), QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        QFAIL("a damaged backup was restored");
+    } catch (const BackupError& e) {
+        QVERIFY(e.refusal());
+        QCOMPARE(e.userText(), QStringLiteral("Attenzione: il backup del 12/12/2026 è danneggiato: %1.").arg(problem));
+    }
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), clients);
+    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), receipts);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Fornitori.pro"))));
+    QCOMPARE(leftBeside(tmp), QStringList());
+    QCOMPARE(entries(tmp.path(QStringLiteral("Backup"))), QStringList{"2026-12-12"});
+}
+
+// A backup made before manifests existed is restored once its files are regular and hold whole records, and the
+// restore says it could not check more; a torn record refuses it.
+void BackupTest::backupWithoutManifest() {
+    test::TempFolder tmp;
+    addClient(tmp, QStringLiteral("Uno"));
+    makeBackup(tmp.folder(), QDate(2026, 12, 12), false);
+    QVERIFY(QFile::remove(tmp.path(QStringLiteral("Backup/2026-12-12/Contenuto.txt"))));
+    const QByteArray backedUp = tmp.read(QStringLiteral("Contatti.pro"));
+    addClient(tmp, QStringLiteral("Due"));
+    QCOMPARE(check(tmp.path(QStringLiteral("Backup/2026-12-12/"))).state, Check::State::Unverifiable);
+    QVERIFY(!restore(tmp.folder(), QDate(2026, 12, 12), QDateTime(QDate(2026, 12, 13), QTime(9, 0))).verified);
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), backedUp);
+    tmp.write(QStringLiteral("Backup/2026-12-12/Contatti.pro"), backedUp + "mezza scheda");
+    try {
+        restore(tmp.folder(), QDate(2026, 12, 12), QDateTime(QDate(2026, 12, 13), QTime(9, 1)));
+        QFAIL("a torn record was restored");
+    } catch (const BackupError& e) {
+        QCOMPARE(e.userText(), QStringLiteral("Attenzione: il backup del 12/12/2026 è danneggiato: Contatti.pro "
+                                              "termina con una scheda incompleta."));
+    }
+}
+
+// The disk fills (here a file-size limit) while the backup is copied beside the archives: the restore's own
+// message, every archive as it was, no copy left.
+void BackupTest::restoreStoppedByTheDiskTouchesNothing() {
+    test::TempFolder tmp;
+    appendRecords(tmp.folder(), ArchiveKind::Clienti, std::vector<Record>(40, client(QStringLiteral("Rossi"))));
+    appendRecords(tmp.folder(), ArchiveKind::Incassi, std::vector<Record>(40, Record(layouts::receipt())));
+    makeBackup(tmp.folder(), QDate(2026, 12, 12), false);
+    appendRecords(tmp.folder(), ArchiveKind::Clienti, std::vector<Record>(10, client(QStringLiteral("Bianchi"))));
+    const QByteArray clients = tmp.read(QStringLiteral("Contatti.pro"));
+    const QByteArray receipts = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    const QString message = failureUnderSizeLimit(
+        20 * 3482, [&] { restore(tmp.folder(), QDate(2026, 12, 12), QDateTime(QDate(2026, 12, 13), QTime(9, 0))); });
+    QCOMPARE(message, QStringLiteral("Attenzione: impossibile ripristinare il backup del 12/12/2026: file troppo "
+                                     "grande."));
+    QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), clients);
+    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), receipts);
+    QCOMPARE(leftBeside(tmp), QStringList());
     QCOMPARE(entries(tmp.path(QStringLiteral("Backup"))), QStringList{"2026-12-12"});
 }
 

@@ -36,14 +36,16 @@ struct Armed {
 Armed g_armed;
 enum State : int { kIdle, kAppending, kCommitting };
 std::atomic<int> g_state{kIdle};
-char g_output[4096] = {};
-std::atomic<bool> g_outputArmed{false};
+constexpr int kOutputSlots = 8;
+char g_outputs[kOutputSlots][4096] = {};
+std::atomic<bool> g_outputArmed[kOutputSlots] = {};
 
 void onInterrupt(int signal) {
     if (g_state.load() == kAppending && ::ftruncate(g_armed.fd, g_armed.size) == 0)
         ::unlink(g_armed.path);
-    if (g_outputArmed.load())
-        ::unlink(g_output);
+    for (int i = 0; i < kOutputSlots; ++i)
+        if (g_outputArmed[i].load())
+            ::unlink(g_outputs[i]);
     // The handler was reset to the default action on entry: the same signal now ends the process as it
     // would have without us.
     ::raise(signal);
@@ -135,16 +137,23 @@ void disarm() {
     g_state.store(kIdle);
 }
 
-void armOutput(const QByteArray& temporaryPath) {
-    g_outputArmed.store(false);
-    const std::size_t n = std::min(sizeof g_output - 1, std::size_t(temporaryPath.size()));
-    std::memcpy(g_output, temporaryPath.constData(), n);
-    g_output[n] = '\0';
-    g_outputArmed.store(true);
+int armOutput(const QByteArray& temporaryPath) {
+    // Slots are taken and given back by the thread that writes outputs; the handler only reads them.
+    for (int i = 0; i < kOutputSlots; ++i) {
+        if (g_outputArmed[i].load())
+            continue;
+        const std::size_t n = std::min(sizeof g_outputs[i] - 1, std::size_t(temporaryPath.size()));
+        std::memcpy(g_outputs[i], temporaryPath.constData(), n);
+        g_outputs[i][n] = '\0';
+        g_outputArmed[i].store(true);
+        return i;
+    }
+    return -1;
 }
 
-void disarmOutput() {
-    g_outputArmed.store(false);
+void disarmOutput(int slot) {
+    if (slot >= 0 && slot < kOutputSlots)
+        g_outputArmed[slot].store(false);
 }
 
 void installInterruptGuard() {

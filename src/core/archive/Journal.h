@@ -40,9 +40,11 @@ void committing();
 void disarm();
 
 // While armed, the same signals remove the temporary file of a whole file being written (a spreadsheet, a
-// PDF), so that an interrupted output leaves nothing behind.
-void armOutput(const QByteArray& temporaryPath);
-void disarmOutput();
+// PDF, the copies a restore prepares), so that an interrupted output leaves nothing behind. A few can be armed
+// at once: armOutput returns the slot to disarm, or -1 when every slot is taken (the file is then left to the
+// sweep of the next write).
+int armOutput(const QByteArray& temporaryPath);
+void disarmOutput(int slot);
 
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP (a signal that is ignored stays ignored). Called
 // once by each executable at start.

@@ -154,7 +154,8 @@ void OutputFile::discard() {
         ::unlink(m_temporary.constData());
     m_temporary.clear();
     releaseLock();
-    journal::disarmOutput();
+    journal::disarmOutput(m_armed);
+    m_armed = -1;
 }
 
 void OutputFile::releaseLock() {
@@ -237,7 +238,7 @@ QIODevice& OutputFile::open() {
     m_lock = ::dup(fd);
     if (m_lock >= 0)
         ::flock(m_lock, LOCK_EX | LOCK_NB);
-    journal::armOutput(m_temporary); // a signal removes it
+    m_armed = journal::armOutput(m_temporary); // a signal removes it
     m_device = std::make_unique<Device>(fd);
     return *m_device;
 }
@@ -262,7 +263,8 @@ void OutputFile::commit() {
     m_temporary.clear();
     m_device.reset();
     releaseLock();
-    journal::disarmOutput();
+    journal::disarmOutput(m_armed);
+    m_armed = -1;
     if (!now)
         return;
     const int dir =

@@ -81,6 +81,7 @@ private:
     bool m_replacing = false;
     bool m_direct = false; // written at its own name, which nothing held before
     int m_lock = -1;       // holds the temporary file's lock until the rename
+    int m_armed = -1;      // the slot in which a signal finds the temporary file
     QByteArray m_temporary;
     std::unique_ptr<Device> m_device;
 };

@@ -2,6 +2,7 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Journal.h"
+#include "core/archive/RestoreJournal.h"
 #include "core/base/Hold.h"
 #include "core/base/Log.h"
 
@@ -87,6 +88,40 @@ void RecordFile::failNotRegular(const QString& path) const {
 }
 
 void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
+    const QString folder = m_path.left(m_path.lastIndexOf(QLatin1Char('/')) + 1);
+    m_appendFrom = -1;
+    m_access = access;
+    m_count = m_position = 0;
+    dropWindow();
+    m_ahead.clear();
+    for (int attempt = 1;; ++attempt) {
+        openDescriptor(access);
+        if (m_absent)
+            return;
+        hold::at("open");
+        lock(access, lockWait);
+        // A restore that died half-way is completed before anything is read or written: the folder then holds
+        // every archive of the backup, never some of them.
+        if (restorejournal::pending(folder)) {
+            restorejournal::complete(folder, lockWait);
+            closeDescriptor();
+            continue;
+        }
+        // A restore renames its copies over the archives: the file we locked may no longer be the archive.
+        if (atItsName())
+            break;
+        closeDescriptor();
+        if (attempt == 10) {
+            errno = ESTALE;
+            fail("open");
+        }
+    }
+    m_count = fileSize() / m_recordSize;
+    if (journal::exists(m_path))
+        settleJournal(access);
+}
+
+void RecordFile::openDescriptor(Access access) {
     const QByteArray native = m_path.toLocal8Bit();
     // Never through a link: in a shared folder anyone could plant one that points anywhere on the disk. Not
     // blocking, so that a FIFO planted at the name is refused rather than waited on.
@@ -99,10 +134,6 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
         m_fd = ::open(native.constData(), O_RDONLY | kFlags);
         if (m_fd < 0 && errno == ENOENT) {
             m_absent = true;
-            m_count = m_position = 0;
-            m_appendFrom = -1;
-            m_access = access;
-            dropWindow();
             return;
         }
     }
@@ -116,15 +147,19 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
         fail("stat");
     if (!S_ISREG(st.st_mode))
         failNotRegular(m_path);
-    lock(access, lockWait);
-    m_count = fileSize() / m_recordSize;
-    m_position = 0;
-    m_appendFrom = -1;
-    if (journal::exists(m_path))
-        settleJournal(access);
-    m_access = access;
-    dropWindow();
-    m_ahead.clear();
+}
+
+bool RecordFile::atItsName() const {
+    struct stat opened {
+    }, named{};
+    return ::fstat(m_fd, &opened) == 0 && ::lstat(m_path.toLocal8Bit().constData(), &named) == 0 &&
+           opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+}
+
+void RecordFile::closeDescriptor() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 qint64 RecordFile::fileSize() const {

@@ -68,6 +68,10 @@ private:
     [[noreturn]] void failBusy() const;
     [[noreturn]] void failNotRegular(const QString& path) const;
     QString fileName() const;
+    void openDescriptor(Access access);
+    void closeDescriptor();
+    // Whether the name still leads to the file we opened.
+    bool atItsName() const;
     void lock(Access access, std::chrono::milliseconds wait);
     bool tryLock(short type);
     // A journal left by an append that never finished (its process died: we hold the lock) is undone:

@@ -2,7 +2,8 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/InputFile.h"
-#include "core/archive/OutputFile.h"
+#include "core/archive/RestoreJournal.h"
+#include "core/backup/BackupFiles.h"
 #include "core/base/Hold.h"
 #include "core/shell/PasswordStore.h"
 
@@ -13,136 +14,47 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tallivo::backup {
+
+using namespace detail;
+
 namespace {
 
-constexpr ArchiveKind kArchives[] = {ArchiveKind::Clienti, ArchiveKind::Fornitori, ArchiveKind::Incassi,
-                                     ArchiveKind::Pagamenti};
-constexpr qint64 kMaxStoreBytes = 64 * 1024;
-
-[[noreturn]] void failWith(const QString& cause) {
-    throw BackupError(
-        QStringLiteral("Attenzione: impossibile eseguire il salvataggio di sicurezza degli archivi: %1.").arg(cause));
+QString makingSays(const QString& cause) {
+    return QStringLiteral("Attenzione: impossibile eseguire il salvataggio di sicurezza degli archivi: %1.").arg(cause);
 }
 
-[[noreturn]] void failWithErrno(int errnum) {
-    failWith(causeText(outputCause(errnum)));
-}
-
+// "2026-12-13" or "2026-12-13_2": the day of a backup folder's name.
 std::optional<QDate> dayOf(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!pattern.match(name).hasMatch())
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(_[1-9]\\d{0,3})?$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
         return std::nullopt;
-    const QDate day = QDate::fromString(name, QStringLiteral("yyyy-MM-dd"));
+    const QDate day = QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())
         return std::nullopt;
     return day;
 }
 
-void syncFolder(const QString& path) {
-    const int dir = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::fsync(dir) != 0) {
-        const int cause = errno;
-        if (dir >= 0)
-            ::close(dir);
-        failWithErrno(cause);
-    }
-    ::close(dir);
+bool isRealFolder(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A new file in a folder of our own, written by `fill` (which hands its bytes to the sink it is given) and
-// synced.
-void writeNewFile(const QString& path,
-                  const std::function<void(const std::function<bool(const char*, qint64)>&)>& fill) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        failWithErrno(errno);
-    int failure = 0;
-    const auto sink = [&](const char* data, qint64 length) {
-        while (length > 0) {
-            const ssize_t n = ::write(fd, data, size_t(length));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failure = n == 0 ? ENOSPC : errno;
-                return false;
-            }
-            data += n;
-            length -= n;
-        }
-        return true;
-    };
-    try {
-        fill(sink);
-    } catch (const ArchiveError& e) {
-        ::close(fd);
-        if (failure) // the archive was read; the copy could not be written
-            failWithErrno(failure);
-        throw;
-    }
-    if (failure || ::fsync(fd) != 0) {
-        const int cause = failure ? failure : errno;
-        ::close(fd);
-        failWithErrno(cause);
-    }
-    if (::close(fd) != 0)
-        failWithErrno(errno);
-}
-
-void copyPasswordStore(const ProgramFolder& folder, const QString& into) {
-    const WholeInput store = readWholeInput(folder.file(kPasswordStoreName), kMaxStoreBytes, Links::Refuse);
-    if (store.status == InputStatus::Missing)
-        return;
-    if (store.status != InputStatus::Ok)
-        failWith(QStringLiteral("la password non si può leggere"));
-    writeNewFile(into + kPasswordStoreName,
-                 [&](const auto& sink) { sink(store.bytes.constData(), store.bytes.size()); });
-}
-
-// A fresh folder beside the backups, hidden from them by its name, removed unless kept.
-class WorkFolder {
-public:
-    explicit WorkFolder(const QString& root) {
-        QByteArray name = QFile::encodeName(root + QStringLiteral(".in-corso-XXXXXX"));
-        if (!::mkdtemp(name.data()))
-            failWithErrno(errno);
-        m_path = QFile::decodeName(name) + QLatin1Char('/');
-        // Held while the folder is being made: a sweep leaves a live one alone.
-        m_lock = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_lock >= 0)
-            ::flock(m_lock, LOCK_EX | LOCK_NB);
-    }
-    ~WorkFolder() {
-        if (!m_path.isEmpty())
-            QDir(m_path).removeRecursively();
-        if (m_lock >= 0)
-            ::close(m_lock);
-    }
-    const QString& path() const { return m_path; }
-    void keep() { m_path.clear(); }
-
-private:
-    QString m_path;
-    int m_lock = -1;
-};
-
-QString ensureRoot(const ProgramFolder& folder) {
+QString ensureRoot(const ProgramFolder& folder, const Say& say) {
     const QString root = backupFolder(folder);
     struct stat st {};
     if (::lstat(QFile::encodeName(root.chopped(1)).constData(), &st) == 0) {
         if (!S_ISDIR(st.st_mode))
-            failWith(QStringLiteral("\"Backup\" nella cartella del programma non è una cartella"));
+            failWith(say, QStringLiteral("\"Backup\" nella cartella del programma non è una cartella"));
     } else if (::mkdir(QFile::encodeName(root.chopped(1)).constData(), 0755) != 0 && errno != EEXIST) {
-        failWithErrno(errno);
+        failWithErrno(say, errno);
     }
     return root;
 }
@@ -157,90 +69,45 @@ QString dayName(QDate day) {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+QString dayText(QDate day) {
+    return day.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 QString warningText(const QString& cause) {
     return cause + QStringLiteral("\r\n\r\nIl salvataggio dei dati prosegue comunque.");
 }
 
-namespace {
-
-// Half-made backups of a process that was killed: no live one holds their lock.
-void sweepStaleWork(const QString& root) {
-    const QDir dir(root);
-    for (const QString& name : dir.entryList({QStringLiteral(".in-corso-*")}, QDir::Dirs | QDir::Hidden)) {
-        const int fd = ::open(QFile::encodeName(dir.filePath(name)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            QDir(dir.filePath(name)).removeRecursively();
-        ::close(fd);
-    }
-}
-
-} // namespace
-
-void makeBackup(const ProgramFolder& folder, QDate day, bool replace) {
-    const QString root = ensureRoot(folder);
-    sweepStaleWork(root);
-    const QString target = root + dayName(day);
-    if (!replace && QFileInfo(target).isDir())
-        return;
-    WorkFolder work(root);
-    for (ArchiveKind kind : kArchives) {
-        const ArchiveInfo& info = archiveInfo(kind);
-        if (!QFileInfo::exists(folder.file(info.fileName)))
-            continue;
-        // Under the archive's shared lock: no writer is in the middle of a record while it is copied.
-        try {
-            withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
-                writeNewFile(work.path() + info.fileName, [&](const auto& sink) { file.copyRecords(sink); });
-            });
-            hold::at("backup");
-        } catch (const ArchiveError& e) {
-            failWith(e.cause() == ArchiveError::Cause::Busy
-                         ? QStringLiteral("l'archivio %1 è in uso da un'altra copia del programma").arg(info.fileName)
-                         : QStringLiteral("l'archivio %1 non si può leggere").arg(info.fileName));
-        }
-    }
-    copyPasswordStore(folder, work.path());
-    syncFolder(work.path());
-    const QByteArray native = QFile::encodeName(target);
-    if (replace && QFileInfo(target).isDir()) {
-        WorkFolder old(root);
-        // The old backup goes aside and the new one takes its name: one of the two is always whole.
-        const QByteArray aside = QFile::encodeName(old.path() + QStringLiteral("vecchio"));
-        if (::rename(native.constData(), aside.constData()) != 0)
-            failWithErrno(errno);
-        if (::rename(QFile::encodeName(work.path().chopped(1)).constData(), native.constData()) != 0) {
-            const int cause = errno;
-            ::rename(aside.constData(), native.constData());
-            failWithErrno(cause);
-        }
-    } else if (::rename(QFile::encodeName(work.path().chopped(1)).constData(), native.constData()) != 0) {
-        // Another copy of the program made the day's backup meanwhile: that one stands.
-        if (errno != EEXIST && errno != ENOTEMPTY)
-            failWithErrno(errno);
-        return;
-    }
-    work.keep();
-    syncFolder(root);
-    // Backups no longer kept go; one that cannot be removed now is removed another day.
-    for (QDate old : expired(backups(folder)))
-        QDir(root + dayName(old)).removeRecursively();
+std::vector<Entry> entries(const ProgramFolder& folder) {
+    std::vector<std::pair<Entry, QString>> found;
+    const QDir root(backupFolder(folder));
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (const std::optional<QDate> day = dayOf(name))
+            found.push_back({{*day, root.filePath(name) + QLatin1Char('/')}, name});
+    // Newest first; of one day, the folder made last (the highest number) first.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (a.first.day != b.first.day)
+            return a.first.day > b.first.day;
+        return a.second.size() != b.second.size() ? a.second.size() > b.second.size() : a.second > b.second;
+    });
+    std::vector<Entry> list;
+    for (auto& [entry, name] : found)
+        list.push_back(std::move(entry));
+    return list;
 }
 
 std::vector<QDate> backups(const ProgramFolder& folder) {
     std::vector<QDate> days;
-    const QDir root(backupFolder(folder));
-    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-        if (const std::optional<QDate> day = dayOf(name))
-            days.push_back(*day);
-    std::sort(days.begin(), days.end(), std::greater<>());
+    for (const Entry& e : entries(folder))
+        if (days.empty() || days.back() != e.day)
+            days.push_back(e.day);
     return days;
 }
 
-std::vector<QDate> expired(std::vector<QDate> days) {
+std::vector<QDate> expired(std::vector<QDate> days, QDate today) {
     std::sort(days.begin(), days.end(), std::greater<>());
     days.erase(std::unique(days.begin(), days.end()), days.end());
+    // A day after today is no backup of the past: it neither counts nor goes.
+    days.erase(std::remove_if(days.begin(), days.end(), [&](QDate d) { return d > today; }), days.end());
     std::set<QDate> kept;
     // The newest day of each of the latest `count` periods that have a backup.
     const auto keepNewestOf = [&](int count, const std::function<int(QDate)>& period) {
@@ -266,53 +133,151 @@ std::vector<QDate> expired(std::vector<QDate> days) {
     return gone;
 }
 
-QString restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
-    const QString root = ensureRoot(folder);
-    const QString source = root + dayName(day) + QLatin1Char('/');
-    if (!QFileInfo(source).isDir())
-        failWith(QStringLiteral("il salvataggio del %1 non esiste").arg(day.toString(QStringLiteral("dd/MM/yyyy"))));
-    // Every archive either side holds, locked at once: while another copy holds one, nothing changes.
-    std::vector<std::pair<ArchiveKind, std::unique_ptr<RecordFile>>> files;
+QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
+                   const std::function<void(const QString&)>& warn) {
+    const QString root = ensureRoot(folder, makingSays);
+    sweepStaleWork(root);
+    sweepRestoreCopies(folder);
+    const std::vector<Entry> all = entries(folder);
+    const auto sameDay = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.day == day; });
+    if (!replace && sameDay != all.end())
+        return sameDay->path;
+
+    WorkFolder work(makingSays, root);
+    Manifest manifest;
     for (ArchiveKind kind : kArchives) {
         const ArchiveInfo& info = archiveInfo(kind);
-        if (!QFileInfo::exists(folder.file(info.fileName)) && !QFileInfo::exists(source + info.fileName))
+        if (!taken(folder.file(info.fileName)))
             continue;
-        auto file = std::make_unique<RecordFile>(folder.file(info.fileName), info.layout.size());
-        file->open(Access::Write, folder.lockWait());
-        files.emplace_back(kind, std::move(file));
-    }
-    // The files as they are now, kept aside before anything is put back.
-    const QString savedName =
-        dayName(now.date()) + QStringLiteral("_prima-del-ripristino-") + now.toString(QStringLiteral("HHmmss"));
-    {
-        WorkFolder work(root);
-        for (auto& entry : files) {
-            RecordFile& file = *entry.second;
-            writeNewFile(work.path() + archiveInfo(entry.first).fileName,
-                         [&](const auto& sink) { file.copyRecords(sink); });
+        // Under the archive's shared lock: no writer is in the middle of a record while it is copied.
+        try {
+            withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
+                manifest.push_back({info.fileName, writeNewFile(makingSays, work.path() + info.fileName,
+                                                                [&](const Sink& sink) { file.copyRecords(sink); })});
+            });
+            hold::at("backup");
+        } catch (const ArchiveError& e) {
+            failWith(makingSays,
+                     e.cause() == ArchiveError::Cause::Busy
+                         ? QStringLiteral("l'archivio %1 è in uso da un'altra copia del programma").arg(info.fileName)
+                         : QStringLiteral("l'archivio %1 non si può leggere").arg(info.fileName));
         }
-        copyPasswordStore(folder, work.path());
-        syncFolder(work.path());
-        if (::rename(QFile::encodeName(work.path().chopped(1)).constData(),
-                     QFile::encodeName(root + savedName).constData()) != 0)
-            failWithErrno(errno);
-        work.keep();
     }
-    for (auto& [kind, file] : files) {
-        QFile saved(source + archiveInfo(kind).fileName);
-        if (saved.exists() && !saved.open(QIODevice::ReadOnly))
-            failWith(QStringLiteral("il file %1 del salvataggio non si può leggere").arg(archiveInfo(kind).fileName));
-        file->replaceRecords(saved); // an archive the backup did not have was empty then
+    copyPasswordStore(makingSays, folder, work.path(), manifest);
+    writeManifest(makingSays, work.path(), manifest);
+    syncFolder(makingSays, work.path());
+
+    // The day's name, or the first free one after it when the name is taken by what is not a backup (a link is
+    // never followed, nor removed).
+    QString target = root + dayName(day);
+    for (int n = 2; taken(target) && !isRealFolder(target); ++n)
+        target = root + dayName(day) + QStringLiteral("_%1").arg(n);
+    if (target != root + dayName(day) && warn)
+        warn(QStringLiteral("Attenzione: Backup/%1 non è una cartella di salvataggio (un collegamento o un file, che "
+                            "non viene seguito né toccato): il salvataggio è in Backup/%2.")
+                 .arg(dayName(day), QFileInfo(target).fileName()));
+    if (replace && isRealFolder(target)) {
+        WorkFolder old(makingSays, root);
+        // The old backup goes aside and the new one takes its name: one of the two is always whole.
+        const QByteArray aside = QFile::encodeName(old.path() + QStringLiteral("vecchio"));
+        if (::rename(QFile::encodeName(target).constData(), aside.constData()) != 0)
+            failWithErrno(makingSays, errno);
+        if (!work.renameTo(makingSays, target)) {
+            const int cause = errno;
+            ::rename(aside.constData(), QFile::encodeName(target).constData());
+            failWithErrno(makingSays, cause);
+        }
+    } else if (!work.renameTo(makingSays, target)) {
+        // Another copy of the program made the day's backup meanwhile: that one stands.
+        if (!isRealFolder(target))
+            failWith(makingSays, QStringLiteral("Backup/%1 è occupato").arg(QFileInfo(target).fileName()));
     }
-    const WholeInput store = readWholeInput(source + kPasswordStoreName, kMaxStoreBytes);
-    if (store.status == InputStatus::Ok) {
-        OutputFile out(folder.file(kPasswordStoreName));
-        out.open().write(store.bytes);
-        out.commit();
+    syncFolder(makingSays, root);
+    // Backups no longer kept go; one that cannot be removed now is removed another day.
+    const std::vector<QDate> gone = expired(backups(folder), day);
+    for (const Entry& e : entries(folder))
+        if (std::find(gone.begin(), gone.end(), e.day) != gone.end())
+            QDir(e.path).removeRecursively();
+    if (warn) {
+        QStringList later;
+        for (const Entry& e : entries(folder))
+            if (e.day > day)
+                later.append(QFileInfo(e.path.chopped(1)).fileName());
+        if (!later.isEmpty())
+            warn(QStringLiteral("Attenzione: in Backup ci sono salvataggi con una data successiva a oggi (%1): "
+                                "l'orologio del computer era forse regolato male. Non vengono contati né rimossi; "
+                                "si possono eliminare a mano.")
+                     .arg(later.join(QStringLiteral(", "))));
     }
-    for (auto& [kind, file] : files)
-        file->close();
-    return root + savedName;
+    return target + QLatin1Char('/');
+}
+
+QString Check::text() const {
+    switch (state) {
+    case State::Verified:
+        return QStringLiteral("verificato");
+    case State::Unverifiable:
+        return QStringLiteral("non verificabile (fatto prima dell'elenco di controllo: schede intere, somme non "
+                              "controllate)");
+    case State::Damaged:
+        break;
+    }
+    return QStringLiteral("danneggiato: ") + problem;
+}
+
+Check check(const QString& backupPath) {
+    Check result;
+    const Say say = [](const QString& cause) { return QStringLiteral("Attenzione: %1.").arg(cause); };
+    bool unsound = false;
+    const std::optional<Manifest> manifest = readManifest(backupPath, unsound);
+    if (unsound) {
+        result.problem = kManifestName + QStringLiteral(" non è leggibile");
+        return result;
+    }
+    const auto expected = [&](const QString& name) -> std::optional<Digest> {
+        for (const ManifestLine& line : *manifest)
+            if (line.name == name)
+                return line.digest;
+        return std::nullopt;
+    };
+    if (manifest) {
+        for (const ManifestLine& line : *manifest) {
+            if (!restorejournal::restorableNames().contains(line.name)) {
+                result.problem = kManifestName + QStringLiteral(" non è leggibile");
+                return result;
+            }
+        }
+    }
+    for (ArchiveKind kind : kArchives) {
+        const ArchiveInfo& info = archiveInfo(kind);
+        const QString path = backupPath + info.fileName;
+        const std::optional<Digest> wanted = manifest ? expected(info.fileName) : std::nullopt;
+        if (!wanted && !taken(path))
+            continue; // the archive did not exist that day
+        if (manifest && !wanted) {
+            result.problem = info.fileName + QStringLiteral(" non corrisponde");
+            return result;
+        }
+        if (const std::optional<QString> problem = readChecked(say, path, wanted, info.layout.size(), {})) {
+            result.problem = *problem;
+            return result;
+        }
+        result.records[std::size_t(kind)] = QFileInfo(path).size() / info.layout.size();
+    }
+    const QString store = backupPath + kPasswordStoreName;
+    const std::optional<Digest> wanted = manifest ? expected(kPasswordStoreName) : std::nullopt;
+    if (wanted || taken(store)) {
+        if (manifest && !wanted) {
+            result.problem = kPasswordStoreName + QStringLiteral(" non corrisponde");
+            return result;
+        }
+        if (const std::optional<QString> problem = readChecked(say, store, wanted, 0, {})) {
+            result.problem = *problem;
+            return result;
+        }
+    }
+    result.state = manifest ? Check::State::Verified : Check::State::Unverifiable;
+    return result;
 }
 
 DailyBackup::DailyBackup(std::function<QDate()> today, std::function<void(const QString&)> warn)
@@ -326,7 +291,8 @@ void DailyBackup::beforeWrite(const ProgramFolder& folder) {
     // Tried once a day: a backup that cannot be made is not retried at every save, and is said once a run.
     m_done = today;
     try {
-        makeBackup(folder, today, false);
+        // What a user should know of the backups goes to the log here: a save is no moment for it.
+        makeBackup(folder, today, false, [](const QString& text) { qCWarning(lcBackup).noquote() << text; });
     } catch (const Failure& e) {
         if (!m_warned) {
             m_warned = true;

@@ -7,47 +7,91 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <vector>
 
 namespace tallivo::backup {
 
 // Backups live in the program folder, one folder a day: Backup/AAAA-MM-GG, holding the four archives (those
-// that exist) and the password store as they were before the first write of that day.
+// that exist), the password store as they were before the first write of that day, and a manifest of them.
+// When the day's name is taken by something that is not a folder (a link), the backup goes under the first
+// free AAAA-MM-GG_N instead.
 
 QString backupFolder(const ProgramFolder& folder); // "…/Backup/"
 QString dayName(QDate day);                        // "2026-12-13"
+QString dayText(QDate day);                        // "13/12/2026"
 
-// A backup that could not be made or put back; its text says why, in Italian.
+// A backup that could not be made, checked or put back; its text says why, in Italian. A refusal is a backup
+// found damaged (tallivo-cli exits 1 for it); any other failure is one of the disk or the folder (exit 3).
 class BackupError : public Failure {
 public:
-    explicit BackupError(QString text) : Failure(lcBackup(), text), m_text(std::move(text)) {}
+    explicit BackupError(QString text, bool refusal = false)
+        : Failure(lcBackup(), text), m_text(std::move(text)), m_refusal(refusal) {}
     QString userText() const override { return m_text; }
+    bool refusal() const { return m_refusal; }
 
 private:
     QString m_text;
+    bool m_refusal;
 };
 
-// Makes the backup of `day`: every archive copied under its own shared lock (so that no copy holds a torn
-// record), into a temporary folder renamed to Backup/AAAA-MM-GG once complete, so that a half-made backup
-// is never taken for a whole one. An existing backup of that day is replaced only when `replace`. Then the
-// retention removes the backups no longer kept. Throws BackupError or ArchiveError (an archive another copy
-// holds past the wait).
-void makeBackup(const ProgramFolder& folder, QDate day, bool replace);
+// One backup folder: its day and where it is.
+struct Entry {
+    QDate day;
+    QString path; // ending with a separator
+};
 
-// The days that have a backup, newest first: only folders named AAAA-MM-GG count.
+// The backups, newest first: only real folders named AAAA-MM-GG (or AAAA-MM-GG_N), never links.
+std::vector<Entry> entries(const ProgramFolder& folder);
+// Their days, newest first.
 std::vector<QDate> backups(const ProgramFolder& folder);
 
-// The backups that retention removes from `days` (any order): kept are the newest of each of the 7 latest
-// days, of each of the 4 latest ISO weeks and of each of the 12 latest months that have one.
-std::vector<QDate> expired(std::vector<QDate> days);
+// Makes the backup of `day` (today): every archive copied under its own shared lock (so that no copy holds a
+// torn record), with its size and SHA-256 in the manifest, into a temporary folder renamed once complete, so
+// that a half-made backup is never taken for a whole one. An existing backup of that day is replaced only when
+// `replace`. Then the retention removes the backups no longer kept. Returns the backup's folder, which exists;
+// `warn` hears what the user should know (a name taken by a link, backups dated after today). Throws
+// BackupError, or ArchiveError when an archive another copy holds past the wait.
+QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
+                   const std::function<void(const QString&)>& warn = {});
 
-// Puts the backup of `day` back: first the current files are saved as a backup of their own
-// (Backup/AAAA-MM-GG_prima-del-ripristino-HHMMSS, kept until removed by hand), then each archive is
-// rewritten under its exclusive lock, all four locks held at once, and the password store replaced. While
-// another copy of the program holds an archive, nothing changes (ArchiveError, Busy). Returns the folder the
-// current files were saved in.
-QString restore(const ProgramFolder& folder, QDate day, const QDateTime& now);
+// The backups that retention removes from `days` (any order), seen on `today`: kept are the newest of each of
+// the 7 latest days, of each of the 4 latest ISO weeks and of each of the 12 latest months that have one, counting
+// only days up to today. A backup dated after today (a clock set wrong for a while) is neither counted nor
+// removed.
+std::vector<QDate> expired(std::vector<QDate> days, QDate today);
+
+// What a check of a backup found.
+struct Check {
+    enum class State { Verified, Unverifiable, Damaged };
+    State state = State::Damaged;
+    QString problem;                 // Damaged: the file and what is wrong with it
+    std::array<qint64, 4> records{}; // of each archive, in the order of ArchiveKind
+    // "verificato", "non verificabile: …", "danneggiato: …"
+    QString text() const;
+};
+
+// Checks a backup folder against its manifest: every file a regular file, not a link, of the size and SHA-256
+// the manifest gives, each archive a whole number of records. A backup made before manifests existed is checked
+// for regular files and whole records only. Reads at most the size the manifest gives of each file.
+Check check(const QString& backupPath);
+
+// What a restore did.
+struct Restored {
+    QString saved;         // the folder the files it replaced were saved in
+    bool verified = false; // false: the backup had no manifest to check it against
+};
+
+// Puts the backup of `day` back, all or nothing. The backup is checked first (see check()) and each of its
+// files copied into a temporary file beside the file it will replace; only when every copy is whole and on disk
+// are the archives locked, the current files saved as a backup of their own
+// (Backup/AAAA-MM-GG_prima-del-ripristino-HHMMSS, a free name), and the copies renamed over them through a
+// restore journal that the next access of either program completes should this process die. Interrupted
+// before that (a signal, a full disk), it leaves the archives as they were and no copy behind. While another
+// copy of the program holds an archive, nothing changes (ArchiveError, Busy). A damaged backup is refused
+// (BackupError, a refusal) with nothing touched.
+Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now);
 
 // The write hook of both programs: before the first write of each calendar day, that day's backup. A backup
 // that cannot be made is said once a run through `warn` and never stops the write.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -41,9 +42,14 @@ void at(const char* step) {
         return;
     if (w->seen.fetch_add(1) + 1 != w->count)
         return;
+    static volatile std::sig_atomic_t resumed = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int) { resumed = 1; };
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGUSR1, &action, nullptr);
     const QByteArray line = QByteArray("tallivo-hold ") + step + '\n';
     (void)::write(STDERR_FILENO, line.constData(), size_t(line.size()));
-    for (;;)
+    while (!resumed)
         ::pause();
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/archive/OutputFile.h"
 
+#include "core/archive/ArchiveError.h"
 #include "core/archive/InputFile.h"
+#include "core/archive/RestoreJournal.h"
 #include "core/archive/Text.h"
 #include "core/shell/Crypt.h"
 #include "core/shell/IniFile.h"
@@ -24,7 +26,15 @@ constexpr qint64 kMaxStoreBytes = 64 * 1024;
 
 // The store as text; an empty one when there is no file; nothing when it cannot be read or is not a
 // file of a sane size (`notRegular` says when it is a link, a folder or a device).
-std::optional<IniFile> load(const QString& path, bool* notRegular = nullptr) {
+std::optional<IniFile> load(const ProgramFolder& folder, const QString& path, bool* notRegular = nullptr) {
+    // A restore that died half-way is completed first: the store is one of the files it puts back.
+    if (restorejournal::pending(folder.dir())) {
+        try {
+            restorejournal::complete(folder.dir(), folder.lockWait());
+        } catch (const ArchiveError&) {
+            return std::nullopt;
+        }
+    }
     const WholeInput input = readWholeInput(path, kMaxStoreBytes, Links::Refuse);
     if (notRegular)
         *notRegular = input.status == InputStatus::NotRegular;
@@ -77,7 +87,7 @@ PasswordStore::PasswordStore(const ProgramFolder& folder)
     : m_folder(folder), m_path(folder.file(kPasswordStoreName)), m_dir(folder.dir()) {}
 
 std::optional<QString> PasswordStore::read() const {
-    const auto ini = load(m_path);
+    const auto ini = load(m_folder, m_path);
     if (!ini)
         return std::nullopt;
     return storedPassword(*ini);
@@ -85,7 +95,7 @@ std::optional<QString> PasswordStore::read() const {
 
 LoginResult PasswordStore::login(const QString& typed) const {
     bool notRegular = false;
-    const auto ini = load(m_path, &notRegular);
+    const auto ini = load(m_folder, m_path, &notRegular);
     if (notRegular)
         return LoginResult::NotRegular;
     const auto stored = ini ? storedPassword(*ini) : std::nullopt;
@@ -100,7 +110,7 @@ LoginResult PasswordStore::login(const QString& typed) const {
 ChangeResult PasswordStore::change(const QString& oldTyped, const QString& newTyped,
                                    const QString& confirmation) const {
     bool notRegular = false;
-    auto ini = load(m_path, &notRegular);
+    auto ini = load(m_folder, m_path, &notRegular);
     if (notRegular)
         return ChangeResult::NotRegular;
     if (!ini)

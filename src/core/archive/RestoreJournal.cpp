@@ -1,0 +1,188 @@
+#include "core/archive/RestoreJournal.h"
+
+#include "core/archive/ArchiveError.h"
+#include "core/base/Hold.h"
+#include "core/base/Log.h"
+#include "core/base/SystemFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tallivo::restorejournal {
+namespace {
+
+constexpr char kMagic[] = "tallivo-restore 1\n";
+constexpr qint64 kMaxJournalBytes = 1024;
+const QString kJournalName = QStringLiteral(".ripristino-in-corso");
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+[[noreturn]] void fail(const char* step, const QString& path) {
+    const int cause = errno;
+    throw ArchiveError(QStringLiteral("%1 %2: %3 (errno %4)")
+                           .arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(cause)))
+                           .arg(cause),
+                       ArchiveError::causeOf(cause));
+}
+
+// Every copy the journal names, renamed over its name; one already renamed is passed over, so that completing
+// twice is completing once.
+void renameAll(const QString& folder, const QStringList& names) {
+    bool first = true;
+    for (const QString& name : names) {
+        const QByteArray from = native(temporaryFor(folder, name));
+        struct stat st {};
+        if (::lstat(from.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::rename(from.constData(), native(folder + name).constData()) != 0)
+            fail("restore rename", folder + name);
+        if (first)
+            hold::at("restore-rename");
+        first = false;
+    }
+    if (!systemfile::syncFolder(folder))
+        fail("restore sync", folder);
+    if (::unlink(native(pathIn(folder)).constData()) != 0 && errno != ENOENT)
+        fail("restore journal", pathIn(folder));
+    if (!systemfile::syncFolder(folder))
+        fail("restore sync", folder);
+}
+
+std::optional<QStringList> namesIn(int fd) {
+    char buffer[kMaxJournalBytes + 1];
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, 0);
+    if (got <= 0 || got > kMaxJournalBytes)
+        return std::nullopt;
+    const QByteArray text(buffer, got);
+    if (!text.startsWith(kMagic) || !text.endsWith('\n'))
+        return std::nullopt;
+    QStringList names;
+    for (const QByteArray& line : text.mid(qsizetype(sizeof kMagic) - 1).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(line);
+        if (!restorableNames().contains(name))
+            return std::nullopt;
+        names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
+QString pathIn(const QString& folder) {
+    return folder + kJournalName;
+}
+
+QString temporaryFor(const QString& folder, const QString& name) {
+    return folder + QLatin1Char('.') + name + QStringLiteral(".ripristino");
+}
+
+const QStringList& restorableNames() {
+    static const QStringList names = {QStringLiteral("Contatti.pro"), QStringLiteral("Fornitori.pro"),
+                                      QStringLiteral("Operazioni_Incassi.pro"),
+                                      QStringLiteral("Operazioni_Pagamenti.pro"), QStringLiteral("unins000.dll")};
+    return names;
+}
+
+bool pending(const QString& folder) {
+    struct stat st {};
+    return ::lstat(native(pathIn(folder)).constData(), &st) == 0;
+}
+
+void complete(const QString& folder, std::chrono::milliseconds wait) {
+    const QString path = pathIn(folder);
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return; // completed meanwhile
+        if (errno != ELOOP)
+            fail("restore journal", path);
+    }
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        throw ArchiveError(QStringLiteral("%1: non è un file normale").arg(path), ArchiveError::Cause::NotRegular,
+                           kJournalName);
+    }
+    // The restore that wrote it holds its lock while it lives: it is waited for, as a lock of an archive is.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            throw ArchiveError(QStringLiteral("%1: ripristino in corso").arg(path), ArchiveError::Cause::Busy);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Someone else may have completed it while we waited: the name no longer leads to what we locked.
+    struct stat now {};
+    if (::lstat(native(path).constData(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+        ::close(fd);
+        return;
+    }
+    const std::optional<QStringList> names = namesIn(fd);
+    try {
+        if (names) {
+            qCWarning(lcBackup).noquote() << QStringLiteral("%1: ripristino interrotto, completato (%2)")
+                                                 .arg(path, names->join(QStringLiteral(", ")));
+            renameAll(folder, *names);
+        } else {
+            qCWarning(lcBackup).noquote()
+                << QStringLiteral("%1: giornale del ripristino non valido, rimosso").arg(path);
+            if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
+                fail("restore journal", path);
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+}
+
+Writer::Writer(QString folder, QStringList names) : m_folder(std::move(folder)), m_names(std::move(names)) {
+    const QByteArray target = native(pathIn(m_folder));
+    const QByteArray partial = target + ".tmp";
+    ::unlink(partial.constData());
+    const int fd = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail("restore journal", pathIn(m_folder));
+    // Locked before it has its name: nobody completes a journal whose restore is alive.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    QByteArray text(kMagic);
+    for (const QString& name : std::as_const(m_names))
+        text += name.toUtf8() + '\n';
+    bool named = false;
+    if (!systemfile::writeAll(fd, text) || ::fsync(fd) != 0 ||
+        !(named = ::rename(partial.constData(), target.constData()) == 0) || !systemfile::syncFolder(m_folder)) {
+        const int cause = errno;
+        // Not on disk for sure: no journal may stand, or the next access would complete a restore we call failed.
+        ::unlink(named ? target.constData() : partial.constData());
+        ::close(fd);
+        errno = cause;
+        fail("restore journal", pathIn(m_folder));
+    }
+    m_lock = fd;
+}
+
+Writer::~Writer() {
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+void Writer::apply() {
+    renameAll(m_folder, m_names);
+    ::close(m_lock);
+    m_lock = -1;
+}
+
+} // namespace tallivo::restorejournal

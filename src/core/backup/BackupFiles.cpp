@@ -1,0 +1,250 @@
+#include "core/backup/BackupFiles.h"
+
+#include "core/archive/Archive.h"
+#include "core/archive/ArchiveError.h"
+#include "core/archive/InputFile.h"
+#include "core/archive/OutputFile.h"
+#include "core/archive/RestoreJournal.h"
+#include "core/backup/Backup.h"
+#include "core/base/SystemFile.h"
+#include "core/shell/PasswordStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tallivo::backup::detail {
+namespace {
+
+constexpr char kManifestMagic[] = "tallivo-manifest 1\n";
+constexpr qint64 kMaxManifestBytes = 16 * 1024;
+constexpr qint64 kChunk = 1 << 20;
+constexpr qint64 kMaxStoreBytes = 64 * 1024;
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+bool taken(const QString& path) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+void failWith(const Say& say, const QString& cause) {
+    throw BackupError(say(cause));
+}
+
+void failWithErrno(const Say& say, int errnum) {
+    failWith(say, causeText(outputCause(errnum)));
+}
+
+void syncFolder(const Say& say, const QString& path) {
+    if (!systemfile::syncFolder(path))
+        failWithErrno(say, errno);
+}
+
+Digest writeNewFile(const Say& say, const QString& path, const std::function<void(const Sink&)>& fill) {
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        failWithErrno(say, errno);
+    int failure = 0;
+    Digest digest;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const Sink sink = [&](const char* data, qint64 length) {
+        if (!systemfile::writeAll(fd, QByteArrayView(data, length))) {
+            failure = errno;
+            return false;
+        }
+        hash.addData(QByteArrayView(data, length));
+        digest.size += length;
+        return true;
+    };
+    try {
+        fill(sink);
+    } catch (const ArchiveError&) {
+        ::close(fd);
+        if (failure) // the archive was read; the copy could not be written
+            failWithErrno(say, failure);
+        throw;
+    }
+    if (failure || ::fsync(fd) != 0) {
+        const int cause = failure ? failure : errno;
+        ::close(fd);
+        failWithErrno(say, cause);
+    }
+    if (::close(fd) != 0)
+        failWithErrno(say, errno);
+    digest.sha256 = hash.result().toHex();
+    return digest;
+}
+
+WorkFolder::WorkFolder(const Say& say, const QString& root) {
+    QByteArray name = native(root + QStringLiteral(".in-corso-XXXXXX"));
+    if (!::mkdtemp(name.data()))
+        failWithErrno(say, errno);
+    m_path = QFile::decodeName(name) + QLatin1Char('/');
+    // Held while the folder is being made: a sweep leaves a live one alone.
+    m_lock = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_lock >= 0)
+        ::flock(m_lock, LOCK_EX | LOCK_NB);
+}
+
+WorkFolder::~WorkFolder() {
+    if (!m_path.isEmpty())
+        QDir(m_path).removeRecursively();
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+bool WorkFolder::renameTo(const Say& say, const QString& target) {
+    if (::rename(native(m_path.chopped(1)).constData(), native(target).constData()) != 0) {
+        if (errno == EEXIST || errno == ENOTEMPTY || errno == ENOTDIR || errno == EISDIR)
+            return false;
+        failWithErrno(say, errno);
+    }
+    m_path.clear();
+    return true;
+}
+
+void sweepStaleWork(const QString& root) {
+    const QDir dir(root);
+    for (const QString& name : dir.entryList({QStringLiteral(".in-corso-*")}, QDir::Dirs | QDir::Hidden)) {
+        const int fd = ::open(native(dir.filePath(name)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(dir.filePath(name)).removeRecursively();
+        ::close(fd);
+    }
+}
+
+void writeManifest(const Say& say, const QString& folder, const Manifest& lines) {
+    QByteArray text(kManifestMagic);
+    for (const ManifestLine& line : lines)
+        text += line.name.toUtf8() + '\t' + QByteArray::number(line.digest.size) + '\t' + line.digest.sha256 + '\n';
+    writeNewFile(say, folder + kManifestName, [&](const Sink& sink) { sink(text.constData(), text.size()); });
+}
+
+std::optional<Manifest> readManifest(const QString& folder, bool& unsound) {
+    unsound = false;
+    const QByteArray path = native(folder + kManifestName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        unsound = errno != ENOENT;
+        return std::nullopt;
+    }
+    struct stat st {};
+    QByteArray text(kMaxManifestBytes + 1, Qt::Uninitialized);
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        got = ::read(fd, text.data(), size_t(text.size()));
+    ::close(fd);
+    unsound = true;
+    if (got <= 0 || got > kMaxManifestBytes)
+        return std::nullopt;
+    text.truncate(got);
+    if (!text.startsWith(kManifestMagic) || !text.endsWith('\n'))
+        return std::nullopt;
+    Manifest lines;
+    for (const QByteArray& line : text.mid(qsizetype(sizeof kManifestMagic) - 1).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> parts = line.split('\t');
+        bool ok = false;
+        if (parts.size() != 3 || parts[2].size() != 64)
+            return std::nullopt;
+        const qint64 size = parts[1].toLongLong(&ok);
+        const QString name = QString::fromUtf8(parts[0]);
+        if (!ok || size < 0 || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+            return std::nullopt;
+        lines.push_back({name, {size, parts[2]}});
+    }
+    unsound = false;
+    return lines;
+}
+
+std::optional<QString> readChecked(const Say& say, const QString& path, const std::optional<Digest>& expected,
+                                   int recordSize, const Sink& sink) {
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    // Not blocking: a FIFO planted in a backup must not hang the restore.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT  ? name + QStringLiteral(" manca")
+               : errno == ELOOP ? name + QStringLiteral(" non è un file normale")
+                                : name + QStringLiteral(" non si può leggere");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return name + QStringLiteral(" non è un file normale");
+    if (expected && st.st_size != expected->size)
+        return name + QStringLiteral(" non corrisponde");
+    if (recordSize > 0 && st.st_size % recordSize != 0)
+        return expected ? name + QStringLiteral(" non corrisponde")
+                        : name + QStringLiteral(" termina con una scheda incompleta");
+    if (!expected && !sink)
+        return std::nullopt;
+    // Never more than the size it should have: a file growing under us (or a device) is read no further.
+    const qint64 limit = expected ? expected->size : st.st_size;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    qint64 read = 0;
+    for (;;) {
+        const qint64 want = std::min<qint64>(kChunk, limit + 1 - read);
+        const ssize_t got = ::read(fd, buffer.get(), size_t(want));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return name + QStringLiteral(" non si può leggere");
+        if (got == 0)
+            break;
+        read += got;
+        if (read > limit)
+            return name + QStringLiteral(" non corrisponde");
+        hash.addData(QByteArrayView(buffer.get(), got));
+        if (sink && !sink(buffer.get(), got))
+            failWithErrno(say, errno);
+    }
+    if (read != limit || (expected && hash.result().toHex() != expected->sha256))
+        return name + QStringLiteral(" non corrisponde");
+    return std::nullopt;
+}
+
+void sweepRestoreCopies(const ProgramFolder& folder) {
+    if (restorejournal::pending(folder.dir()))
+        return; // they are the journal's, to be renamed
+    for (const QString& name : restorejournal::restorableNames()) {
+        const QByteArray copy = native(restorejournal::temporaryFor(folder.dir(), name));
+        const int fd = ::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(copy.constData());
+        ::close(fd);
+    }
+}
+
+void copyPasswordStore(const Say& say, const ProgramFolder& folder, const QString& into, Manifest& manifest) {
+    const WholeInput store = readWholeInput(folder.file(kPasswordStoreName), kMaxStoreBytes, Links::Refuse);
+    if (store.status == InputStatus::Missing)
+        return;
+    if (store.status != InputStatus::Ok)
+        failWith(say, QStringLiteral("la password non si può leggere"));
+    manifest.push_back({kPasswordStoreName, writeNewFile(say, into + kPasswordStoreName, [&](const Sink& sink) {
+                            sink(store.bytes.constData(), store.bytes.size());
+                        })});
+}
+
+} // namespace tallivo::backup::detail

@@ -1,0 +1,212 @@
+#include "core/archive/ArchiveError.h"
+#include "core/archive/Journal.h"
+#include "core/archive/RestoreJournal.h"
+#include "core/backup/Backup.h"
+#include "core/backup/BackupFiles.h"
+#include "core/base/Hold.h"
+#include "core/base/SystemFile.h"
+#include "core/shell/PasswordStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tallivo::backup {
+
+using namespace detail;
+
+namespace {
+
+// The copies a restore prepares beside the files it will replace. Until they are handed to the journal they
+// are the restore's own: a failure, an exception or a signal removes them, and a sweep leaves them alone while
+// this process lives (each holds its lock). Each is locked for writing too, as an archive is, so that whoever
+// opens an archive once its copy took its name waits until the whole restore is done.
+class Copies {
+public:
+    Copies(QString folder, Say say) : m_folder(std::move(folder)), m_say(std::move(say)) {}
+    ~Copies() {
+        for (const Copy& c : m_copies) {
+            journal::disarmOutput(c.slot);
+            if (!m_handedOver)
+                ::unlink(c.path.constData());
+            ::close(c.fd);
+        }
+    }
+    Copies(const Copies&) = delete;
+    Copies& operator=(const Copies&) = delete;
+
+    // A new copy for `name`; its bytes go through the sink.
+    Sink create(const QString& name) {
+        const QByteArray path = QFile::encodeName(restorejournal::temporaryFor(m_folder, name));
+        ::unlink(path.constData()); // a copy of a dead restore, swept already or not ours to keep
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            failWithErrno(m_say, errno);
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        m_copies.push_back({name, path, fd, journal::armOutput(path)});
+        return [fd](const char* data, qint64 length) { return systemfile::writeAll(fd, QByteArrayView(data, length)); };
+    }
+    // Every copy on disk, with its name in the folder.
+    void sync() {
+        for (const Copy& c : m_copies)
+            if (::fsync(c.fd) != 0)
+                failWithErrno(m_say, errno);
+        syncFolder(m_say, m_folder);
+    }
+    // Each copy locked as the archive it becomes; waits as long as an archive's lock is waited for.
+    void lock() {
+        for (const Copy& c : m_copies) {
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            if (::fcntl(c.fd, F_OFD_SETLK, &fl) != 0)
+                failWithErrno(m_say, errno);
+        }
+    }
+    QStringList names() const {
+        QStringList list;
+        for (const Copy& c : m_copies)
+            list.append(c.name);
+        return list;
+    }
+    // Before the journal is written: a signal no longer removes them, which a journal on disk would need.
+    void disarm() {
+        for (Copy& c : m_copies) {
+            journal::disarmOutput(c.slot);
+            c.slot = -1;
+        }
+    }
+    // The journal is on disk and owns them.
+    void handOver() { m_handedOver = true; }
+
+private:
+    struct Copy {
+        QString name;
+        QByteArray path;
+        int fd;
+        int slot;
+    };
+    QString m_folder;
+    Say m_say;
+    std::vector<Copy> m_copies;
+    bool m_handedOver = false;
+};
+
+// Saves the files a restore replaces, as a backup of their own under a free name.
+QString saveCurrent(const ProgramFolder& folder, const Say& say, const QDateTime& now,
+                    const std::vector<std::pair<ArchiveKind, std::unique_ptr<RecordFile>>>& files) {
+    const QString root = backupFolder(folder);
+    WorkFolder work(say, root);
+    Manifest manifest;
+    for (const auto& [kind, file] : files) {
+        const QString name = archiveInfo(kind).fileName;
+        manifest.push_back(
+            {name, writeNewFile(say, work.path() + name, [&](const Sink& sink) { file->copyRecords(sink); })});
+    }
+    copyPasswordStore(say, folder, work.path(), manifest);
+    writeManifest(say, work.path(), manifest);
+    syncFolder(say, work.path());
+    const QString base =
+        root + dayName(now.date()) + QStringLiteral("_prima-del-ripristino-") + now.toString(QStringLiteral("HHmmss"));
+    // Two restores within a second: the second takes the next free name.
+    QString target = base;
+    for (int n = 2; !work.renameTo(say, target); ++n)
+        target = base + QStringLiteral("_%1").arg(n);
+    syncFolder(say, root);
+    return target;
+}
+
+} // namespace
+
+Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
+    const Say say = [day](const QString& cause) {
+        return QStringLiteral("Attenzione: impossibile ripristinare il backup del %1: %2.").arg(dayText(day), cause);
+    };
+    const std::vector<Entry> all = entries(folder);
+    const auto found = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.day == day; });
+    if (found == all.end())
+        failWith(say, QStringLiteral("non esiste"));
+    const QString source = found->path;
+    const auto damaged = [&](const QString& problem) {
+        throw BackupError(QStringLiteral("Attenzione: il backup del %1 è danneggiato: %2.").arg(dayText(day), problem),
+                          true);
+    };
+
+    // A journal left by a restore that died is completed first, and the copies of one that died before its
+    // journal go.
+    restorejournal::complete(folder.dir(), folder.lockWait());
+    sweepRestoreCopies(folder);
+
+    bool unsound = false;
+    const std::optional<Manifest> manifest = readManifest(source, unsound);
+    if (unsound)
+        damaged(kManifestName + QStringLiteral(" non è leggibile"));
+    const auto expected = [&](const QString& name) -> std::optional<Digest> {
+        if (manifest)
+            for (const ManifestLine& line : *manifest)
+                if (line.name == name)
+                    return line.digest;
+        return std::nullopt;
+    };
+    if (manifest)
+        for (const ManifestLine& line : *manifest)
+            if (!restorejournal::restorableNames().contains(line.name))
+                damaged(kManifestName + QStringLiteral(" non è leggibile"));
+
+    // Every file of the backup checked as it is copied beside the file it will replace; an archive the backup
+    // does not have was empty that day. Nothing of the folder changes yet.
+    Copies copies(folder.dir(), say);
+    for (ArchiveKind kind : kArchives) {
+        const ArchiveInfo& info = archiveInfo(kind);
+        const QString from = source + info.fileName;
+        const std::optional<Digest> wanted = expected(info.fileName);
+        const bool inBackup = wanted || (!manifest && taken(from));
+        if (manifest && !wanted && taken(from))
+            damaged(info.fileName + QStringLiteral(" non corrisponde"));
+        if (!inBackup && !taken(folder.file(info.fileName)))
+            continue;
+        const Sink sink = copies.create(info.fileName);
+        if (inBackup)
+            if (const std::optional<QString> problem = readChecked(say, from, wanted, info.layout.size(), sink))
+                damaged(*problem);
+    }
+    const std::optional<Digest> store = expected(kPasswordStoreName);
+    if (store || (!manifest && taken(source + kPasswordStoreName))) {
+        const Sink sink = copies.create(kPasswordStoreName);
+        if (const std::optional<QString> problem = readChecked(say, source + kPasswordStoreName, store, 0, sink))
+            damaged(*problem);
+    }
+    copies.sync();
+    hold::at("restore-copy");
+
+    // Every archive either side holds, locked at once: while another copy holds one, nothing changes.
+    std::vector<std::pair<ArchiveKind, std::unique_ptr<RecordFile>>> files;
+    for (ArchiveKind kind : kArchives) {
+        const ArchiveInfo& info = archiveInfo(kind);
+        if (!copies.names().contains(info.fileName))
+            continue;
+        auto file = std::make_unique<RecordFile>(folder.file(info.fileName), info.layout.size());
+        file->open(Access::Write, folder.lockWait());
+        files.emplace_back(kind, std::move(file));
+    }
+    copies.lock();
+    const QString saved = saveCurrent(folder, say, now, files);
+
+    // From the journal on, the restore is done whatever happens: this process or the next access renames.
+    copies.disarm();
+    restorejournal::Writer journal(folder.dir(), copies.names());
+    copies.handOver();
+    hold::at("restore-journal");
+    journal.apply();
+    for (auto& entry : files)
+        entry.second->close();
+    return {saved, manifest.has_value()};
+}
+
+} // namespace tallivo::backup
