@@ -1,7 +1,7 @@
-// How the import of e-invoices compares with only parsing the same files, and how its memory grows from 100
-// to 1,000 files.
+// How the import of e-invoices compares with only parsing the same files, how its memory grows from 100 to 1,000
+// files, and that another program's unwritten data on the disk does not slow it (it syncs only its own files).
 #include "core/archive/Archive.h"
-#include "core/einvoice/InvoiceImport.h"
+#include "core/einvoice/ImportRun.h"
 #include "generator/InvoiceGenerator.h"
 #include "support/Measure.h"
 
@@ -43,8 +43,20 @@ long importPeakKiB(const QString& programFolder, const QString& invoices) {
     return childPeakKiB(TALLIVO_CLI, {"--dir", programFolder, "fatture", "--mia-piva", kOurVat, invoices});
 }
 
+// Another program's writing on the same disk, not yet on it: `bytes` written to a file and left in the cache, as a
+// download or a copy in progress leaves them. An import that synced the whole disk would wait for all of it.
+void leaveUnwritten(const QString& path, qint64 bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block(1 << 20, 'v');
+    for (qint64 written = 0; written < bytes; written += block.size())
+        f.write(block);
+}
+
 void BM_ImportInvoices(benchmark::State& state) {
     const int files = int(state.range(0));
+    const bool neighbour = state.range(1) != 0;
     QTemporaryDir dir;
     const QString invoices = dir.filePath(QStringLiteral("fatture"));
     gen::writeInvoices(invoices, files, kOurVat, 11);
@@ -58,18 +70,14 @@ void BM_ImportInvoices(benchmark::State& state) {
     for (auto _ : state) {
         const ProgramFolder folder(dir.filePath(QStringLiteral("programma%1").arg(++run)));
         QDir().mkpath(folder.dir());
+        if (neighbour)
+            leaveUnwritten(dir.filePath(QStringLiteral("vicino.bin")), qint64(1) << 30);
         const double t0 = now();
         // As tallivo-cli fatture imports: batches read ahead and committed.
-        einvoice::InvoiceImporter importer(folder, {kOurVat, QString(), QString()});
-        constexpr int kBatch = einvoice::kCommandLineBatch;
-        for (qsizetype i = 0; i < paths.size(); i += kBatch) {
-            const QStringList batch = paths.mid(i, kBatch);
-            importer.readAhead(batch);
-            for (const QString& p : batch)
-                benchmark::DoNotOptimize(importer.importFile(p));
-            importer.commit();
-        }
+        einvoice::ImportRun importRun(folder, {kOurVat, QString(), QString()}, paths, einvoice::kCommandLineBatch);
+        benchmark::DoNotOptimize(importRun.run([](const std::vector<einvoice::InvoiceOutcome>&) {}));
         const double t1 = now();
+        QFile::remove(dir.filePath(QStringLiteral("vicino.bin")));
         parseOnly(paths);
         const double t2 = now();
         importing.push_back(t1 - t0);
@@ -89,6 +97,14 @@ void BM_ImportInvoices(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ImportInvoices)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// The second argument: a neighbour's gigabyte waiting to be written to the same disk.
+BENCHMARK(BM_ImportInvoices)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/InputFile.h"
+#include "core/einvoice/ImportRun.h"
 #include "core/einvoice/InvoiceImport.h"
 
 namespace tallivo::cli {
@@ -63,48 +64,27 @@ int importInvoices(Context& ctx, const QStringList& args) {
                            "dell'azienda (\"tallivo-cli azienda --piva PARTITAIVA\" oppure --mia-piva).\n"));
         return kUsage;
     }
-    einvoice::InvoiceImporter importer(ctx.folder, *us);
     bool refused = false;
-    std::vector<einvoice::InvoiceOutcome> pending;
+    for (const QString& folder : einvoice::emptyFolders(paths)) {
+        err(einvoice::noInvoicesText(folder) + QLatin1Char('\n'));
+        refused = true;
+    }
     // Lines are printed once their batch is on disk: a line never tells of an invoice a kill then undid.
-    const auto commitAndPrint = [&] {
-        importer.commit();
-        for (const einvoice::InvoiceOutcome& o : pending) {
+    einvoice::ImportRun run(ctx.folder, *us, einvoice::invoiceFiles(paths), einvoice::kCommandLineBatch);
+    const einvoice::ImportSummary summary = run.run([](const std::vector<einvoice::InvoiceOutcome>& outcomes) {
+        for (const einvoice::InvoiceOutcome& o : outcomes) {
             out(o.line() + QLatin1Char('\n'));
-            refused = refused || o.kind == einvoice::InvoiceOutcome::Kind::Refused;
             if (o.signedFile && o.index <= 1)
                 err(QStringLiteral("%1: firma digitale non verificata (l'elenco nazionale dei certificati non si "
                                    "consulta senza rete); il contenuto è stato letto.\n")
                         .arg(o.file));
         }
-        pending.clear();
-    };
-    constexpr int kBatch = einvoice::kCommandLineBatch;
-    try {
-        int inBatch = 0;
-        const QStringList files = einvoice::invoiceFiles(paths);
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            const QString& file = files.at(i);
-            if (inBatch == 0)
-                importer.readAhead(files.mid(i, kBatch));
-            try {
-                for (einvoice::InvoiceOutcome& o : importer.importFile(file))
-                    pending.push_back(std::move(o));
-            } catch (const ArchiveError&) {
-                commitAndPrint(); // the files before this one stand
-                throw;
-            }
-            if (++inBatch == kBatch) {
-                commitAndPrint();
-                inBatch = 0;
-            }
-        }
-        commitAndPrint();
-    } catch (const ArchiveError& e) {
-        err(e.userText() + QLatin1Char('\n'));
+    });
+    if (summary.failure) {
+        err(*summary.failure + QLatin1Char('\n'));
         return kFileError;
     }
-    return refused ? kRefused : kOk;
+    return refused || summary.refused > 0 ? kRefused : kOk;
 }
 
 } // namespace

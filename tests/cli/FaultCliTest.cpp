@@ -16,8 +16,7 @@ using test::runProcess;
 namespace {
 
 QByteArray fixture(const QString& name) {
-    QFile f(QStringLiteral(TALLIVO_FIXTURES "/fatture/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::readFixture(QStringLiteral("fatture/") + name);
 }
 
 // A folder with something in every archive, the initial password store, the business's identity, yesterday's

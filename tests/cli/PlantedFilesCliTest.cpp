@@ -29,8 +29,7 @@ QByteArray records(const RecordLayout& layout, int n) {
 }
 
 QByteArray fixture(const QString& name) {
-    QFile f(QStringLiteral(TALLIVO_FIXTURES "/fatture/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::readFixture(QStringLiteral("fatture/") + name);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/archive/RecordActions.h"
 #include "core/einvoice/InvoiceImport.h"
 #include "core/einvoice/InvoiceReader.h"
+#include "core/einvoice/InvoiceRecords.h"
 #include "support/TempFolder.h"
 
 #include <QtTest>

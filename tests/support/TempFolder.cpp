@@ -38,6 +38,11 @@ void TempFolder::layInitialPasswordStore() const {
         write(QStringLiteral("unins000.dll"), source.readAll());
 }
 
+QByteArray readFixture(const QString& relative) {
+    QFile f(QStringLiteral(TALLIVO_FIXTURES "/") + relative);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool canRunUnprivileged() {
     if (::geteuid() != 0)
         return true; // already unprivileged

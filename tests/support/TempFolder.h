@@ -35,6 +35,9 @@ private:
     ProgramFolder m_folder;
 };
 
+// A file of tests/fixtures, by its path there ("fatture/IT01234567897_00015.xml"); empty when missing.
+QByteArray readFixture(const QString& relative);
+
 // Runs a program as an unprivileged user (root ignores file permissions); returns false when the
 // machine cannot drop privileges, so that the test can report itself skipped.
 bool canRunUnprivileged();

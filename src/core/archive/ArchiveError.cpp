@@ -1,6 +1,7 @@
 #include "core/archive/ArchiveError.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace tallivo {
 
@@ -24,6 +25,14 @@ ArchiveError::Cause ArchiveError::causeOf(int errnum) {
     default:
         return Cause::Access;
     }
+}
+
+void throwFromErrno(const char* step, const QString& path) {
+    const int cause = errno;
+    throw ArchiveError(QStringLiteral("%1 %2: %3 (errno %4)")
+                           .arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(cause)))
+                           .arg(cause),
+                       ArchiveError::causeOf(cause));
 }
 
 QString notRegularText(const QString& fileName) {

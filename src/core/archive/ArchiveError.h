@@ -49,6 +49,9 @@ private:
     QString m_fileName;
 };
 
+// Throws the failure of a step on `path`, its cause from errno.
+[[noreturn]] void throwFromErrno(const char* step, const QString& path);
+
 // "Attenzione: Fornitori.pro non è un file normale: impossibile usarlo come archivio."
 QString notRegularText(const QString& fileName);
 

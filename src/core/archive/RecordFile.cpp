@@ -1,6 +1,8 @@
 #include "core/archive/RecordFile.h"
 
+#include "core/archive/Archive.h"
 #include "core/archive/ArchiveError.h"
+#include "core/archive/BatchJournal.h"
 #include "core/archive/Journal.h"
 #include "core/archive/RestoreJournal.h"
 #include "core/base/Hold.h"
@@ -59,7 +61,7 @@ RecordFile::~RecordFile() {
         } catch (const ArchiveError&) {
             // The journal stays and the next access cuts the file back; the handle the signal handler
             // would use is about to close.
-            journal::disarm();
+            journal::disarm(m_armedSlot);
         }
     }
     if (m_fd >= 0)
@@ -104,6 +106,16 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
         // every archive of the backup, never some of them.
         if (restorejournal::pending(folder)) {
             restorejournal::complete(folder, lockWait);
+            closeDescriptor();
+            continue;
+        }
+        // A batch that died is undone, or finished when it got past its commit point, across all its archives.
+        if (batchjournal::pending(folder)) {
+            QStringList archives;
+            for (ArchiveKind kind :
+                 {ArchiveKind::Clienti, ArchiveKind::Fornitori, ArchiveKind::Incassi, ArchiveKind::Pagamenti})
+                archives.append(folder + archiveInfo(kind).fileName);
+            batchjournal::settle(folder, archives, lockWait);
             closeDescriptor();
             continue;
         }
@@ -417,19 +429,31 @@ void RecordFile::beginAppend() {
     if (!journal::write(m_path, m_count * m_recordSize))
         fail("journal");
     m_appendFrom = m_count;
-    journal::arm(m_fd, m_count * m_recordSize, m_path);
+    m_armedSlot = journal::arm(m_fd, m_count * m_recordSize, m_path);
+}
+
+void RecordFile::syncAppend() {
+    if (m_appendFrom >= 0 && ::fdatasync(m_fd) != 0)
+        fail("sync");
+}
+
+void RecordFile::leaveAppendToJournal() {
+    journal::disarm(m_armedSlot);
+    m_armedSlot = -1;
+    m_appendFrom = -1;
 }
 
 void RecordFile::commitAppend() {
     if (m_appendFrom < 0)
         return;
-    journal::committing();
+    journal::committing(m_armedSlot);
     // The records reach the disk before the journal goes: a power cut in between undoes the whole append.
     if (::fdatasync(m_fd) != 0)
         fail("sync");
     if (!journal::remove(m_path))
         fail("journal");
-    journal::disarm();
+    journal::disarm(m_armedSlot);
+    m_armedSlot = -1;
     m_appendFrom = -1;
 }
 
@@ -439,7 +463,8 @@ void RecordFile::rollbackAppend() {
     truncate(m_appendFrom);
     if (::fdatasync(m_fd) != 0 || !journal::remove(m_path))
         fail("journal");
-    journal::disarm();
+    journal::disarm(m_armedSlot);
+    m_armedSlot = -1;
     m_appendFrom = -1;
 }
 

@@ -53,8 +53,13 @@ public:
     // An append of several records, under the exclusive lock: the rollback journal is written before the
     // first record, and removed once the records are on disk (commit) or cut away again (rollback).
     void beginAppend();
+    // The records appended so far on disk, the journal kept: for a batch that syncs before its commit point.
+    void syncAppend();
     void commitAppend();
     void rollbackAppend();
+    // A batch past its commit point whose journal could not go: the records stay, and the journal is left for the
+    // next access to remove.
+    void leaveAppendToJournal();
     // The bytes of the whole records, a block at a time, to `sink`, which returns false when it cannot take them. For
     // backups, under the lock.
     void copyRecords(const std::function<bool(const char*, qint64)>& sink);
@@ -98,6 +103,7 @@ private:
     // Under our lock only our own writes change the length: counted once when opened.
     qint64 m_count = 0;
     qint64 m_appendFrom = -1; // the count before the append in progress, or -1
+    int m_armedSlot = -1;     // where the signal handler finds the append
     // Sequential reads go through a stretch of the file read at once (the window): a block read from a page
     // boundary into a page-aligned buffer, as the kernel copies aligned pages at about twice the speed of
     // misaligned ones; or, for a pass that looks ahead over a large register, a view of 8 MB of the file, a

@@ -1,6 +1,7 @@
 #include "core/archive/RestoreJournal.h"
 
 #include "core/archive/ArchiveError.h"
+#include "core/archive/JournalLock.h"
 #include "core/base/Hold.h"
 #include "core/base/Log.h"
 #include "core/base/SystemFile.h"
@@ -27,11 +28,7 @@ QByteArray native(const QString& path) {
 }
 
 [[noreturn]] void fail(const char* step, const QString& path) {
-    const int cause = errno;
-    throw ArchiveError(QStringLiteral("%1 %2: %3 (errno %4)")
-                           .arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(cause)))
-                           .arg(cause),
-                       ArchiveError::causeOf(cause));
+    throwFromErrno(step, path);
 }
 
 // Every copy the journal names, renamed over its name; one already renamed is passed over, so that completing
@@ -101,52 +98,20 @@ bool pending(const QString& folder) {
 
 void complete(const QString& folder, std::chrono::milliseconds wait) {
     const QString path = pathIn(folder);
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return; // completed meanwhile
-        if (errno != ELOOP)
+    const JournalLock lock(path, wait);
+    if (!lock.held())
+        return;
+    const int fd = lock.fd();
+    const std::optional<QStringList> names = namesIn(fd);
+    if (names) {
+        qCWarning(lcBackup).noquote() << QStringLiteral("%1: ripristino interrotto, completato (%2)")
+                                             .arg(path, names->join(QStringLiteral(", ")));
+        renameAll(folder, *names);
+    } else {
+        qCWarning(lcBackup).noquote() << QStringLiteral("%1: giornale del ripristino non valido, rimosso").arg(path);
+        if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
             fail("restore journal", path);
     }
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw ArchiveError(QStringLiteral("%1: non è un file normale").arg(path), ArchiveError::Cause::NotRegular,
-                           kJournalName);
-    }
-    // The restore that wrote it holds its lock while it lives: it is waited for, as a lock of an archive is.
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd);
-            throw ArchiveError(QStringLiteral("%1: ripristino in corso").arg(path), ArchiveError::Cause::Busy);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    // Someone else may have completed it while we waited: the name no longer leads to what we locked.
-    struct stat now {};
-    if (::lstat(native(path).constData(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
-        ::close(fd);
-        return;
-    }
-    const std::optional<QStringList> names = namesIn(fd);
-    try {
-        if (names) {
-            qCWarning(lcBackup).noquote() << QStringLiteral("%1: ripristino interrotto, completato (%2)")
-                                                 .arg(path, names->join(QStringLiteral(", ")));
-            renameAll(folder, *names);
-        } else {
-            qCWarning(lcBackup).noquote()
-                << QStringLiteral("%1: giornale del ripristino non valido, rimosso").arg(path);
-            if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
-                fail("restore journal", path);
-        }
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
 }
 
 Writer::Writer(QString folder, QStringList names) : m_folder(std::move(folder)), m_names(std::move(names)) {

@@ -3,12 +3,16 @@
 #include "core/archive/InputFile.h"
 #include "core/archive/OutputFile.h"
 #include "core/archive/Text.h"
+#include "core/base/SystemFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tallivo::attachments {
 
@@ -83,6 +87,85 @@ bool storeBytes(const ProgramFolder& folder, const QString& name, const QByteArr
     } catch (const OutputError&) {
         return false;
     }
+}
+
+QString numberedName(const QString& name, int n) {
+    if (n <= 1)
+        return name;
+    qsizetype at = name.lastIndexOf(QLatin1String(".xml"), -1, Qt::CaseInsensitive);
+    if (at <= 0)
+        at = name.lastIndexOf(QLatin1Char('.'));
+    if (at <= 0)
+        at = name.size();
+    return name.left(at) + QStringLiteral("_%1").arg(n) + name.mid(at);
+}
+
+namespace {
+
+// Whether the file at `path` is a regular file holding exactly `bytes`; never through a link.
+bool holds(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size();
+    if (same) {
+        QByteArray stored(bytes.size(), Qt::Uninitialized);
+        same = ::pread(fd, stored.data(), size_t(stored.size()), 0) == stored.size() && stored == bytes;
+    }
+    ::close(fd);
+    return same;
+}
+
+} // namespace
+
+std::optional<StoredOriginal> storeOriginal(const ProgramFolder& folder, const QString& name, const QByteArray& bytes,
+                                            batchjournal::Writer& journal) {
+    const QString bare = bareName(name);
+    if (bare.isEmpty()) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    const QString dir = folderPath(folder);
+    if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir))
+        return std::nullopt;
+    constexpr int kMostNames = 1000;
+    for (int n = 1; n <= kMostNames; ++n) {
+        const QString candidate = numberedName(bare, n);
+        const QByteArray path = QFile::encodeName(dir + candidate);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0) {
+            if (holds(path, bytes))
+                return StoredOriginal{candidate, false};
+            continue; // someone else's: never touched
+        }
+        const QString relative = QStringLiteral("Documenti_Allegati/") + candidate;
+        if (!journal.add(relative))
+            return std::nullopt;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            journal.forget(relative);
+            if (errno == EEXIST)
+                continue; // made by someone else since we looked
+            return std::nullopt;
+        }
+        const bool written = systemfile::writeAll(fd, bytes);
+        const int cause = errno;
+        // Its writing starts now, a little at a time beside the import: the batch's sync before its commit point
+        // then finds it on disk, where a sync of each file alone would wait for the disk once a file.
+        if (written)
+            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::close(fd);
+        if (!written) {
+            ::unlink(path.constData());
+            journal.forget(relative);
+            errno = cause;
+            return std::nullopt;
+        }
+        return StoredOriginal{candidate, true};
+    }
+    errno = EEXIST;
+    return std::nullopt;
 }
 
 QString cardFolderPath(const ProgramFolder& folder, ArchiveKind kind, const QString& number) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/BatchJournal.h"
 #include "core/archive/OutputFile.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace tallivo::attachments {
 
@@ -30,6 +33,25 @@ bool store(const ProgramFolder& folder, const QString& source, Durability durabi
 // is told whether a file of that name stood there before.
 bool storeBytes(const ProgramFolder& folder, const QString& name, const QByteArray& bytes,
                 Durability durability = Durability::Now, bool* replaced = nullptr);
+
+// An original stored among the attachments: the name it got, and whether this store made it (false: a file of
+// that name already held the same bytes).
+struct StoredOriginal {
+    QString name;
+    bool created = false;
+};
+
+// "fattura.xml" -> "fattura_2.xml", "IT01_A1.xml.p7m" -> "IT01_A1_2.xml.p7m": the n-th name of a file that
+// may not take its own.
+QString numberedName(const QString& name, int n);
+
+// Stores an e-invoice's original for a batch: under its own bare name when that name is free or already holds the
+// same bytes, else under the first such numbered name; a file that stands at a name (another invoice's original,
+// a link, a folder) is never touched. A new file is named in the batch's journal before it is made, and its
+// writing to the disk is started; the batch syncs it before its commit point. Nothing, with errno set, when it
+// cannot be stored.
+std::optional<StoredOriginal> storeOriginal(const ProgramFolder& folder, const QString& name, const QByteArray& bytes,
+                                            batchjournal::Writer& journal);
 
 // The folder of a client or supplier card: "Cliente_" or "Fornitore_" and its record number.
 QString cardFolderPath(const ProgramFolder& folder, ArchiveKind kind, const QString& number);

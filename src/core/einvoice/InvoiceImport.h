@@ -1,14 +1,15 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/BatchJournal.h"
 #include "core/archive/InputFile.h"
 #include "core/archive/RecordFile.h"
+#include "core/einvoice/BatchIndex.h"
 #include "core/einvoice/Identity.h"
 #include "core/einvoice/Invoice.h"
 #include "core/einvoice/InvoiceReader.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,7 @@ struct InvoiceOutcome {
     bool newCard = false;    // the card was made by this import
     QString reason;          // why the file was refused
     bool signedFile = false; // taken out of a .p7m, its signature not checked
+    QString original;        // the name the original is attached under
 
     // The tab-separated line tallivo-cli prints.
     QString line() const;
@@ -41,17 +43,14 @@ struct InvoiceOutcome {
 QStringList invoiceFiles(const QStringList& paths);
 
 // Imports FatturaPA files into the cards and registers, each file whole or not at all: its entries, the card
-// of its party when there is none yet, and the original file among the attachments. An invoice already in
-// its register (same party, number and date) is left out and said to be there, so that importing a folder
-// twice adds nothing.
+// of its party when there is none yet, and the original file among the attachments (under a name of its own:
+// never over another file). An invoice already in its register (same party, number and date) is left out and
+// said to be there, so that importing a folder twice adds nothing.
 //
 // Files are imported in batches: the four archives stay locked from the first file that writes to commit(),
-// which makes the batch's files durable at once (one sync for hundreds of files) and lets the archives go.
-// What was not committed is undone, file by file as a whole, by the destructor, a signal or the next access.
-// Files per batch of tallivo-cli fatture. Each commit syncs the disk, which costs about as much as importing
-// fifty files: the terminal commits seldom, the windows more often, to show their progress.
-inline constexpr int kCommandLineBatch = 1000;
-
+// which makes the batch's records and originals durable (each synced, no other program's data) and lets the
+// archives go. What was not committed is undone, records and originals alike, by the destructor, a signal or the
+// next access (the archives' journals and the batch's journal of its originals).
 class InvoiceImporter {
 public:
     InvoiceImporter(const ProgramFolder& folder, Identity us);
@@ -59,9 +58,8 @@ public:
     InvoiceImporter(const InvoiceImporter&) = delete;
     InvoiceImporter& operator=(const InvoiceImporter&) = delete;
 
-    // Reads the files of the coming batch ahead: the archives are then searched once for all their invoices
-    // and parties, and importFile takes each file as read here. What the importer keeps of the archives is
-    // bounded by the batch, never by the register's size.
+    // Reads the files of the coming batch ahead (on every core): the archives are then searched once for all
+    // their invoices and parties, and importFile takes each file as read here.
     void readAhead(const QStringList& paths);
     // The outcomes of one file: an entry each of its invoices, or one refusal; they stand once committed.
     // Throws ArchiveError when an archive cannot be used: nothing of that file is then written, and the files
@@ -71,53 +69,31 @@ public:
     void commit();
 
 private:
-    // What is known of an archive, kept up to date while it is locked: only the records the batch looks for.
-    struct Index {
-        qint64 count = -1;
-        QHash<QString, qint64> keys;    // register: party|number|date -> record; cards: PartitaIva -> record
-        QHash<QString, qint64> byCodes; // cards: CodFisc -> record
-    };
-    // What the batch looks for: its invoices' keys and dates, its parties' codes.
-    struct Wanted {
-        QSet<QString> keys;
-        std::vector<QByteArray> dates; // sorted
-        std::vector<QByteArray> codes; // sorted, upper case
-        bool add(const Wanted& more);  // true when something was new
-    };
     using Parsed = std::variant<InvoiceFile, Refused>;
     struct Read {
         WholeInput input;
         Parsed parsed;
     };
     Read readFile(const QString& path) const;
-    Wanted wantedBy(const Parsed& parsed) const;
+    BatchIndex::Wanted wantedBy(const Parsed& parsed) const;
     bool isUs(const Party& p) const;
-    void want(const Wanted& more);
+    void want(const BatchIndex::Wanted& more);
+    std::vector<InvoiceOutcome> importParsed(const QString& path, const InvoiceFile& file, const QByteArray& original);
+    void openAll();
+    void appendTo(ArchiveKind kind, const Record& record);
+    void rollback();
+
     struct Open {
         std::unique_ptr<RecordFile> file;
         bool appending = false;
     };
-    std::vector<InvoiceOutcome> importParsed(const QString& path, const InvoiceFile& file, const QByteArray& original);
-    void openAll();
-    void refreshIndex(ArchiveKind kind);
-    void appendTo(ArchiveKind kind, const Record& record);
-    void rollback();
-
-    class Writeback;
-
     ProgramFolder m_folder;
     Identity m_us;
-    Index m_index[4];
-    Wanted m_wanted;
+    BatchIndex m_index;
     QHash<QString, Read> m_ahead;
     Open m_open[4];
     bool m_opened = false;
-    QStringList m_newAttachments; // stored by the batch: removed if it is undone
-    std::unique_ptr<Writeback> m_writeback;
+    std::unique_ptr<batchjournal::Writer> m_journal; // the originals of the batch
 };
-
-// "Rossi Mario e altri": a text cut to `capacity` characters at the last blank that fits (or hard, when one
-// word is longer than the field).
-QString fittedText(const QString& text, int capacity);
 
 } // namespace tallivo::einvoice

@@ -1,0 +1,226 @@
+#include "core/archive/BatchJournal.h"
+
+#include "core/archive/ArchiveError.h"
+#include "core/archive/Journal.h"
+#include "core/archive/JournalLock.h"
+#include "core/base/Log.h"
+#include "core/base/SystemFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tallivo::batchjournal {
+namespace {
+
+constexpr char kMagic[] = "tallivo-batch 1\n";
+constexpr char kCommitted[] = "committed";
+constexpr qint64 kMaxJournalBytes = 4 << 20;
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+[[noreturn]] void fail(const char* step, const QString& path) {
+    throwFromErrno(step, path);
+}
+
+// A name a journal may list: below the folder, never out of it.
+bool sound(const QString& relative) {
+    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')))
+        return false;
+    for (const QString& part : relative.split(QLatin1Char('/')))
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    for (QChar c : relative)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
+struct Content {
+    bool ours = false;
+    bool committed = false;
+    QStringList files;
+};
+
+Content read(int fd) {
+    Content c;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size > kMaxJournalBytes)
+        return c;
+    QByteArray text(qsizetype(st.st_size), Qt::Uninitialized);
+    if (::pread(fd, text.data(), size_t(text.size()), 0) != text.size() || !text.startsWith(kMagic))
+        return c;
+    c.ours = true;
+    QList<QByteArray> lines = text.mid(qsizetype(sizeof kMagic) - 1).split('\n');
+    // What follows the last line end is empty, or a line a kill cut short, which never named a made file.
+    lines.removeLast();
+    for (const QByteArray& line : std::as_const(lines)) {
+        if (line == kCommitted)
+            c.committed = true;
+        else if (const QString name = QString::fromUtf8(line); sound(name))
+            c.files.append(name);
+    }
+    return c;
+}
+
+void removeFiles(const QString& folder, const QStringList& files) {
+    QSet<QString> seen;
+    for (const QString& file : files) {
+        if (seen.contains(file))
+            continue;
+        seen.insert(file);
+        struct stat st {};
+        const QByteArray path = native(folder + file);
+        // Only what the batch made: a regular file, never a link or a folder put there since.
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.constData());
+    }
+}
+
+} // namespace
+
+QString pathIn(const QString& folder) {
+    return folder + QLatin1String(journal::kBatchJournalName);
+}
+
+bool pending(const QString& folder) {
+    struct stat st {};
+    return ::lstat(native(pathIn(folder)).constData(), &st) == 0;
+}
+
+void settle(const QString& folder, const QStringList& archives, std::chrono::milliseconds wait) {
+    const QString path = pathIn(folder);
+    const JournalLock lock(path, wait);
+    if (!lock.held())
+        return;
+    const Content c = read(lock.fd());
+    if (c.committed) {
+        // Past its commit point: every record stands, and the archives' journals go without cutting.
+        for (const QString& archive : archives)
+            if (!journal::remove(archive))
+                qCWarning(lcArchive).noquote() << QStringLiteral("%1: giornale non rimosso").arg(archive);
+        qCInfo(lcArchive).noquote()
+            << QStringLiteral("%1: importazione interrotta dopo il salvataggio, completata").arg(path);
+    } else {
+        removeFiles(folder, c.files);
+        qCWarning(lcArchive).noquote() << QStringLiteral(
+                                              "%1: importazione interrotta, annullata (%2 file aggiunti rimossi)")
+                                              .arg(path)
+                                              .arg(c.files.size());
+    }
+    const bool removed = ::unlink(native(path).constData()) == 0 || errno == ENOENT;
+    if (!removed || !systemfile::syncFolder(folder))
+        fail("batch journal", path);
+}
+
+Writer::Writer(QString folder) : m_folder(std::move(folder)) {
+    const QByteArray path = native(pathIn(m_folder));
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        fail("batch journal", pathIn(m_folder));
+    (void)::flock(m_fd, LOCK_EX | LOCK_NB);
+    if (!systemfile::writeAll(m_fd, QByteArrayView(kMagic, qsizetype(sizeof kMagic) - 1)) ||
+        !systemfile::syncFolder(m_folder)) {
+        const int cause = errno;
+        ::unlink(path.constData());
+        ::close(m_fd);
+        m_fd = -1;
+        errno = cause;
+        fail("batch journal", pathIn(m_folder));
+    }
+    journal::armBatch(m_fd, native(m_folder));
+}
+
+Writer::~Writer() {
+    if (m_fd >= 0)
+        rollback();
+}
+
+bool Writer::add(const QString& relative) {
+    if (m_fd < 0 || !sound(relative)) {
+        errno = EINVAL;
+        return false;
+    }
+    // Written before the file is made, not synced: a kill keeps what was written, and a power cut loses the
+    // file's name and its unsynced bytes alike.
+    if (!systemfile::writeAll(m_fd, relative.toUtf8() + '\n'))
+        return false;
+    m_added.append(relative);
+    return true;
+}
+
+void Writer::forget(const QString& relative) {
+    m_added.removeAll(relative);
+}
+
+void Writer::sync() {
+    QSet<QString> folders;
+    for (const QString& relative : std::as_const(m_added)) {
+        const QByteArray path = native(m_folder + relative);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || ::fdatasync(fd) != 0) {
+            const int cause = errno;
+            if (fd >= 0)
+                ::close(fd);
+            errno = cause;
+            fail("sync", m_folder + relative);
+        }
+        ::close(fd);
+        folders.insert(QFileInfo(m_folder + relative).absolutePath());
+    }
+    for (const QString& folder : std::as_const(folders))
+        if (!systemfile::syncFolder(folder))
+            fail("sync", folder);
+    if (::fdatasync(m_fd) != 0)
+        fail("sync", pathIn(m_folder));
+}
+
+void Writer::markCommitted() {
+    journal::batchCommitting();
+    if (!systemfile::writeAll(m_fd, QByteArray(kCommitted) + '\n') || ::fdatasync(m_fd) != 0)
+        fail("batch journal", pathIn(m_folder));
+}
+
+void Writer::finish() {
+    journal::disarmBatch();
+    const bool removed = ::unlink(native(pathIn(m_folder)).constData()) == 0;
+    const int cause = errno;
+    ::close(m_fd);
+    m_fd = -1;
+    m_added.clear();
+    errno = cause;
+    if (!removed || !systemfile::syncFolder(m_folder))
+        fail("batch journal", pathIn(m_folder));
+}
+
+void Writer::abandon() {
+    journal::disarmBatch();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_added.clear();
+}
+
+void Writer::rollback() {
+    journal::disarmBatch();
+    if (m_fd < 0)
+        return;
+    removeFiles(m_folder, m_added);
+    ::unlink(native(pathIn(m_folder)).constData());
+    ::close(m_fd);
+    m_fd = -1;
+    m_added.clear();
+    (void)systemfile::syncFolder(m_folder);
+}
+
+} // namespace tallivo::batchjournal

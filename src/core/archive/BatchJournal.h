@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace tallivo::batchjournal {
+
+// A batch that appends records to several archives and adds files beside them (the e-invoice import, whose
+// originals go among the attachments) keeps this journal in the program folder: the files it added, each
+// named before it is made, and, once the batch is past its commit point, the word "committed". With the
+// archives' own rollback journals it makes the whole batch all or nothing: should the batch die, whoever
+// next opens an archive removes the files of a batch that did not commit (its records are cut back by the
+// archives' journals) or finishes one that did (the archives' journals go without cutting anything). While
+// the batch lives it holds the journal's lock.
+
+QString pathIn(const QString& folder);
+bool pending(const QString& folder);
+
+// Settles a journal left by a batch that no longer runs; waits up to `wait` for one that still does, then
+// throws ArchiveError (Busy). `archives` are the paths of the archives whose rollback journals a committed batch
+// leaves to finish.
+void settle(const QString& folder, const QStringList& archives, std::chrono::milliseconds wait);
+
+// For the batch itself. Throws ArchiveError.
+class Writer {
+public:
+    explicit Writer(QString folder);
+    ~Writer(); // a batch never finished is undone: its files go with the journal
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Names a file before it is made (relative to the folder, "Documenti_Allegati/x.xml"); false, with
+    // errno set, when the journal cannot take it: the file must not be made then.
+    bool add(const QString& relative);
+    // A file the batch made and then took away again (its invoice failed).
+    void forget(const QString& relative);
+    // Every file added on disk, with the journal: before the commit point.
+    void sync();
+    // The commit point: from here on the batch stands, whatever happens.
+    void markCommitted();
+    // The journal goes; nothing of the batch is undone any more.
+    void finish();
+    // Removes every file added and the journal.
+    void rollback();
+    // Past the commit point, when the journal cannot go now: it stays for the next access, which finishes it.
+    void abandon();
+
+    const QStringList& added() const { return m_added; }
+
+private:
+    QString m_folder;
+    int m_fd = -1;
+    QStringList m_added;
+};
+
+} // namespace tallivo::batchjournal
