@@ -31,7 +31,7 @@ void InvoiceCliTest::identity() {
     QCOMPARE(r.exitCode, 1);
     r = cli(tmp, {"azienda", "--piva", "01234567890"});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY(r.err.startsWith(QStringLiteral("Attenzione: il numero di partita IVA digitato risulta ERRATO!")));
+    QCOMPARE(r.err, QStringLiteral("La partita IVA dell'azienda non è valida: controllare le cifre.\n"));
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Azienda.ini"))));
     r = cli(tmp, {"azienda", "--piva", "01234567897", "--nome", "Bottega Tallivo Srl"});
     QCOMPARE(r.exitCode, 0);

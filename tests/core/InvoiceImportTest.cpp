@@ -29,7 +29,7 @@ QByteArray purchase(const QByteArray& number, const QByteArray& country = "IT",
 
 QStringList importAll(const test::TempFolder& tmp, const QStringList& files) {
     QStringList got;
-    ImportRun run(tmp.folder(), kUs, files, kWindowBatch);
+    ImportRun run(tmp.folder(), kUs, files, 50);
     run.run([&](const std::vector<InvoiceOutcome>& outcomes) {
         for (const InvoiceOutcome& o : outcomes)
             got.append(o.line());
@@ -70,6 +70,7 @@ private slots:
     void foreignSupplierKeepsOneCard();
     void repeatInOneFileNamesTheEntry();
     void controlCharacterInNameRefused();
+    void stoppedRunKeepsWhatItDid();
     void numberedNames_data();
     void numberedNames();
 };
@@ -158,6 +159,34 @@ void InvoiceImportTest::controlCharacterInNameRefused() {
     QVERIFY(got.front().contains(QStringLiteral("caratteri di controllo")));
     QCOMPARE(attached(tmp), QStringList());
     QVERIFY(readAll(tmp.folder(), ArchiveKind::Pagamenti).empty());
+}
+
+// A run told to stop ends after the file at hand: what it imported is committed and said, the rest left.
+void InvoiceImportTest::stoppedRunKeepsWhatItDid() {
+    test::TempFolder tmp;
+    QStringList files;
+    for (int i = 1; i <= 40; ++i) {
+        const QString name = QStringLiteral("%1.xml").arg(i);
+        tmp.write(name, purchase(QByteArray::number(i)));
+        files.append(tmp.path(name));
+    }
+    ImportRun run(tmp.folder(), kUs, files, 15);
+    QStringList told;
+    const ImportSummary summary = run.run(
+        [&](const std::vector<InvoiceOutcome>& outcomes) {
+            for (const InvoiceOutcome& o : outcomes)
+                told.append(o.line());
+        },
+        [&](qsizetype done) {
+            if (done == 22)
+                run.stop();
+        });
+    QVERIFY(summary.stopped);
+    QCOMPARE(summary.registered, 22);
+    QCOMPARE(summary.filesLeft, 18);
+    QCOMPARE(told.size(), 22);
+    QCOMPARE(tmp.size(QStringLiteral("Operazioni_Pagamenti.pro")), 22 * 2373);
+    QCOMPARE(attached(tmp).size(), 22);
 }
 
 void InvoiceImportTest::numberedNames_data() {

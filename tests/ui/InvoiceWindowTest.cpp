@@ -3,16 +3,19 @@
 #include "support/ui/TestApp.h"
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/ImportaFatture.h"
+#include "ui/registers/OperationCard.h"
 #include "ui/registers/RegPagamenti.h"
 #include "ui/registers/Registro.h"
 #include "ui/shell/Avvio.h"
+#include "ui/widgets/PictureButton.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace tallivo;
 using namespace tallivo::test;
@@ -20,8 +23,7 @@ using namespace tallivo::test;
 namespace {
 
 QByteArray fixture(const QString& name) {
-    QFile f(QStringLiteral(TALLIVO_FIXTURES "/fatture/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return readFixture(QStringLiteral("fatture/") + name);
 }
 
 // Files dropped from the file manager onto a window.
@@ -40,11 +42,14 @@ bool drop(QWidget* target, const QStringList& paths) {
     return true;
 }
 
-QStringList rowOf(QTableWidget* grid, int row) {
-    QStringList cells;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        cells.append(grid->item(row, c) ? grid->item(row, c)->text() : QString());
-    return cells;
+// The rows of an import window once its import ended, waited for through the event loop.
+QStringList rowsWhenDone(TfrmImportaFatture& w) {
+    if (!QTest::qWaitFor([&] { return !w.running(); }, 30000))
+        return {QStringLiteral("the import did not end")};
+    QStringList rows;
+    for (int r = 0; r < w.model()->rowCount(); ++r)
+        rows.append(w.model()->rowTexts(r).join(QLatin1Char('|')));
+    return rows;
 }
 
 } // namespace
@@ -54,6 +59,7 @@ class InvoiceWindowTest : public QObject {
 private slots:
     void dropOnTheMenuAsksTheIdentityFirst();
     void dropOnARegisterCardOpensTheEntry();
+    void importFromTheCardsButton();
 };
 
 // The first drop asks for the business's partita IVA, checked; then every file's outcome is in the table.
@@ -81,15 +87,16 @@ void InvoiceWindowTest::dropOnTheMenuAsksTheIdentityFirst() {
     QString summary;
     app.platform.onModal([&](QDialog& d) {
         auto& w = dynamic_cast<TfrmImportaFatture&>(d);
-        for (int r = 0; r < w.grdEsiti->rowCount(); ++r)
-            rows.append(rowOf(w.grdEsiti, r).join(QLatin1Char('|')));
+        rows = rowsWhenDone(w);
         progress = w.prgAvanzamento->value();
         summary = w.lblRiepilogo->text();
         click(w.btnChiudi);
     });
     QVERIFY(drop(menu, {app.path(QStringLiteral("fatture"))}));
     QCOMPARE(app.platform.modals, (QStringList{"TfrmAzienda", "TfrmImportaFatture"}));
-    QCOMPARE(app.platform.takeMessages().front().kind, MessageKind::Warning); // the wrong partita IVA
+    QCOMPARE(app.platform.takeMessages().front(),
+             (Message{MessageKind::Warning, QStringLiteral("La partita IVA dell'azienda non è valida: controllare le "
+                                                           "cifre.")}));
     QCOMPARE(einvoice::readIdentity(app.tmp.folder())->vat, QStringLiteral("01234567897"));
     QCOMPARE(rows, (QStringList{"IT01112223332_A0042.xml #1|Registrata|pagamenti|1|fornitori n. 1|scheda nuova",
                                 "IT01234567897_00015.xml #1|Registrata|incassi|1|clienti n. 1|scheda nuova",
@@ -110,6 +117,7 @@ void InvoiceWindowTest::dropOnARegisterCardOpensTheEntry() {
     app.tmp.write(QStringLiteral("acquisto.xml"), fixture(QStringLiteral("IT01112223332_A0042.xml")));
     app.platform.onModal([&](QDialog& d) {
         auto& w = dynamic_cast<TfrmImportaFatture&>(d);
+        QCOMPARE(rowsWhenDone(w).size(), 1);
         QVERIFY(!w.btnApri->isEnabled());
         w.grdEsiti->selectRow(0);
         QVERIFY(w.btnApri->isEnabled());
@@ -124,7 +132,52 @@ void InvoiceWindowTest::dropOnARegisterCardOpensTheEntry() {
     app.tmp.write(QStringLiteral("nota.txt"), "appunti");
     QVERIFY(drop(card, {app.path(QStringLiteral("nota.txt"))}));
     QCOMPARE(app.platform.takeMessages().back().text,
-             QStringLiteral("Attenzione: tra i file trascinati non ci sono fatture elettroniche (file .xml o .p7m)."));
+             QStringLiteral("Attenzione: tra i file scelti non ci sono fatture elettroniche (file .xml o .p7m)."));
+}
+
+// Without a drop at hand: the "Fatture" button of a register card imports chosen files, or a folder, while the
+// window stays live; "Interrompi" stops after the file at hand, and what was imported stays.
+void InvoiceWindowTest::importFromTheCardsButton() {
+    TestApp app;
+    app.createAll();
+    einvoice::writeIdentity(app.tmp.folder(), {QStringLiteral("01234567897"), QString(), QString()});
+    auto* card = app.window<TfrmRegPagamenti>();
+    app.windows.open(card, app.windows.menu());
+    QCOMPARE(card->cmdFatture->objectName(), QStringLiteral("cmdFatture"));
+    app.tmp.write(QStringLiteral("acquisto.xml"), fixture(QStringLiteral("IT01112223332_A0042.xml")));
+    QStringList rows;
+    app.platform.chooseFilesNext({app.path(QStringLiteral("acquisto.xml"))});
+    app.platform.onModal([&](QDialog& d) { rows = rowsWhenDone(dynamic_cast<TfrmImportaFatture&>(d)); });
+    card->actImportaFatture->trigger();
+    QCOMPARE(rows, QStringList{"acquisto.xml #1|Registrata|pagamenti|1|fornitori n. 1|scheda nuova"});
+
+    // A folder: 300 invoices of one supplier, stopped at once; the table, the bar and the summary agree.
+    QDir().mkpath(app.path(QStringLiteral("molte")));
+    const QByteArray purchase = fixture(QStringLiteral("IT01112223332_A0042.xml"));
+    for (int i = 1; i <= 300; ++i)
+        app.tmp.write(
+            QStringLiteral("molte/%1.xml").arg(i, 3, 10, QLatin1Char('0')),
+            QByteArray(purchase).replace("<Numero>42/A</Numero>", "<Numero>" + QByteArray::number(i) + "/B</Numero>"));
+    app.platform.chooseNext(app.path(QStringLiteral("molte")));
+    QString summary;
+    int shown = 0;
+    app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmImportaFatture&>(d);
+        QVERIFY(w.btnInterrompi->isEnabled());
+        click(w.btnInterrompi);
+        shown = int(rowsWhenDone(w).size());
+        summary = w.lblRiepilogo->text();
+        QVERIFY(!w.btnInterrompi->isEnabled());
+    });
+    card->actImportaCartella->trigger();
+    const qint64 registered = QFileInfo(app.path(QStringLiteral("Operazioni_Pagamenti.pro"))).size() / 2373;
+    QCOMPARE(registered, shown + 1);
+    if (shown < 300)
+        QCOMPARE(summary, QStringLiteral("Fatture registrate: %1. Già presenti: 0. File rifiutati: 0. Importazione "
+                                         "interrotta: %2 file non importati.")
+                              .arg(shown)
+                              .arg(300 - shown));
+    QCOMPARE(QDir(app.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files).size(), shown + 1);
 }
 
 QTEST_MAIN(InvoiceWindowTest)

@@ -284,6 +284,7 @@ DailyBackup::DailyBackup(std::function<QDate()> today, std::function<void(const 
     : m_today(std::move(today)), m_warn(std::move(warn)) {}
 
 void DailyBackup::beforeWrite(const ProgramFolder& folder) {
+    const std::lock_guard lock(m_mutex);
     const QDate today = m_today();
     if (m_running || today == m_done)
         return;

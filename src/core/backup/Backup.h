@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace tallivo::backup {
@@ -94,7 +95,8 @@ struct Restored {
 Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now);
 
 // The write hook of both programs: before the first write of each calendar day, that day's backup. A backup
-// that cannot be made is said once a run through `warn` and never stops the write.
+// that cannot be made is said once a run through `warn` and never stops the write. Writes may come from several
+// threads (a window saves while an import runs beside it): one makes the backup, the others wait for it.
 class DailyBackup : public WriteHook {
 public:
     DailyBackup(std::function<QDate()> today, std::function<void(const QString&)> warn);
@@ -103,7 +105,8 @@ public:
 private:
     std::function<QDate()> m_today;
     std::function<void(const QString&)> m_warn;
-    QDate m_done; // the day whose backup is known to be there
+    std::recursive_mutex m_mutex; // a backup's own writes come back here, on its thread
+    QDate m_done;                 // the day whose backup is known to be there
     bool m_warned = false;
     bool m_running = false;
 };

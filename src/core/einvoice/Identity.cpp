@@ -49,9 +49,15 @@ void writeIdentity(const ProgramFolder& folder, const Identity& identity) {
 }
 
 std::optional<QString> identityProblem(const Identity& identity) {
-    const Verdict verdict = checkPartitaIva(identity.vat);
-    if (verdict.outcome != Verdict::Outcome::Valid)
-        return verdict.message;
+    // The business's own number: the checker's sentences speak of a number someone else gave.
+    switch (checkPartitaIva(identity.vat).outcome) {
+    case Verdict::Outcome::Valid:
+        break;
+    case Verdict::Outcome::Invalid:
+        return QStringLiteral("La partita IVA dell'azienda non è valida: controllare le cifre.");
+    case Verdict::Outcome::InputWarning:
+        return QStringLiteral("La partita IVA dell'azienda deve essere di 11 cifre.");
+    }
     for (QChar c : identity.fiscalCode)
         if (!c.isLetterOrNumber() || c.unicode() > 127)
             return QStringLiteral("Attenzione: il codice fiscale dell'azienda contiene caratteri non ammessi.");

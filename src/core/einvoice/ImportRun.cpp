@@ -3,12 +3,15 @@
 #include "core/archive/ArchiveError.h"
 #include "core/base/Hold.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace tallivo::einvoice {
 
-ImportRun::ImportRun(const ProgramFolder& folder, Identity us, QStringList files, int batch)
-    : m_folder(folder), m_us(std::move(us)), m_files(std::move(files)), m_batch(std::max(1, batch)) {}
+ImportRun::ImportRun(const ProgramFolder& folder, Identity us, QStringList files, int batch,
+                     std::chrono::milliseconds batchTime)
+    : m_folder(folder), m_us(std::move(us)), m_files(std::move(files)), m_batch(std::max(1, batch)),
+      m_batchTime(batchTime) {}
 
 ImportSummary ImportRun::run(const std::function<void(const std::vector<InvoiceOutcome>&)>& committed,
                              const std::function<void(qsizetype)>& progress) {
@@ -30,13 +33,16 @@ ImportSummary ImportRun::run(const std::function<void(const std::vector<InvoiceO
     };
     try {
         int inBatch = 0;
+        QElapsedTimer batchClock;
         while (done < m_files.size()) {
             if (m_stop.load()) {
                 summary.stopped = true;
                 break;
             }
-            if (inBatch == 0)
+            if (inBatch == 0) {
                 importer.readAhead(m_files.mid(done, m_batch));
+                batchClock.start();
+            }
             try {
                 for (InvoiceOutcome& o : importer.importFile(m_files.at(done)))
                     pending.push_back(std::move(o));
@@ -48,7 +54,7 @@ ImportSummary ImportRun::run(const std::function<void(const std::vector<InvoiceO
             hold::at("invoice");
             if (progress)
                 progress(done);
-            if (++inBatch == m_batch) {
+            if (++inBatch == m_batch || (m_batchTime.count() > 0 && batchClock.elapsed() >= m_batchTime.count())) {
                 commit();
                 inBatch = 0;
             }

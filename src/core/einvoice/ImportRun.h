@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,9 +16,11 @@
 namespace tallivo::einvoice {
 
 // Files per batch. Each commit syncs the batch's own files, which costs about as much as importing a few dozen:
-// the terminal commits seldom, the windows more often, so that their table moves.
+// the terminal commits seldom; a window as seldom, but at least every few tenths of a second, so that its table
+// moves.
 inline constexpr int kCommandLineBatch = 1000;
-inline constexpr int kWindowBatch = 50;
+inline constexpr int kWindowBatch = 1000;
+inline constexpr std::chrono::milliseconds kWindowBatchTime{300};
 
 // What an import of many files came to.
 struct ImportSummary {
@@ -31,7 +34,10 @@ struct ImportSummary {
 // and tallivo-cli both drive it; the window from a thread of its own, which stop() ends after the file at hand.
 class ImportRun {
 public:
-    ImportRun(const ProgramFolder& folder, Identity us, QStringList files, int batch);
+    // A batch ends after `batch` files, or once `batchTime` went by when it is not zero (a window shows each
+    // batch's rows once it is on disk).
+    ImportRun(const ProgramFolder& folder, Identity us, QStringList files, int batch,
+              std::chrono::milliseconds batchTime = std::chrono::milliseconds(0));
 
     // Imports the files. `committed` hears each batch's outcomes once they are on disk (so that nobody is told of
     // an invoice a kill then undid), `progress` the number of files done after each file. An archive that cannot
@@ -46,6 +52,7 @@ private:
     Identity m_us;
     QStringList m_files;
     int m_batch;
+    std::chrono::milliseconds m_batchTime;
     std::atomic<bool> m_stop{false};
 };
 

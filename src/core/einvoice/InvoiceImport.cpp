@@ -132,14 +132,24 @@ void InvoiceImporter::readAhead(const QStringList& paths) {
     // Files past this much are read again when imported, rather than held.
     constexpr qint64 kHeldBytes = 64 << 20;
     qint64 held = 0;
+    for (const Read& read : std::as_const(m_ahead))
+        held += read.input.bytes.size();
     BatchIndex::Wanted batch;
-    ReadInOrder<Read> reads(paths.size(), [&](qsizetype i) { return readFile(paths.at(i)); });
-    for (qsizetype i = 0; i < paths.size(); ++i) {
+    // Files held from a batch that ended early (a window commits on time) are not read twice.
+    QStringList toRead;
+    for (const QString& path : paths) {
+        if (const auto ahead = m_ahead.constFind(path); ahead != m_ahead.cend())
+            batch.add(wantedBy(ahead->parsed));
+        else
+            toRead.append(path);
+    }
+    ReadInOrder<Read> reads(toRead.size(), [&](qsizetype i) { return readFile(toRead.at(i)); });
+    for (qsizetype i = 0; i < toRead.size(); ++i) {
         Read read = reads.take(i);
         batch.add(wantedBy(read.parsed));
         held += read.input.bytes.size();
         if (held <= kHeldBytes)
-            m_ahead.insert(paths.at(i), std::move(read));
+            m_ahead.insert(toRead.at(i), std::move(read));
     }
     want(batch);
 }
@@ -237,8 +247,8 @@ void InvoiceImporter::commit() {
     }
     m_journal.reset();
     m_opened = false;
+    // The next batch looks for its own; files read ahead and not yet imported stay.
     m_index.clear();
-    m_ahead.clear();
 }
 
 void InvoiceImporter::rollback() {

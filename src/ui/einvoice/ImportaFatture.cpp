@@ -17,11 +17,12 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace tallivo {
 namespace {
@@ -88,10 +89,68 @@ private:
 
 } // namespace
 
+void OutcomeModel::append(const std::vector<InvoiceOutcome>& outcomes) {
+    if (outcomes.empty())
+        return;
+    beginInsertRows(QModelIndex(), int(m_outcomes.size()), int(m_outcomes.size() + outcomes.size()) - 1);
+    m_outcomes.insert(m_outcomes.end(), outcomes.begin(), outcomes.end());
+    endInsertRows();
+}
+
+int OutcomeModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_outcomes.size());
+}
+
+int OutcomeModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 6;
+}
+
+QStringList OutcomeModel::rowTexts(int row) const {
+    const InvoiceOutcome& o = m_outcomes[std::size_t(row)];
+    QString file = QFileInfo(o.file).fileName();
+    if (o.index > 0)
+        file += QStringLiteral(" #%1").arg(o.index);
+    const bool refused = o.kind == InvoiceOutcome::Kind::Refused;
+    QString note = refused ? o.reason : QString();
+    if (o.kind == InvoiceOutcome::Kind::Registered)
+        note = o.newCard ? QStringLiteral("scheda nuova") : QStringLiteral("scheda esistente");
+    if (o.signedFile && !refused)
+        note += QStringLiteral("; firma non verificata (serve l'elenco nazionale dei certificati)");
+    return {
+        file,
+        outcomeWords(o),
+        refused ? QString() : archiveInfo(o.register_).cliName,
+        refused ? QString() : QString::number(o.number),
+        o.kind == InvoiceOutcome::Kind::Registered
+            ? QStringLiteral("%1 n. %2").arg(archiveInfo(o.cards).cliName).arg(o.card)
+            : QString(),
+        note,
+    };
+}
+
+QVariant OutcomeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(m_outcomes.size()))
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return rowTexts(index.row()).value(index.column());
+    if (role == Qt::ForegroundRole && m_outcomes[std::size_t(index.row())].kind == InvoiceOutcome::Kind::Refused)
+        return QColor(0xB0, 0x1E, 0x1E);
+    return {};
+}
+
+QVariant OutcomeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    static const QStringList headers = {QStringLiteral("File"),       QStringLiteral("Esito"),
+                                        QStringLiteral("Registro"),   QStringLiteral("Scheda n."),
+                                        QStringLiteral("Anagrafica"), QStringLiteral("Note")};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return headers.value(section);
+    return {};
+}
+
 TfrmImportaFatture::TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice::Identity us, QStringList files)
     : FixedDialog(owner, QStringLiteral("TfrmImportaFatture"), QStringLiteral(" Importa fatture elettroniche"),
                   {900, 560}),
-      m_ctx(ctx), m_owner(owner), m_us(std::move(us)), m_files(std::move(files)) {
+      m_ctx(ctx), m_owner(owner), m_model(new OutcomeModel(this)) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(9);
     setFont(font);
@@ -107,12 +166,11 @@ TfrmImportaFatture::TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice
     intro->setGeometry(16, 64, 856, 36);
     intro->setWordWrap(true);
     intro->setStyleSheet(QStringLiteral("color: %1;").arg(palette::kNavy.name()));
-    grdEsiti = named(new QTableWidget(0, 6, sheet), QStringLiteral("grdEsiti"));
+    grdEsiti = named(new QTableView(sheet), QStringLiteral("grdEsiti"));
+    grdEsiti->setModel(m_model);
     grdEsiti->setGeometry(8, 104, 872, 350);
-    grdEsiti->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Esito"), QStringLiteral("Registro"),
-                                         QStringLiteral("Scheda n."), QStringLiteral("Anagrafica"),
-                                         QStringLiteral("Note")});
     grdEsiti->verticalHeader()->hide();
+    grdEsiti->verticalHeader()->setDefaultSectionSize(22);
     grdEsiti->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdEsiti->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdEsiti->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -121,120 +179,109 @@ TfrmImportaFatture::TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice
     grdEsiti->horizontalHeader()->setStretchLastSection(true);
     prgAvanzamento = named(new QProgressBar(sheet), QStringLiteral("prgAvanzamento"));
     prgAvanzamento->setGeometry(8, 462, 872, 22);
-    prgAvanzamento->setRange(0, int(m_files.size()));
+    prgAvanzamento->setRange(0, int(files.size()));
     prgAvanzamento->setValue(0);
     lblRiepilogo = named(new QLabel(sheet), QStringLiteral("lblRiepilogo"));
-    lblRiepilogo->setGeometry(180, 498, 520, 32);
+    lblRiepilogo->setGeometry(180, 494, 390, 40);
+    lblRiepilogo->setWordWrap(true);
     lblRiepilogo->setStyleSheet(QStringLiteral("color: %1;").arg(palette::kNavy.name()));
     btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), sheet), QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(8, 498, 150, 32);
+    btnInterrompi = named(new QPushButton(QStringLiteral("Interrompi"), sheet), QStringLiteral("btnInterrompi"));
+    btnInterrompi->setGeometry(580, 498, 140, 32);
+    btnInterrompi->setEnabled(false);
     btnApri = named(new QPushButton(QStringLiteral("Apri scheda"), sheet), QStringLiteral("btnApri"));
     btnApri->setGeometry(730, 498, 150, 32);
     btnApri->setEnabled(false);
-    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
-    onClick(btnApri, this, m_ctx.platform, [this] { btnApriClick(); });
-    connect(grdEsiti, &QTableWidget::itemSelectionChanged, this, [this] {
-        const int row = grdEsiti->currentRow();
-        btnApri->setEnabled(row >= 0 && std::size_t(row) < m_outcomes.size() &&
-                            m_outcomes[std::size_t(row)].kind != InvoiceOutcome::Kind::Refused);
+    connect(btnChiudi, &QPushButton::clicked, this, [this] {
+        join();
+        accept();
     });
-    connect(grdEsiti, &QTableWidget::cellDoubleClicked, this, [this] {
+    onClick(btnApri, this, m_ctx.platform, [this] { btnApriClick(); });
+    onClick(btnInterrompi, this, m_ctx.platform, [this] { btnInterrompiClick(); });
+    connect(grdEsiti->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const int row = grdEsiti->currentIndex().row();
+        btnApri->setEnabled(row >= 0 && std::size_t(row) < outcomes().size() &&
+                            outcomes()[std::size_t(row)].kind != InvoiceOutcome::Kind::Refused);
+    });
+    connect(grdEsiti, &QTableView::doubleClicked, this, [this] {
         if (btnApri->isEnabled())
             btnApri->click();
     });
+    m_run = std::make_unique<einvoice::ImportRun>(m_ctx.folder, std::move(us), std::move(files), einvoice::kWindowBatch,
+                                                  einvoice::kWindowBatchTime);
+}
+
+TfrmImportaFatture::~TfrmImportaFatture() {
+    join();
 }
 
 void TfrmImportaFatture::showEvent(QShowEvent* event) {
     FixedDialog::showEvent(event);
-    if (!m_ran) {
-        m_ran = true;
-        runGuarded(m_ctx.platform, this, [this] { run(); });
-    }
+    if (!m_started)
+        start();
 }
 
-void TfrmImportaFatture::addRow(const InvoiceOutcome& o) {
-    const int row = grdEsiti->rowCount();
-    grdEsiti->insertRow(row);
-    QString file = QFileInfo(o.file).fileName();
-    if (o.index > 0)
-        file += QStringLiteral(" #%1").arg(o.index);
-    const bool refused = o.kind == InvoiceOutcome::Kind::Refused;
-    QString note = refused ? o.reason : QString();
-    if (o.kind == InvoiceOutcome::Kind::Registered)
-        note = o.newCard ? QStringLiteral("scheda nuova") : QStringLiteral("scheda esistente");
-    if (o.signedFile && !refused)
-        note += QStringLiteral("; firma non verificata (serve l'elenco nazionale dei certificati)");
-    const QStringList cells = {
-        file,
-        outcomeWords(o),
-        refused ? QString() : archiveInfo(o.register_).cliName,
-        refused ? QString() : QString::number(o.number),
-        o.kind == InvoiceOutcome::Kind::Registered
-            ? QStringLiteral("%1 n. %2").arg(archiveInfo(o.cards).cliName).arg(o.card)
-            : QString(),
-        note,
-    };
-    for (int c = 0; c < cells.size(); ++c) {
-        auto* item = new QTableWidgetItem(cells.at(c));
-        item->setToolTip(cells.at(c));
-        if (refused)
-            item->setForeground(QColor(0xB0, 0x1E, 0x1E));
-        grdEsiti->setItem(row, c, item);
-    }
+void TfrmImportaFatture::start() {
+    m_started = true;
+    btnInterrompi->setEnabled(true);
+    // The window hears of the import through its event loop: rows once a batch is on disk, the bar at each file.
+    // Events posted to a window that is gone are dropped, and the window waits for the import before it goes.
+    m_worker = std::thread([this] {
+        const einvoice::ImportSummary summary = m_run->run(
+            [this](const std::vector<InvoiceOutcome>& outcomes) {
+                QMetaObject::invokeMethod(
+                    this, [this, outcomes] { m_model->append(outcomes); }, Qt::QueuedConnection);
+            },
+            [this](qsizetype done) {
+                QMetaObject::invokeMethod(
+                    this, [this, done] { prgAvanzamento->setValue(int(done)); }, Qt::QueuedConnection);
+            });
+        QMetaObject::invokeMethod(
+            this, [this, summary] { finish(summary); }, Qt::QueuedConnection);
+    });
 }
 
-void TfrmImportaFatture::run() {
-    einvoice::InvoiceImporter importer(m_ctx.folder, m_us);
-    std::vector<InvoiceOutcome> pending;
-    // Rows appear once their batch is on disk; the archives are let go between batches.
-    const auto commitAndShow = [&] {
-        importer.commit();
-        for (const InvoiceOutcome& o : pending) {
-            addRow(o);
-            m_outcomes.push_back(o);
-        }
-        pending.clear();
-    };
-    constexpr qsizetype kBatch = 50;
-    try {
-        for (qsizetype i = 0; i < m_files.size(); ++i) {
-            if (i % kBatch == 0)
-                importer.readAhead(m_files.mid(i, kBatch));
-            try {
-                for (InvoiceOutcome& o : importer.importFile(m_files.at(i)))
-                    pending.push_back(std::move(o));
-            } catch (const ArchiveError&) {
-                commitAndShow(); // the files before this one stand
-                throw;
-            }
-            prgAvanzamento->setValue(int(i + 1));
-            if ((i + 1) % kBatch == 0)
-                commitAndShow();
-            // The table and the bar move on screen while hundreds of files are read; what the user types waits.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        commitAndShow();
-    } catch (const ArchiveError& e) {
-        // An archive that cannot be used stops the import: the files after it are left alone.
-        m_ctx.platform.error(this, e.userText());
-    }
-    int registered = 0, present = 0, refused = 0;
-    for (const InvoiceOutcome& o : m_outcomes) {
-        registered += o.kind == InvoiceOutcome::Kind::Registered;
-        present += o.kind == InvoiceOutcome::Kind::AlreadyPresent;
-        refused += o.kind == InvoiceOutcome::Kind::Refused;
-    }
-    lblRiepilogo->setText(QStringLiteral("Fatture registrate: %1. Già presenti: %2. File rifiutati: %3.")
-                              .arg(registered)
-                              .arg(present)
-                              .arg(refused));
+void TfrmImportaFatture::join() {
+    if (!m_worker.joinable())
+        return;
+    m_run->stop();
+    m_worker.join();
+}
+
+void TfrmImportaFatture::reject() {
+    join();
+    FixedDialog::reject();
+}
+
+void TfrmImportaFatture::finish(const einvoice::ImportSummary& summary) {
+    m_finished = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    btnInterrompi->setEnabled(false);
+    QString text = QStringLiteral("Fatture registrate: %1. Già presenti: %2. File rifiutati: %3.")
+                       .arg(summary.registered)
+                       .arg(summary.present)
+                       .arg(summary.refused);
+    if (summary.stopped)
+        text += QStringLiteral(" Importazione interrotta: %1 file non importati.").arg(summary.filesLeft);
+    lblRiepilogo->setText(text);
+    // An archive that cannot be used stops the import: the files after it are left alone.
+    if (summary.failure)
+        m_ctx.platform.error(this, *summary.failure);
+}
+
+void TfrmImportaFatture::btnInterrompiClick() {
+    m_run->stop();
+    btnInterrompi->setEnabled(false);
+    lblRiepilogo->setText(QStringLiteral("Interruzione dopo il file in corso..."));
 }
 
 void TfrmImportaFatture::btnApriClick() {
-    const int row = grdEsiti->currentRow();
-    if (row < 0 || std::size_t(row) >= m_outcomes.size() || !m_ctx.windows)
+    const int row = grdEsiti->currentIndex().row();
+    if (row < 0 || std::size_t(row) >= outcomes().size() || !m_ctx.windows)
         return;
-    const InvoiceOutcome& o = m_outcomes[std::size_t(row)];
+    const InvoiceOutcome& o = outcomes()[std::size_t(row)];
     auto* card = dynamic_cast<SectionedCard*>(m_ctx.windows->byName(QLatin1String(cardWindowOf(o.register_))));
     if (!card)
         return;
@@ -262,8 +309,12 @@ void importInvoices(AppContext& ctx, QWidget* owner, const QStringList& paths) {
             file.endsWith(QLatin1String(".p7m"), Qt::CaseInsensitive))
             files.append(file);
     if (files.isEmpty()) {
-        ctx.platform.warning(owner, QStringLiteral("Attenzione: tra i file trascinati non ci sono fatture elettroniche "
-                                                   "(file .xml o .p7m)."));
+        const QStringList empty = einvoice::emptyFolders(paths);
+        ctx.platform.warning(owner,
+                             empty.size() == 1 && paths.size() == 1
+                                 ? QStringLiteral("Attenzione: %1.").arg(einvoice::noInvoicesText(empty.front()))
+                                 : QStringLiteral("Attenzione: tra i file scelti non ci sono fatture elettroniche "
+                                                  "(file .xml o .p7m)."));
         return;
     }
     TfrmImportaFatture window(ctx, owner, *us, files);

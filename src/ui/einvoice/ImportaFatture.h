@@ -1,48 +1,80 @@
 #pragma once
 
+#include "core/einvoice/ImportRun.h"
 #include "core/einvoice/InvoiceImport.h"
 #include "ui/shell/AppContext.h"
 #include "ui/widgets/FixedDialog.h"
 
+#include <QAbstractTableModel>
+
+#include <memory>
+#include <thread>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace tallivo {
 
-// The import of dropped invoice files: each file's outcome in a table as it is imported, a progress bar for
-// hundreds of files, and a command that opens the selected entry in its register card.
+// The outcomes of an import, a row each, as the table of the import window shows them.
+class OutcomeModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void append(const std::vector<einvoice::InvoiceOutcome>& outcomes);
+    const std::vector<einvoice::InvoiceOutcome>& outcomes() const { return m_outcomes; }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The texts of a row, as the table shows them.
+    QStringList rowTexts(int row) const;
+
+private:
+    std::vector<einvoice::InvoiceOutcome> m_outcomes;
+};
+
+// The import of invoice files: it runs beside the window, which stays live. Each batch's outcomes fill the table
+// once they are on disk, the bar moves with every file, "Interrompi" stops after the file at hand (what was
+// imported stays), and a command opens the selected entry in its register card.
 class TfrmImportaFatture : public FixedDialog {
 public:
     TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice::Identity us, QStringList files);
+    ~TfrmImportaFatture() override;
 
-    // Imports the files, one after the other, filling the table; called once the window is on screen.
-    void run();
-    const std::vector<einvoice::InvoiceOutcome>& outcomes() const { return m_outcomes; }
+    // Starts the import beside the window; called once the window is on screen.
+    void start();
+    bool running() const { return m_worker.joinable() && !m_finished; }
+    const std::vector<einvoice::InvoiceOutcome>& outcomes() const { return m_model->outcomes(); }
+    OutcomeModel* model() const { return m_model; }
 
-    QTableWidget* grdEsiti;
+    QTableView* grdEsiti;
     QProgressBar* prgAvanzamento;
     QLabel* lblRiepilogo;
-    QPushButton *btnApri, *btnChiudi;
+    QPushButton *btnApri, *btnInterrompi, *btnChiudi;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void reject() override;
 
 private:
-    void addRow(const einvoice::InvoiceOutcome& outcome);
+    void finish(const einvoice::ImportSummary& summary);
     void btnApriClick();
+    void btnInterrompiClick();
+    // Waits for the import to end, once it was told to stop.
+    void join();
 
     AppContext& m_ctx;
     QWidget* m_owner;
-    einvoice::Identity m_us;
-    QStringList m_files;
-    std::vector<einvoice::InvoiceOutcome> m_outcomes;
-    bool m_ran = false;
+    OutcomeModel* m_model;
+    std::unique_ptr<einvoice::ImportRun> m_run;
+    std::thread m_worker;
+    bool m_started = false;
+    bool m_finished = false;
 };
 
-// Imports invoice files dropped on `owner` (the main menu or a register card): asks the business's identity
-// first when there is none, then shows the import window.
+// Imports invoice files or folders (dropped on `owner`, the main menu or a register card, or chosen from its
+// "Fatture" button): asks the business's identity first when there is none, then shows the import window.
 void importInvoices(AppContext& ctx, QWidget* owner, const QStringList& paths);
 
 // Lets `target` take invoice files and folders dropped on it.

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace tallivo {
 
@@ -53,6 +54,7 @@ void OperationCard::findControls() {
     get(cmdSalva, QStringLiteral("cmdSalva"));
     get(cmdTrova, QStringLiteral("cmdTrova"));
     get(cmdFile, QStringLiteral("cmdFile"));
+    get(cmdFatture, QStringLiteral("cmdFatture"));
     get(cmdStampa, QStringLiteral("cmdStampa"));
     get(cmdEsporta, QStringLiteral("cmdEsporta"));
     get(cmdListino, QStringLiteral("cmdListino"));
@@ -90,6 +92,36 @@ void OperationCard::wireFields() {
             [this] { openListWindow(m_ctx, this, m_profile.searchWindow, m_profile.searchTag); });
     onClick(cmdListino, this, m_ctx.platform, [this] { openListWindow(m_ctx, this, m_profile.openBalancesWindow); });
     onClick(cmdEsporta, this, m_ctx.platform, [this] { openExportWindow(m_ctx, this, m_profile.archive); });
+    buildInvoiceMenu();
+}
+
+void OperationCard::buildInvoiceMenu() {
+    mnuFatture = new QMenu(this);
+    mnuFatture->setObjectName(QStringLiteral("mnuFatture"));
+    actImportaFatture = mnuFatture->addAction(QStringLiteral("Importa fatture elettroniche..."));
+    actImportaFatture->setObjectName(QStringLiteral("actImportaFatture"));
+    actImportaCartella = mnuFatture->addAction(QStringLiteral("Importa una cartella di fatture elettroniche..."));
+    actImportaCartella->setObjectName(QStringLiteral("actImportaCartella"));
+    const auto guarded = [this](QAction* action, std::function<void()> handler) {
+        connect(action, &QAction::triggered, this,
+                [this, handler = std::move(handler)] { runGuarded(m_ctx.platform, this, handler); });
+    };
+    guarded(actImportaFatture, [this] {
+        const QStringList files = m_ctx.platform.chooseFiles(this, QStringLiteral("Importa fatture elettroniche"),
+                                                             QStringLiteral("Fatture elettroniche (*.xml *.XML *.p7m "
+                                                                            "*.P7M);;Tutti i file (*)"));
+        if (!files.isEmpty())
+            importInvoices(m_ctx, this, files);
+    });
+    guarded(actImportaCartella, [this] {
+        const QString folder =
+            m_ctx.platform.chooseFolder(this, QStringLiteral("Importa una cartella di fatture elettroniche"));
+        if (!folder.isEmpty())
+            importInvoices(m_ctx, this, {folder});
+    });
+    // The menu opens under its button, and the window goes on meanwhile.
+    onClick(cmdFatture, this, m_ctx.platform,
+            [this] { mnuFatture->popup(cmdFatture->mapToGlobal(QPoint(0, cmdFatture->height()))); });
 }
 
 bool OperationCard::eventFilter(QObject* watched, QEvent* event) {

@@ -3,7 +3,9 @@
 #include "ui/cards/SectionedCard.h"
 #include "ui/registers/OperationProfile.h"
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QLineEdit;
 
 namespace tallivo {
@@ -25,8 +27,11 @@ public:
     QLineEdit *txtNumDoc, *txtDataDoc, *txtParty, *txtCodFisc, *txtData, *txtCodice, *txtTipologia, *txtServizi,
         *txtDettagli, *txtDovuto, *txtAcconto, *txtSaldo, *txtNote;
     QCheckBox* chkDaSaldare;
-    PictureButton *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdFile, *cmdStampa, *cmdEsporta, *cmdListino,
-        *cmdGuida, *cmdEsci;
+    PictureButton *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdFile, *cmdFatture, *cmdStampa, *cmdEsporta,
+        *cmdListino, *cmdGuida, *cmdEsci;
+    // The menu of "Fatture": the e-invoices in and, on the receipts card, out.
+    QMenu* mnuFatture;
+    QAction *actImportaFatture, *actImportaCartella;
     PictureButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo;
     PictureButton *btnImpEsame, *btnCalcola;
 
@@ -40,6 +45,7 @@ private:
     void wireFields();
 
     void btnCalcolaClick();
+    void buildInvoiceMenu();
     void cmdStampaClick();
     // Opens the date picker for a date field, told which field by its tag.
     void openDatePicker(const QString& tag);

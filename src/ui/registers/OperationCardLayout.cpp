@@ -10,7 +10,7 @@ namespace {
 // Design geometry of the 995 × 692 content panel: the toolbar along the top, the three sections under
 // it, the status strip along the bottom.
 constexpr int kToolbarHeight = 74;
-constexpr int kToolWidth = 70;
+constexpr int kToolWidth = 66;
 constexpr int kToolHeight = 62;
 constexpr int kGroupGap = 14;
 constexpr int kNavigationWidth = 196;
@@ -29,7 +29,8 @@ void OperationCard::buildLayout() {
          {QStringLiteral("cmdDuplica"), QStringLiteral("cmd_duplica.svg"), QStringLiteral("Duplica")},
          {QStringLiteral("cmdSalva"), QStringLiteral("cmd_salva.svg"), QStringLiteral("Salva")},
          {QStringLiteral("cmdTrova"), QStringLiteral("cmd_trova.svg"), QStringLiteral("Trova")}},
-        {{QStringLiteral("cmdFile"), QStringLiteral("cmd_allega.svg"), QStringLiteral("Allega file")}},
+        {{QStringLiteral("cmdFile"), QStringLiteral("cmd_allega.svg"), QStringLiteral("Allega file")},
+         {QStringLiteral("cmdFatture"), QStringLiteral("cmd_fatture.svg"), QStringLiteral("Fatture")}},
         {{QStringLiteral("cmdStampa"), QStringLiteral("cmd_stampa.svg"), QStringLiteral("Stampa")}},
         {},
         {{QStringLiteral("cmdEsporta"), QStringLiteral("cmd_esporta.svg"), QStringLiteral("Esporta")},

@@ -18,6 +18,8 @@ std::vector<std::pair<QString, QString>> commonHints() {
         {QStringLiteral("cmdSalva"), QStringLiteral("Salva la scheda corrente in archivio.")},
         {QStringLiteral("cmdTrova"), QStringLiteral("Trova una scheda in archivio.")},
         {QStringLiteral("cmdFile"), QStringLiteral("Allega file alla scheda corrente.")},
+        {QStringLiteral("cmdFatture"),
+         QStringLiteral("Importa fatture elettroniche o visualizza quella allegata alla scheda corrente.")},
         {QStringLiteral("cmdStampa"), QStringLiteral("Stampa la scheda corrente.")},
         {QStringLiteral("cmdPrimo"), QStringLiteral("Visualizza la prima scheda in archivio.")},
         {QStringLiteral("cmdIndietro"), QStringLiteral("Visualizza la scheda precedente in archivio.")},

@@ -93,6 +93,14 @@ QString RealPlatform::chooseFile(QWidget* owner, const QString& title, const QSt
     return QFileDialog::getOpenFileName(owner, title, startDir);
 }
 
+QStringList RealPlatform::chooseFiles(QWidget* owner, const QString& title, const QString& filter) {
+    return QFileDialog::getOpenFileNames(owner, title, QString(), filter);
+}
+
+QString RealPlatform::chooseFolder(QWidget* owner, const QString& title) {
+    return QFileDialog::getExistingDirectory(owner, title);
+}
+
 bool RealPlatform::print(QWidget* owner, const report::PreparedReport& report) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.layout.name);

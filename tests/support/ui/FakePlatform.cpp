@@ -61,6 +61,14 @@ QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&) {
     return f;
 }
 
+QStringList FakePlatform::chooseFiles(QWidget*, const QString&, const QString&) {
+    if (m_fileLists.empty())
+        return {};
+    const QStringList files = m_fileLists.front();
+    m_fileLists.pop_front();
+    return files;
+}
+
 const char* kindName(MessageKind kind) {
     switch (kind) {
     case MessageKind::Notice:

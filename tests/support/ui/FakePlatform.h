@@ -30,6 +30,10 @@ public:
     void shellOpen(const QString& text) override { opened.append(text); }
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget*, const QString&, const QString&) override;
+    // The next scripted files, or none.
+    QStringList chooseFiles(QWidget*, const QString&, const QString&) override;
+    // The next scripted path (as chooseFile), or none.
+    QString chooseFolder(QWidget* owner, const QString& title) override { return chooseFile(owner, title, {}); }
     QDateTime now() const override { return clock; }
     // Keeps what would have gone to the printer; the next answer of the print dialog is `printAnswer`.
     bool print(QWidget*, const report::PreparedReport& report) override;
@@ -41,6 +45,7 @@ public:
     // click in it and close it. Without a handler the window is closed at once, rejected.
     void onModal(std::function<void(QDialog&)> handler) { m_modal.push_back(std::move(handler)); }
     void chooseNext(const QString& path) { m_files.push_back(path); }
+    void chooseFilesNext(const QStringList& paths) { m_fileLists.push_back(paths); }
     void pickNext(int choice) { m_choices.push_back(choice); }
 
     Messages messages;
@@ -63,6 +68,7 @@ private:
     std::deque<Answer> m_answers;
     std::deque<std::function<void(QDialog&)>> m_modal;
     std::deque<QString> m_files;
+    std::deque<QStringList> m_fileLists;
     std::deque<int> m_choices;
 };
 
