@@ -5,6 +5,8 @@
 #include "generator/ArchiveGenerator.h"
 #include "ui/shell/Platform.h"
 
+#include "support/WindowMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -72,10 +74,5 @@ BENCHMARK(BM_SearchWindowFill)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tallivo::bench::runWindowBenchmarks(argc, argv);
 }

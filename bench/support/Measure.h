@@ -1,4 +1,6 @@
 #pragma once
+
+#include "core/archive/MappedRegion.h"
 // What the benchmarks measure with: clocks, a child process's peak memory, the plain reading and writing
 // the speed goals are set against.
 #include <QByteArray>
@@ -16,6 +18,9 @@
 #include <vector>
 
 namespace tallivo::bench {
+
+// As both programs do at their start: the reading passes over large registers go through views.
+inline const bool kViewsReady = (MappedRegion::installFaultHandler(), true);
 
 inline double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

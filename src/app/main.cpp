@@ -1,4 +1,5 @@
 #include "core/archive/Journal.h"
+#include "core/archive/MappedRegion.h"
 #include "core/base/Log.h"
 #include "core/shell/Installation.h"
 #include "ui/shell/Application.h"
@@ -19,15 +20,6 @@ using namespace tallivo;
 
 namespace {
 
-void startFontConfigEarly(int, char**, char**) {
-    fontConfigWarmUp::start();
-}
-
-// Run by the loader before the libraries' initialisers: the font configuration starts loading a
-// millisecond sooner than main could start it.
-[[gnu::used, gnu::section(".preinit_array")]] void (*startFontConfigBeforeLibraries)(int, char**,
-                                                                                     char**) = startFontConfigEarly;
-
 struct FontConfigJoined {
     ~FontConfigJoined() { fontConfigWarmUp::wait(); }
 };
@@ -39,7 +31,10 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // An append of several records interrupted by a signal is undone before the process ends.
     journal::installInterruptGuard();
-    fontConfigWarmUp::start(); // in case the loader did not
+    // Views of a large register read a file cut short under them as zeros instead of ending the process.
+    MappedRegion::installFaultHandler();
+    // The font configuration loads beside the toolkit's start.
+    fontConfigWarmUp::start();
     const FontConfigJoined fontsJoined;
     Application app(argc, argv);
     // The toolkit's own dialogs (printing, files) speak Italian too.

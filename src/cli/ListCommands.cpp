@@ -28,7 +28,9 @@ int printList(const lists::FillResult& result, const QString& title, const QStri
     for (const lists::ListEntry& e : result.entries)
         lines.append(e.line);
     report::installFontSubstitutions();
-    return writePdfFile(listReport(title, lines).prepare(QDateTime::currentDateTime()), printPdfInfo(title), pdfFile);
+    return writePdfFile(
+        listReport(title, lines, result.entries.composer().closingStart()).prepare(QDateTime::currentDateTime()),
+        printPdfInfo(title), pdfFile);
 }
 
 int search(Context& ctx, const QStringList& arguments) {

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "core/archive/InputFile.h"
 #include "core/archive/Journal.h"
+#include "core/archive/MappedRegion.h"
 #include "core/backup/Backup.h"
 #include "core/base/Log.h"
 #include "core/shell/Installation.h"
@@ -158,6 +159,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // An append of several records interrupted by a signal is undone before the process ends.
     journal::installInterruptGuard();
+    // Views of a large register read a file cut short under them as zeros instead of ending the process.
+    MappedRegion::installFaultHandler();
     try {
         const int code = run(argc, argv);
         finishOutput();

@@ -1,6 +1,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/InputFile.h"
+#include "core/archive/MappedRegion.h"
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
 #include "core/archive/Text.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,15 @@ QByteArray twoClients() {
     r.setText(u"Cliente", QStringLiteral("Due"));
     return bytes + r.bytes();
 }
+// Whether views are made on the temporary folder's disk: only there does a test prove their path.
+bool viewsSuit(const test::TempFolder& tmp) {
+    const int fd = ::open(QFile::encodeName(tmp.dir()).constData(), O_RDONLY | O_DIRECTORY);
+    const bool suits = fd >= 0 && MappedRegion::suits(fd);
+    if (fd >= 0)
+        ::close(fd);
+    return suits;
+}
+
 } // namespace
 
 class ArchiveTest : public QObject {
@@ -388,6 +399,7 @@ void ArchiveTest::largeRegisterReadInOrderAndAtRandom() {
     constexpr int kCount = 4000; // 9.5 MB
     tmp.write(QStringLiteral("Operazioni_Incassi.pro"), numberedReceipts(kCount));
     const RecordLayout& layout = layouts::receipt();
+    const quint64 viewsBefore = MappedRegion::viewsMade();
     withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Read, [&](RecordFile& file) {
         QCOMPARE(file.count(), qint64(kCount));
         file.lookAhead(layout, {layout.indexOf(u"Cliente")});
@@ -404,6 +416,10 @@ void ArchiveTest::largeRegisterReadInOrderAndAtRandom() {
             QCOMPARE(r.text(u"Desc03"), QString::number(n));
         }
     });
+    // The pass went through views (two stretches of 8 MB at least), unless this disk takes none.
+    if (!viewsSuit(tmp))
+        QSKIP("the temporary folder's file system is not one views are made on");
+    QVERIFY(MappedRegion::viewsMade() >= viewsBefore + 2);
 }
 
 void ArchiveTest::registerCutShortWhileRead() {
@@ -432,6 +448,8 @@ void ArchiveTest::registerCutShortWhileRead() {
             }
         }));
     QVERIFY(read > kLeft);
+    if (viewsSuit(tmp))
+        QVERIFY(MappedRegion::viewsMade() > 0);
     // The next access counts what is left.
     QCOMPARE(withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Read, [](RecordFile& f) { return f.count(); }),
              qint64(kLeft));

@@ -43,6 +43,9 @@ private slots:
     void operationCards_data();
     void operationCards();
     void valueClippedNotWrapped();
+    void wrapLines_data();
+    void wrapLines();
+    void longListLinePrintedWhole();
     void pdfFileAndMetadata();
     void unknownNamesAreErrors();
     void strictTemplates_data();
@@ -85,7 +88,7 @@ void ReportTest::listFlowsOntoPages() {
     QStringList lines;
     for (int i = 1; i <= 100; ++i)
         lines.append(QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0')));
-    const Report r = listReport(QStringLiteral("Riepilogo clienti in archivio"), lines);
+    const Report r = listReport(QStringLiteral("Riepilogo clienti in archivio"), lines, 0);
     const PreparedReport prepared = r.prepare(kAt);
     // 53 lines under the title on the first landscape page, the rest on the second.
     QCOMPARE(int(prepared.pages.size()), 2);
@@ -274,7 +277,37 @@ void ReportTest::everyFilledNameExists() {
         operationCardReport(kind, {}, kAt).prepare(kAt);
         statementReport(kind, {QStringLiteral("riga")}).prepare(kAt);
     }
-    listReport(QStringLiteral("Titolo"), {}).prepare(kAt);
+    listReport(QStringLiteral("Titolo"), {}, 0).prepare(kAt);
+}
+
+void ReportTest::wrapLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("printed");
+    const QString indent(15, QLatin1Char(' '));
+    QTest::newRow("fits") << "Nome: A  Note: uno" << QStringList{"Nome: A  Note: uno"};
+    QTest::newRow("at the blanks") << "Nome: A  Note: uno due tre quattro"
+                                   << QStringList{"Nome: A  Note: uno due", indent + "tre", indent + "quattro"};
+    QTest::newRow("inside a long word") << "Nome: A  Note: Supercalifragilistichespiralidoso"
+                                        << QStringList{"Nome: A  Note:", indent + "Supercali", indent + "fragilist",
+                                                       indent + "ichespira", indent + "lidoso"};
+}
+
+// A line past the page's width goes on under the start of its closing field, broken at a blank where it can be:
+// every character of it is printed.
+void ReportTest::wrapLines() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, printed);
+    QCOMPARE(tallivo::wrapLines({line}, 24, 15), printed);
+}
+
+// A client's line whose notes run past the landscape page: on paper the notes are whole, over two lines.
+void ReportTest::longListLinePrintedWhole() {
+    const QString notes = QStringLiteral("Ha segnalato un difetto; sostituzione in garanzia concordata con il "
+                                         "fornitore entro la fine del mese prossimo");
+    const QString line = QStringLiteral("%1Note: %2").arg(QString(120, QLatin1Char('x')), notes);
+    const QString text = test::pdfText(listReport(QStringLiteral("Riepilogo clienti"), {line}, 126).prepare(kAt));
+    QVERIFY2(text.simplified().contains(QStringLiteral("sostituzione in garanzia")), qPrintable(text));
+    QVERIFY2(text.simplified().contains(QStringLiteral("fine del mese prossimo")), qPrintable(text));
 }
 
 QTEST_MAIN(ReportTest)

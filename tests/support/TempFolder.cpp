@@ -1,5 +1,7 @@
 #include "support/TempFolder.h"
 
+#include "core/archive/MappedRegion.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -12,6 +14,12 @@
 #include <unistd.h>
 
 namespace tallivo::test {
+namespace {
+
+// As both programs do at their start: the reading passes over large registers go through views.
+const bool kViewsReady = (MappedRegion::installFaultHandler(), true);
+
+} // namespace
 
 TempFolder::TempFolder(std::chrono::milliseconds lockWait) : m_folder(m_dir.path(), lockWait) {}
 

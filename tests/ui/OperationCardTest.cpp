@@ -100,6 +100,8 @@ private slots:
     void duplicateKeepsTheOriginal();
     void unknownFlagLeavesCheckBox();
     void amountsTypedAndComputed();
+    void amountEnteredByClickOrTabIsReplaced_data();
+    void amountEnteredByClickOrTabIsReplaced();
     void unreadableOrOversizedAmountStopsTheSave_data();
     void unreadableOrOversizedAmountStopsTheSave();
     void datePicker_data();
@@ -312,6 +314,35 @@ void OperationCardTest::amountsTypedAndComputed() {
     for (QLineEdit* amount : {op.card->txtDovuto, op.card->txtAcconto, op.card->txtSaldo})
         QCOMPARE(amount->text(), QStringLiteral("0,00"));
     QVERIFY(op.messages().empty());
+}
+
+void OperationCardTest::amountEnteredByClickOrTabIsReplaced_data() {
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("click") << true;
+    QTest::newRow("Tab") << false;
+}
+
+// A click (anywhere in it) or a Tab into an amount field selects "0,00": what the user types replaces it, and
+// "1220,50" stays 1.220,50 rather than becoming "1220,50,00" and then nothing.
+void OperationCardTest::amountEnteredByClickOrTabIsReplaced() {
+    QFETCH(bool, byClick);
+    Op op(false);
+    op.card->show();
+    QLineEdit* due = op.card->txtDovuto;
+    QCOMPARE(due->text(), QStringLiteral("0,00"));
+    if (byClick) {
+        op.card->txtServizi->setFocus();
+        QTest::mouseClick(due, Qt::LeftButton, Qt::NoModifier, QPoint(due->width() / 2, due->height() / 2));
+    } else {
+        op.card->txtDettagli->setFocus();
+        QTest::keyClick(op.card->txtDettagli, Qt::Key_Tab);
+    }
+    QVERIFY(due->hasFocus());
+    QCOMPARE(due->selectedText(), QStringLiteral("0,00"));
+    type(due, QStringLiteral("1220,50"));
+    QCOMPARE(due->text(), QStringLiteral("1220,50"));
+    op.card->txtAcconto->setFocus();
+    QCOMPARE(due->text(), QStringLiteral("1220,50"));
 }
 
 void OperationCardTest::unreadableOrOversizedAmountStopsTheSave_data() {

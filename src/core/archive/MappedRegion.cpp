@@ -22,6 +22,8 @@ struct Slot {
 std::array<Slot, 32> slots;
 struct sigaction previousBusHandler {};
 std::uintptr_t pageBytes = 4096;
+std::atomic<bool> handlerInstalled{false};
+std::atomic<quint64> made{0};
 
 // Linux raises SIGBUS when a view is read past the end of its file. On one of our views the rest of it is
 // replaced by zeros and the read goes on; the reader sees `cut()` before it trusts what it read.
@@ -54,16 +56,22 @@ void onBusError(int signal, siginfo_t* info, void* context) {
     }
 }
 
-bool installHandler() {
+} // namespace
+
+void MappedRegion::installFaultHandler() {
+    if (handlerInstalled.load())
+        return;
     pageBytes = std::uintptr_t(::sysconf(_SC_PAGESIZE));
     struct sigaction action {};
     action.sa_sigaction = onBusError;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
-    return ::sigaction(SIGBUS, &action, &previousBusHandler) == 0;
+    handlerInstalled.store(::sigaction(SIGBUS, &action, &previousBusHandler) == 0);
 }
 
-} // namespace
+quint64 MappedRegion::viewsMade() {
+    return made.load();
+}
 
 bool MappedRegion::suits(int fd) {
     struct statfs fs {};
@@ -82,8 +90,7 @@ bool MappedRegion::suits(int fd) {
 }
 
 std::unique_ptr<MappedRegion> MappedRegion::map(int fd, qint64 offset, qint64 bytes) {
-    static const bool handled = installHandler();
-    if (!handled)
+    if (!handlerInstalled.load())
         return nullptr;
     int free = -1;
     for (int i = 0; i < int(slots.size()) && free < 0; ++i) {
@@ -103,6 +110,7 @@ std::unique_ptr<MappedRegion> MappedRegion::map(int fd, qint64 offset, qint64 by
     slot.cut.store(false, std::memory_order_relaxed);
     slot.end.store(reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(bytes), std::memory_order_release);
     slot.begin.store(reinterpret_cast<std::uintptr_t>(data), std::memory_order_release);
+    made.fetch_add(1, std::memory_order_relaxed);
     return std::unique_ptr<MappedRegion>(new MappedRegion(static_cast<const char*>(data), bytes, free));
 }
 

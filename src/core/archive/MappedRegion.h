@@ -12,6 +12,11 @@ namespace tallivo {
 // stopping the process, and `cut()` says so, for the reader to report the archive as unreadable.
 class MappedRegion {
 public:
+    // Installs the handler that turns a read past a cut file's end into zeros. Each program calls it once at its
+    // start, before any thread: without it no view is made and the plain reads go on.
+    static void installFaultHandler();
+    // How many views this process made: a test proves with it that the view path ran.
+    static quint64 viewsMade();
     // Whether the open file `fd` may be read through views: one on a disk of this machine, not on a network
     // share, whose cache may lag behind another machine's writes in ways a plain read under the lock does not.
     static bool suits(int fd);

@@ -29,6 +29,9 @@ public:
     std::vector<int> rooms() const;
     // The line's length for a last field of `lastLength` characters.
     qsizetype lengthWith(qsizetype lastLength) const { return m_fixedLength + lastLength; }
+    // Where the text of the closing field starts in every line: a print that goes on over further lines
+    // indents them to there.
+    qsizetype closingStart() const { return m_fixedLength; }
 
 private:
     struct Column {
@@ -68,6 +71,7 @@ public:
     ListEntry operator[](std::size_t i) const { return {line(i), m_numbers[i]}; }
     // The characters of the longest line.
     qsizetype longest() const { return m_longest; }
+    const LineComposer& composer() const { return m_composer; }
 
     // The entries in their order, each composed as it is reached.
     class Iterator {

@@ -27,10 +27,37 @@ QString listPrintTitle(ArchiveKind kind, ListKind list) {
                     : QStringLiteral("Riepilogo conti da saldare in uscita");
 }
 
-report::Report listReport(const QString& title, const QStringList& lines) {
+QStringList wrapLines(const QStringList& lines, int width, qsizetype indent) {
+    width = std::max(width, 2);
+    // An indent that leaves too little room for the text goes back to the margin.
+    if (width - indent < 8)
+        indent = 0;
+    QStringList out;
+    for (const QString& line : lines) {
+        QStringView rest(line);
+        qsizetype room = width;
+        QString lead;
+        while (rest.size() > room) {
+            qsizetype cut = rest.left(room + 1).lastIndexOf(QLatin1Char(' '));
+            // A break inside the indent or at the line's start would make no progress.
+            if (cut <= 0)
+                cut = room;
+            out.append(lead + rest.left(cut).toString());
+            rest = rest.mid(cut);
+            while (rest.startsWith(QLatin1Char(' ')))
+                rest = rest.mid(1);
+            lead = QString(indent, QLatin1Char(' '));
+            room = width - indent;
+        }
+        out.append(lead + rest.toString());
+    }
+    return out;
+}
+
+report::Report listReport(const QString& title, const QStringList& lines, qsizetype indent) {
     report::Report r = report::Report::load(QStringLiteral("riepilogo_dati"));
     r.setText(kTitle, title);
-    r.setLines(kBody, lines);
+    r.setLines(kBody, wrapLines(lines, r.charactersPerLine(kBody), indent));
     return r;
 }
 

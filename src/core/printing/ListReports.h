@@ -13,8 +13,14 @@ enum class ListKind { Search, Recontact, OpenBalance };
 
 // The title a list window prints over its lines ("Riepilogo clienti").
 QString listPrintTitle(ArchiveKind kind, ListKind list);
-// The page of a list: its title over its lines, flowing over as many pages as they need.
-report::Report listReport(const QString& title, const QStringList& lines);
+// The page of a list: its title over its lines, flowing over as many pages as they need. A line longer than the
+// page holds goes on over the next printed lines, indented by `indent` characters (under the start of the line's
+// closing field): nothing is cut.
+report::Report listReport(const QString& title, const QStringList& lines, qsizetype indent);
+
+// Lines of at most `width` characters: a longer line is broken at the last blank that fits (or hard, inside a
+// word longer than the room), its continuations indented by `indent` blanks.
+QStringList wrapLines(const QStringList& lines, int width, qsizetype indent);
 
 // "Riepilogo entrate" or "Riepilogo uscite".
 QString statementPrintTitle(ArchiveKind kind);

@@ -1,5 +1,8 @@
 #include "core/report/Report.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
 #include "core/report/Pagination.h"
 
 namespace tallivo::report {
@@ -34,6 +37,19 @@ Band& Report::band(const QString& name) {
             return b;
     throw ReportError(
         QStringLiteral("Il modello di stampa \"%1\" non contiene la banda \"%2\".").arg(m_layout.name, name));
+}
+
+int Report::charactersPerLine(const QString& name) {
+    const ReportObject& o = memo(name);
+    // Measured large, where a glyph's advance is the font's and not a rounding of the moment's resolution.
+    QFont font(o.font);
+    font.setPixelSize(1000);
+    font.setBold(o.bold);
+    const double advancePerPixel = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M')) / 1000.0;
+    const double characterMm = advancePerPixel * o.pointSize * 25.4 / 72.0;
+    // The painter leaves half a millimetre inside each edge; a hair more, so that rounding never cuts.
+    const double usable = o.width - 1.0 - 0.05;
+    return characterMm > 0 ? std::max(1, int(usable / characterMm)) : 1;
 }
 
 void Report::setText(const QString& name, const QString& text) {

@@ -56,6 +56,8 @@ public:
     Band& band(const QString& name);
 
     void setText(const QString& memo, const QString& text);
+    // How many characters of its monospaced font a line of the memo shows before its edge.
+    int charactersPerLine(const QString& memo);
     // Puts `lines` in a memo that grows (or shrinks) to hold them at the template's line height, and its band
     // with it, keeping the room the design leaves under the memo.
     void setLines(const QString& memo, const QStringList& lines);

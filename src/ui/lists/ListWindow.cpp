@@ -253,7 +253,9 @@ void ListWindow::btnStampaClick() {
     QStringList lines;
     for (const lists::ListEntry& e : entries())
         lines.append(e.line);
-    m_ctx.platform.print(this, listReport(m_profile.printTitle, lines).prepare(m_ctx.platform.now()));
+    m_ctx.platform.print(
+        this,
+        listReport(m_profile.printTitle, lines, entries().composer().closingStart()).prepare(m_ctx.platform.now()));
 }
 
 void ListWindow::lstRecordsDoubleClick(int row) {

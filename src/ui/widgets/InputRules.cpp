@@ -62,9 +62,22 @@ protected:
             if (m_timing == RuleTiming::EachKeyRelease && m_rule != InputRule::Amount)
                 apply();
             break;
+        case QEvent::MouseButtonPress:
+            // The click that brought the focus into an amount field selects its whole text, as Tab does: what is
+            // typed then replaces "0,00" instead of landing inside it. (The toolkit moves the focus just before it
+            // hands the press over.)
+            if (m_clickFocused) {
+                m_clickFocused = false;
+                m_edit->selectAll();
+                return true;
+            }
+            break;
         case QEvent::FocusIn:
-            // Only when the field takes the focus from another control: not when the window comes back
-            // to the front or the combo's own list closes (which would forget the item just picked).
+            m_clickFocused =
+                m_rule == InputRule::Amount && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            // (Tab already selects a field's whole text.) Only when the field takes the focus from another control: not
+            // when the window comes back to the front or the combo's own list closes (which would forget the item just
+            // picked).
             if (m_resetSelection && m_combo && !isReturningFocus(static_cast<QFocusEvent*>(event)->reason())) {
                 const QString text = m_combo->currentText();
                 m_combo->setCurrentIndex(-1);
@@ -107,6 +120,7 @@ private:
     InputRule m_rule;
     RuleTiming m_timing;
     bool m_resetSelection;
+    bool m_clickFocused = false;
 };
 
 } // namespace
