@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs the whole test suite headless.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/install-deps.sh"
+# The tests read exported files back with a real spreadsheet program, which the program itself does not need.
+"$root/scripts/install-deps.sh" libreoffice-calc-nogui
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$root/build"

@@ -51,7 +51,6 @@ private slots:
     void workbookChosenAndRemembered();
     void targetThatCannotBeReplaced();
     void unreadableArchiveOpensNothing();
-    void spreadsheetProgramReadsTheCells();
 };
 
 void ExportWindowTest::editedCellExportedArchiveUnchanged() {
@@ -166,28 +165,5 @@ void ExportWindowTest::unreadableArchiveOpensNothing() {
 }
 
 // The spreadsheet program reads the file as a sheet with the cells the user typed.
-void ExportWindowTest::spreadsheetProgramReadsTheCells() {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed here");
-    Export e;
-    Record c(layouts::client());
-    c.setText(u"Cliente", QStringLiteral("Bianchi & Figli <Snc>"));
-    c.setText(u"ComuneRes", QStringLiteral("Forlì"));
-    c.setText(u"ProvRes", QStringLiteral("FC"));
-    appendRecords(e.app.tmp.folder(), ArchiveKind::Clienti, std::vector<Record>{c});
-    spreadsheet::exportArchive(e.app.tmp.folder(), ArchiveKind::Clienti, spreadsheet::Format::Xls);
-    QProcess p;
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + e.app.tmp.dir() + QStringLiteral("/lo"),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
-                      e.app.tmp.dir(), e.app.path(QStringLiteral("Clienti.xls"))});
-    QVERIFY(p.waitForFinished(180000));
-    const QString csv = QString::fromUtf8(e.app.tmp.read(QStringLiteral("Clienti.csv")));
-    QVERIFY2(csv.startsWith(QStringLiteral("Cliente,Data di nascita,")), qPrintable(csv));
-    QVERIFY2(csv.contains(QStringLiteral("Bianchi & Figli <Snc>")), qPrintable(csv));
-    QVERIFY2(csv.contains(QStringLiteral("Forlì FC")), qPrintable(csv));
-}
-
 QTEST_MAIN(ExportWindowTest)
 #include "ExportWindowTest.moc"

@@ -41,7 +41,10 @@ QString printable(QString text) {
     return text;
 }
 
-std::atomic<int> g_readAheadHelpers{-1};
+// TALLIVO_READ_AHEAD_HELPERS sets it for a whole test run (the thread sanitizer's, so that threads always meet).
+std::atomic<int> g_readAheadHelpers{qEnvironmentVariableIsSet("TALLIVO_READ_AHEAD_HELPERS")
+                                        ? qEnvironmentVariableIntValue("TALLIVO_READ_AHEAD_HELPERS")
+                                        : -1};
 
 } // namespace
 

@@ -60,16 +60,42 @@ qint64 writeFile(const QString& path, Format format, const Table& table,
     }
 }
 
-qint64 exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path) {
-    return writeFile(path, format, table(kind), [&](SheetWriter& writer, RowCells& cells) {
+QStringList rowTexts(const Table& table, const Record& record) {
+    QStringList texts;
+    for (const Column& c : table.columns)
+        texts.append(cellText(record, c));
+    return texts;
+}
+
+qint64 exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path,
+                     const Edits& edits, const std::function<bool(qint64, qint64)>& progress) {
+    const Table& columns = table(kind);
+    return writeFile(path, format, columns, [&](SheetWriter& writer, RowCells& cells) {
         withArchive(folder, kind, Access::Read, [&](RecordFile& archive) {
             Record record(archiveInfo(kind).layout);
+            const qint64 count = archive.count();
             while (!archive.atEnd()) {
+                const qint64 row = archive.position();
+                if (progress && row % 4096 == 0 && !progress(row, count))
+                    throw ExportCancelled();
                 archive.readTransient(record);
-                writer.row(cells.of(record));
+                const auto edited = edits.constFind(row);
+                if (edited == edits.cend()) {
+                    writer.row(cells.of(record));
+                    continue;
+                }
+                QStringList texts = rowTexts(columns, record);
+                for (auto cell = edited->cbegin(); cell != edited->cend(); ++cell)
+                    if (cell.key() >= 0 && cell.key() < texts.size())
+                        texts[cell.key()] = cell.value();
+                writer.row(cells.of(texts));
             }
         });
     });
+}
+
+qint64 exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path) {
+    return exportArchive(folder, kind, format, path, {}, {});
 }
 
 ExportedFile exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format) {

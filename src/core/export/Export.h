@@ -4,7 +4,9 @@
 #include "core/archive/OutputFile.h"
 #include "core/export/SheetWriter.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -30,6 +32,20 @@ struct ExportedFile {
 ExportedFile exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format);
 // The same into any file; returns the number of rows written.
 qint64 exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path);
+
+// The cells a user changed in the export window's grid: record (0-based) -> column -> text.
+using Edits = QHash<qint64, QHash<int, QString>>;
+
+// The texts of a record's cells, as the grid shows them.
+QStringList rowTexts(const Table& table, const Record& record);
+
+// Thrown when the progress function asks an export to stop: nothing is written.
+struct ExportCancelled {};
+
+// The same from the export window: `edits` taken in place of the stored texts, and `progress` told the records
+// done and in all now and then, the export stopped (ExportCancelled) when it returns false.
+qint64 exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format format, const QString& path,
+                     const Edits& edits, const std::function<bool(qint64, qint64)>& progress);
 
 // The warning for a compatible file of `rows` rows that spreadsheet programs do not show whole: they read it
 // as one sheet of `sheetRows` rows, the header among them, and leave out the rest, which a workbook keeps on

@@ -5,6 +5,7 @@
 #include "ui/shell/Guida.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/Conventions.h"
+#include "ui/widgets/LongWork.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/PictureButton.h"
@@ -15,6 +16,9 @@
 #include <QPainter>
 #include <QTableView>
 
+#include <algorithm>
+#include <limits>
+
 namespace tallivo {
 namespace {
 
@@ -23,16 +27,61 @@ const QColor kLightGrey(0xD3, 0xD3, 0xD3);
 
 } // namespace
 
-GridModel::GridModel(const ExportProfile& profile, QObject* parent) : QAbstractTableModel(parent), m_profile(profile) {}
+GridModel::GridModel(const ProgramFolder& folder, const ExportProfile& profile, QObject* parent)
+    : QAbstractTableModel(parent), m_folder(folder), m_profile(profile), m_table(spreadsheet::table(profile.archive)) {}
 
-void GridModel::setRows(std::vector<QStringList> rows) {
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+std::optional<QString> GridModel::load() {
+    try {
+        const qint64 count =
+            withArchive(m_folder, m_profile.archive, Access::Read, [](RecordFile& f) { return f.count(); });
+        beginResetModel();
+        m_count = std::min<qint64>(count, std::numeric_limits<int>::max());
+        m_stretches.clear();
+        m_recent.clear();
+        m_edits.clear();
+        endResetModel();
+    } catch (const ArchiveError& e) {
+        return e.userText();
+    }
+    if (m_count > 0 && !stored(0))
+        return kArchiveErrorText;
+    return std::nullopt;
+}
+
+const QStringList* GridModel::stored(qint64 row) const {
+    const qint64 first = row / kStretch * kStretch;
+    auto found = m_stretches.find(first);
+    if (found == m_stretches.end()) {
+        std::vector<QStringList> rows;
+        try {
+            withArchive(m_folder, m_profile.archive, Access::Read, [&](RecordFile& file) {
+                if (first >= file.count())
+                    return;
+                file.seek(first);
+                Record record(archiveInfo(m_profile.archive).layout);
+                for (qint64 i = 0; i < kStretch && !file.atEnd(); ++i) {
+                    file.readTransient(record);
+                    rows.push_back(spreadsheet::rowTexts(m_table, record));
+                }
+            });
+        } catch (const ArchiveError&) {
+            // Said by the export, which reads the archive whole; the grid shows the rows blank meanwhile.
+            return nullptr;
+        }
+        if (m_recent.size() >= kKept) {
+            m_stretches.erase(m_recent.front());
+            m_recent.erase(m_recent.begin());
+        }
+        found = m_stretches.emplace(first, std::move(rows)).first;
+    }
+    m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), first), m_recent.end());
+    m_recent.push_back(first);
+    const std::vector<QStringList>& rows = found->second;
+    return row - first < qint64(rows.size()) ? &rows[std::size_t(row - first)] : nullptr;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_count);
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -44,7 +93,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return {};
     if (index.column() == 0)
         return QString::number(index.row() + 1);
-    return m_rows[std::size_t(index.row())].at(index.column() - 1);
+    const int column = index.column() - 1;
+    if (const auto edited = m_edits.constFind(index.row()); edited != m_edits.cend())
+        if (const auto cell = edited->constFind(column); cell != edited->cend())
+            return *cell;
+    const QStringList* row = stored(index.row());
+    return row ? row->value(column) : QString();
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -63,7 +117,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    m_rows[std::size_t(index.row())][index.column() - 1] = value.toString();
+    m_edits[index.row()][index.column() - 1] = value.toString();
     emit dataChanged(index, index);
     return true;
 }
@@ -186,7 +240,7 @@ ExportWindow::ExportWindow(AppContext& ctx, QWidget* owner, const ExportProfile&
                                 PictureButton::Style::Picture, pan);
     cmdEsci->setGeometry(766, 15, 40, 50);
 
-    m_model = new GridModel(m_profile, this);
+    m_model = new GridModel(m_ctx.folder, m_profile, this);
     grdRecords = named(new QTableView(pan), QStringLiteral("grdRecords"));
     grdRecords->setGeometry(8, 80, 821, 409);
     grdRecords->setModel(m_model);
@@ -222,24 +276,7 @@ void ExportWindow::paintEvent(QPaintEvent*) {
 }
 
 std::optional<QString> ExportWindow::fill() {
-    std::vector<QStringList> rows;
-    try {
-        withArchive(m_ctx.folder, m_profile.archive, Access::Read, [&](RecordFile& file) {
-            Record record(archiveInfo(m_profile.archive).layout);
-            rows.reserve(std::size_t(file.count()));
-            while (!file.atEnd()) {
-                file.readTransient(record);
-                QStringList cells;
-                for (const spreadsheet::Column& c : m_table.columns)
-                    cells.append(spreadsheet::cellText(record, c));
-                rows.push_back(std::move(cells));
-            }
-        });
-    } catch (const ArchiveError& e) {
-        return e.userText();
-    }
-    m_model->setRows(std::move(rows));
-    return std::nullopt;
+    return m_model->load();
 }
 
 void ExportWindow::cmdEsportaClick() {
@@ -255,12 +292,18 @@ void ExportWindow::cmdEsportaClick() {
     const auto format = spreadsheet::Format(choice);
     const QString path = m_ctx.folder.file(m_table.fileName(format));
     qint64 rows = 0;
+    // Beside the window, the archive read in one pass with the grid's edits: a million operations never wait on
+    // the window's thread, and Annulla leaves no file.
     try {
-        rows = spreadsheet::writeFile(path, format, m_table,
-                                      [this](spreadsheet::SheetWriter& writer, spreadsheet::RowCells& cells) {
-                                          for (const QStringList& row : m_model->rows())
-                                              writer.row(cells.of(row));
-                                      });
+        const bool finished =
+            runLongWork(this, QStringLiteral("Esportazione in corso..."), [&](const WorkProgress& progress) {
+                rows = spreadsheet::exportArchive(m_ctx.folder, m_profile.archive, format, path, m_model->edits(),
+                                                  progress);
+            });
+        if (!finished)
+            return;
+    } catch (const spreadsheet::ExportCancelled&) {
+        return;
     } catch (const OutputError& e) {
         m_ctx.platform.plain(this, e.userText());
         return;

@@ -6,6 +6,9 @@
 
 #include <QAbstractTableModel>
 
+#include <map>
+#include <vector>
+
 class QLabel;
 class QTableView;
 
@@ -35,13 +38,15 @@ struct ExportProfile {
 
 const ExportProfile& exportProfile(ArchiveKind kind);
 
-// The archive as the export window shows it: the row number, then a cell a column. An edit changes the
-// grid, and so the export, never the archive.
+// The archive as the export window shows it: the row number, then a cell a column. Rows are read a stretch at a
+// time as the grid shows them, so that a register of a million operations is never held whole; the cells a user
+// edits are kept apart and change the export, never the archive.
 class GridModel : public QAbstractTableModel {
 public:
-    GridModel(const ExportProfile& profile, QObject* parent);
-    void setRows(std::vector<QStringList> rows);
-    const std::vector<QStringList>& rows() const { return m_rows; }
+    GridModel(const ProgramFolder& folder, const ExportProfile& profile, QObject* parent);
+    // Counts the archive's records and reads the first stretch: the archive's message when it cannot be read.
+    std::optional<QString> load();
+    const spreadsheet::Edits& edits() const { return m_edits; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -51,8 +56,18 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
+    static constexpr qint64 kStretch = 256;  // records read at once
+    static constexpr std::size_t kKept = 64; // stretches kept, the latest shown
+    // The stored texts of a row; empty when its stretch cannot be read (the archive changed meanwhile).
+    const QStringList* stored(qint64 row) const;
+
+    const ProgramFolder& m_folder;
     const ExportProfile& m_profile;
-    std::vector<QStringList> m_rows;
+    const spreadsheet::Table& m_table;
+    qint64 m_count = 0;
+    mutable std::map<qint64, std::vector<QStringList>> m_stretches;
+    mutable std::vector<qint64> m_recent; // the stretches in the order they were last read
+    spreadsheet::Edits m_edits;
 };
 
 // An archive in a grid, written to a spreadsheet file by the Excel icon. The four export windows are this
@@ -61,8 +76,8 @@ class ExportWindow : public FixedDialog {
 public:
     ExportWindow(AppContext& ctx, QWidget* owner, const ExportProfile& profile);
 
-    // Reads the whole archive into the grid; the archive's message when it cannot be read whole, and then
-    // the window is not shown: nothing partial is ever exported.
+    // Counts the archive into the grid, whose rows are read as they are shown; the archive's message when it
+    // cannot be read, and then the window is not shown.
     std::optional<QString> fill();
 
     Banner* imgLogo;
