@@ -41,21 +41,9 @@ QStringList attached(const test::TempFolder& tmp) {
     return QDir(attachments::folderPath(tmp.folder())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-std::vector<Record> readAll(const ProgramFolder& folder, ArchiveKind kind) {
-    return withArchive(folder, kind, Access::Read, [&](RecordFile& f) {
-        std::vector<Record> records;
-        while (!f.atEnd()) {
-            Record r(archiveInfo(kind).layout);
-            f.read(r);
-            records.push_back(r);
-        }
-        return records;
-    });
-}
-
 QStringList column(const test::TempFolder& tmp, ArchiveKind kind, const QString& field) {
     QStringList values;
-    for (const Record& r : readAll(tmp.folder(), kind))
+    for (const Record& r : test::readRecords(tmp.folder(), kind))
         values.append(r.text(field));
     return values;
 }
@@ -128,7 +116,7 @@ void InvoiceImportTest::foreignSupplierKeepsOneCard() {
     const QStringList got = importAll(tmp, files);
     QCOMPARE(got.filter(QStringLiteral("registrata")).size(), 2);
     QCOMPARE(got.filter(QStringLiteral("esistente")).size(), 2);
-    QCOMPARE(readAll(tmp.folder(), ArchiveKind::Fornitori).size(), std::size_t(1));
+    QCOMPARE(test::readRecords(tmp.folder(), ArchiveKind::Fornitori).size(), std::size_t(1));
     QCOMPARE(column(tmp, ArchiveKind::Fornitori, QStringLiteral("CodFisc")), QStringList{"DE123456789"});
     QCOMPARE(column(tmp, ArchiveKind::Pagamenti, QStringLiteral("CodFisc")),
              (QStringList{"DE123456789", "DE123456789", "DE123456789"}));
@@ -158,7 +146,7 @@ void InvoiceImportTest::controlCharacterInNameRefused() {
     QVERIFY(got.front().startsWith(tmp.path(QStringLiteral("fattura?falsa?.xml")) + "\trifiutata\t"));
     QVERIFY(got.front().contains(QStringLiteral("caratteri di controllo")));
     QCOMPARE(attached(tmp), QStringList());
-    QVERIFY(readAll(tmp.folder(), ArchiveKind::Pagamenti).empty());
+    QVERIFY(test::readRecords(tmp.folder(), ArchiveKind::Pagamenti).empty());
 }
 
 // A run told to stop ends after the file at hand: what it imported is committed and said, the rest left.

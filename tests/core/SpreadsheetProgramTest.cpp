@@ -102,18 +102,6 @@ void fill(const ProgramFolder& folder) {
     }
 }
 
-std::vector<Record> records(const ProgramFolder& folder, ArchiveKind kind) {
-    return withArchive(folder, kind, Access::Read, [&](RecordFile& f) {
-        std::vector<Record> all;
-        while (!f.atEnd()) {
-            Record r(archiveInfo(kind).layout);
-            f.read(r);
-            all.push_back(r);
-        }
-        return all;
-    });
-}
-
 double amountValue(const QString& text) {
     return QString(text).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
@@ -156,7 +144,7 @@ void SpreadsheetProgramTest::everyCellReadAsStored() {
             const Table& t = table(kind);
             const QString name = QStringLiteral("%1/%2.fods").arg(format == Format::Xls ? "xls" : "xlsx", t.baseName);
             const Sheet sheet = readFods(tmp.read(name));
-            const std::vector<Record> stored = records(tmp.folder(), kind);
+            const std::vector<Record> stored = test::readRecords(tmp.folder(), kind);
             QVERIFY2(sheet.size() > stored.size(), qPrintable(name));
             for (std::size_t c = 0; c < t.columns.size(); ++c)
                 QCOMPARE(sheet[0][c].text, t.columns[c].header);

@@ -46,6 +46,18 @@ void TempFolder::layInitialPasswordStore() const {
         write(QStringLiteral("unins000.dll"), source.readAll());
 }
 
+std::vector<Record> readRecords(const ProgramFolder& folder, ArchiveKind kind) {
+    return withArchive(folder, kind, Access::Read, [&](RecordFile& f) {
+        std::vector<Record> all;
+        while (!f.atEnd()) {
+            Record r(archiveInfo(kind).layout);
+            f.read(r);
+            all.push_back(r);
+        }
+        return all;
+    });
+}
+
 QByteArray readFixture(const QString& relative) {
     QFile f(QStringLiteral(TALLIVO_FIXTURES "/") + relative);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/archive/Record.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,7 @@
 class QProcess;
 
 #include <chrono>
+#include <vector>
 
 namespace tallivo::test {
 
@@ -34,6 +36,9 @@ private:
     QTemporaryDir m_dir;
     ProgramFolder m_folder;
 };
+
+// Every whole record of an archive, in order.
+std::vector<Record> readRecords(const ProgramFolder& folder, ArchiveKind kind);
 
 // A file of tests/fixtures, by its path there ("fatture/IT01234567897_00015.xml"); empty when missing.
 QByteArray readFixture(const QString& relative);
