@@ -93,6 +93,10 @@ QString RealPlatform::chooseFile(QWidget* owner, const QString& title, const QSt
     return QFileDialog::getOpenFileName(owner, title, startDir);
 }
 
+QString RealPlatform::chooseFolder(QWidget* owner, const QString& title, const QString& startDir) {
+    return QFileDialog::getExistingDirectory(owner, title, startDir);
+}
+
 bool RealPlatform::print(QWidget* owner, const report::PreparedReport& report) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.layout.name);

@@ -32,6 +32,8 @@ public:
     virtual int runModal(QDialog& dialog) = 0;
     // The file-open dialog; an empty text when the user cancels.
     virtual QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) = 0;
+    // The folder dialog; an empty text when the user cancels.
+    virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& startDir) = 0;
     virtual QDateTime now() const = 0;
     // The print dialog, then the printer: false when the user cancels. Failures of the printer throw.
     virtual bool print(QWidget* owner, const report::PreparedReport& report) = 0;
@@ -56,6 +58,7 @@ public:
     void shellOpen(const QString& text) override;
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) override;
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& startDir) override;
     QDateTime now() const override;
     bool print(QWidget* owner, const report::PreparedReport& report) override;
     void quit() override;

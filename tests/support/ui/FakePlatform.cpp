@@ -61,6 +61,10 @@ QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&) {
     return f;
 }
 
+QString FakePlatform::chooseFolder(QWidget* owner, const QString& title, const QString& startDir) {
+    return chooseFile(owner, title, startDir);
+}
+
 const char* kindName(MessageKind kind) {
     switch (kind) {
     case MessageKind::Notice:

@@ -30,6 +30,7 @@ public:
     void shellOpen(const QString& text) override { opened.append(text); }
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget*, const QString&, const QString&) override;
+    QString chooseFolder(QWidget*, const QString&, const QString&) override;
     QDateTime now() const override { return clock; }
     // Keeps what would have gone to the printer; the next answer of the print dialog is `printAnswer`.
     bool print(QWidget*, const report::PreparedReport& report) override;
@@ -40,6 +41,7 @@ public:
     // The next modal window opened is handed to `handler` while it is shown; it may fill it,
     // click in it and close it. Without a handler the window is closed at once, rejected.
     void onModal(std::function<void(QDialog&)> handler) { m_modal.push_back(std::move(handler)); }
+    // The answer of the next file or folder dialog (otherwise cancelled).
     void chooseNext(const QString& path) { m_files.push_back(path); }
     void pickNext(int choice) { m_choices.push_back(choice); }
 
