@@ -1,5 +1,7 @@
-// Hostile files: what would keep the XML reader busy for minutes is refused before it starts.
+// Hostile files: what would keep the XML reader busy for minutes is refused before it starts, and signature
+// envelopes are opened only so deep.
 #include "core/einvoice/InvoiceReader.h"
+#include "support/SignedFile.h"
 #include "support/TempFolder.h"
 
 #include <QStringEncoder>
@@ -56,6 +58,8 @@ private slots:
     void attributeFloodOfFiveMegabytes();
     void markup_data();
     void markup();
+    void nestedEnvelopes_data();
+    void nestedEnvelopes();
 };
 
 // The whole 5 MB the exchange system allows, a root element of short attributes: half an hour of the XML
@@ -111,6 +115,44 @@ void InvoiceLimitsTest::markup() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     QCOMPARE(reasonOf(readInvoice(bytes)), reason);
+}
+
+void InvoiceLimitsTest::nestedEnvelopes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // empty: read
+    const QByteArray once = test::signedEnvelope(invoice());
+    const QByteArray twice = test::signedEnvelope(once);
+    const QByteArray thrice = test::signedEnvelope(twice);
+    QTest::newRow("signed once") << once << QString();
+    QTest::newRow("signed twice") << twice << QString();
+    QTest::newRow("signed twice, the outer in base64") << test::signedEnvelope(once).toBase64() << QString();
+    QTest::newRow("signed twice, the inner in base64") << test::signedEnvelope(once.toBase64()) << QString();
+    QTest::newRow("signed three times") << thrice << QString();
+    QTest::newRow("signed four times") << test::signedEnvelope(thrice)
+                                       << "busta di firma annidata oltre il terzo livello: il file non si può leggere" +
+                                              QString();
+    QTest::newRow("a PDF inside") << test::signedEnvelope("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj")
+                                  << "busta di firma annidata non riconosciuta: il contenuto firmato non è un "
+                                     "documento XML" +
+                                         QString();
+    QTest::newRow("a broken envelope inside")
+        << test::signedEnvelope(QByteArray("\x30\x03\x02\x01\x01", 5))
+        << "busta di firma annidata non valida: il contenuto firmato non si può estrarre: il file non è una busta di "
+           "firma CMS" +
+               QString();
+}
+
+// Some signing programs sign a file already signed: up to three envelopes are opened; what lies deeper, or
+// inside is neither XML nor an envelope, is said to be a nested envelope, not malformed XML.
+void InvoiceLimitsTest::nestedEnvelopes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const std::variant<InvoiceFile, Refused> read = readInvoice(bytes);
+    QCOMPARE(reasonOf(read), reason);
+    if (reason.isEmpty()) {
+        QVERIFY(std::get<InvoiceFile>(read).signedFile);
+        QCOMPARE(std::get<InvoiceFile>(read).invoices.front().number, QStringLiteral("FV-2026/100"));
+    }
 }
 
 QTEST_GUILESS_MAIN(InvoiceLimitsTest)

@@ -182,23 +182,13 @@ QString Party::italianVat() const {
 }
 
 std::variant<InvoiceFile, Refused> readInvoice(const QByteArray& bytes) {
-    QByteArray document = bytes;
-    bool isSigned = false;
-    // A signed file may begin with its DER sequence or its base64; an XML document begins with "<" (after a
-    // byte-order mark or blanks).
-    const QByteArray start = bytes.left(64).trimmed();
-    if (!start.startsWith('<') && !start.startsWith("\xEF\xBB\xBF") && looksSigned(start)) {
-        QString reason;
-        const std::optional<QByteArray> content = signedContent(bytes, reason);
-        if (!content)
-            return Refused{reason};
-        if (content->size() > kMaxInvoiceBytes)
-            return Refused{QStringLiteral("la fattura firmata supera i 5 MB ammessi")};
-        document = *content;
-        isSigned = true;
-    }
+    QString reason;
+    int envelopes = 0;
+    const std::optional<QByteArray> document = openEnvelopes(bytes, kMaxInvoiceBytes, envelopes, reason);
+    if (!document)
+        return Refused{reason};
     XmlRefusal refusal;
-    const std::optional<XmlNode> root = parseXml(document, refusal);
+    const std::optional<XmlNode> root = parseXml(*document, refusal);
     if (!root)
         return Refused{refusal.reason};
     if (root->name != QLatin1String("FatturaElettronica"))
@@ -206,7 +196,7 @@ std::variant<InvoiceFile, Refused> readInvoice(const QByteArray& bytes) {
                            .arg(echoed(root->name, 40))};
     try {
         InvoiceFile file;
-        file.signedFile = isSigned;
+        file.signedFile = envelopes > 0;
         const XmlNode& header = required(*root, u"FatturaElettronicaHeader");
         file.format = requiredText(header, u"DatiTrasmissione/FormatoTrasmissione").toUpper();
         if (file.format != QLatin1String("FPR12") && file.format != QLatin1String("FPA12"))
