@@ -1,5 +1,7 @@
 // The reader takes every lexical form the FatturaPA schema allows for each element, and says why it refuses the
 // forms the schema refuses. Every form claimed here is first put to xmllint against the shared schema.
+#include "core/einvoice/InvoiceDocument.h"
+#include "core/einvoice/InvoiceReader.h"
 #include "core/einvoice/SchemaTypes.h"
 #include "support/Schema.h"
 
@@ -188,6 +190,18 @@ QString whyNot(const std::variant<SimpleValue, QString>& read) {
     const QString* reason = std::get_if<QString>(&read);
     return reason ? *reason : QString();
 }
+QString whyNot(const std::variant<InvoiceFile, Refused>& read) {
+    const Refused* refused = std::get_if<Refused>(&read);
+    return refused ? refused->reason : QString();
+}
+
+// The reader's whole refusal of the base invoice with `form` put in: empty when read.
+QString refusalWith(const Form& f) {
+    std::variant<InvoiceDocument, Refused> read = readInvoiceDocument(withForm(QLatin1String(f.element), f.form));
+    const Refused* refused = std::get_if<Refused>(&read);
+    return refused ? refused->reason : QString();
+}
+
 // The XSD type's reader, from what the schema says of the type.
 std::optional<SimpleType> readerOfXsdType(const QString& type, const QHash<QString, QString>& bases,
                                           const QSet<QString>& collapsing) {
@@ -228,6 +242,8 @@ private slots:
     void typeForms_data();
     void typeForms();
     void tableFollowsTheSchema();
+    void wholeInvoices_data();
+    void wholeInvoices();
 
 private:
     QHash<QString, bool> m_verdicts; // row -> whether the schema takes its form
@@ -263,7 +279,8 @@ void InvoiceFormsTest::typeForms_data() {
         QTest::newRow(f.row) << f.type << QString::fromLatin1(f.element) << f.form << f.expected << f.valid;
 }
 
-// A form the schema takes reads to its value; a form it refuses is refused with the reason.
+// A form the schema takes reads to its value, in the whole invoice too; a form it refuses is refused with the
+// reason, and refuses the invoice.
 void InvoiceFormsTest::typeForms() {
     QFETCH(SimpleType, type);
     QFETCH(QString, element);
@@ -276,9 +293,11 @@ void InvoiceFormsTest::typeForms() {
     if (valid) {
         QVERIFY2(std::holds_alternative<SimpleValue>(read), qPrintable(whyNot(read)));
         QCOMPARE(shown(std::get<SimpleValue>(read)), expected);
+        QCOMPARE(refusalWith({"", type, qPrintable(element), form, {}, valid}), QString());
     } else {
         QVERIFY(std::holds_alternative<QString>(read));
         QCOMPARE(std::get<QString>(read), expected);
+        QCOMPARE(refusalWith({"", type, qPrintable(element), form, {}, valid}), expected);
     }
 }
 
@@ -328,6 +347,61 @@ void InvoiceFormsTest::tableFollowsTheSchema() {
         }
         QVERIFY2(declarations > 0, qPrintable(path + QStringLiteral(" is not in the schema")));
     }
+}
+
+void InvoiceFormsTest::wholeInvoices_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QDate>("due");
+    QTest::addColumn<QString>("firstDescription");
+    QTest::addColumn<QStringList>("descriptions");
+    const QDate date(2026, 3, 5), due(2026, 4, 4);
+    QTest::newRow("dates in UTC") << "date_z.xml" << QDate(2014, 12, 18) << QDate(2015, 6, 3) << "Manutenzione caldaia"
+                                  << QStringList{"Manutenzione caldaia"};
+    QTest::newRow("dates two hours east") << "date_fuso.xml" << QDate(2014, 12, 18) << QDate(2015, 6, 3)
+                                          << "Manutenzione caldaia" << QStringList{"Manutenzione caldaia"};
+    QTest::newRow("a blank description among others") << "descrizione_vuota.xml" << date << due << "Seconda   riga"
+                                                      << QStringList{"", "Seconda   riga", "Terza riga"};
+    QTest::newRow("an only line without description")
+        << "unica_descrizione_vuota.xml" << date << due << "Fattura" << QStringList{""};
+    QTest::newRow("CDATA, comments and instructions")
+        << "cdata_commenti.xml" << date << due << "Viti & bulloni <M8> zincati inox"
+        << QStringList{"Viti & bulloni <M8> zincati inox"};
+    QTest::newRow("CR LF line ends") << "crlf.xml" << date << due << "Prima parte seconda parte"
+                                     << QStringList{"Prima parte seconda parte"};
+    QTest::newRow("declared Latin-1") << "latin1.xml" << date << due << "Caffè e tè per l'ufficio"
+                                      << QStringList{"Caffè e tè per l'ufficio"};
+}
+
+// Invoices in the forms invoicing programs write, each past xmllint first: read by the import and whole.
+void InvoiceFormsTest::wholeInvoices() {
+    QFETCH(QString, file);
+    QFETCH(QDate, date);
+    QFETCH(QDate, due);
+    QFETCH(QString, firstDescription);
+    QFETCH(QStringList, descriptions);
+    const QString path = QStringLiteral(TALLIVO_FIXTURES "/fatture/lettura/") + file;
+    QString said;
+    const std::optional<QList<bool>> verdicts = test::schemaVerdicts({path}, &said);
+    QVERIFY(verdicts);
+    QVERIFY2(verdicts->front(), qPrintable(said));
+
+    std::variant<InvoiceFile, Refused> summary = readInvoiceFile(path);
+    QVERIFY2(std::holds_alternative<InvoiceFile>(summary), qPrintable(whyNot(summary)));
+    const Invoice& inv = std::get<InvoiceFile>(summary).invoices.front();
+    QCOMPARE(inv.date, date);
+    QCOMPARE(inv.payments.front().due, due);
+    QCOMPARE(inv.firstDescription, firstDescription);
+    QCOMPARE(inv.total, 122.0);
+
+    std::variant<InvoiceDocument, Refused> whole = readInvoiceDocumentFile(path);
+    QVERIFY(std::holds_alternative<InvoiceDocument>(whole));
+    const InvoiceBody& body = std::get<InvoiceDocument>(whole).bodies.front();
+    QStringList read;
+    for (const Line& l : body.lines)
+        read.append(l.description);
+    QCOMPARE(read, descriptions);
+    QCOMPARE(std::get<InvoiceDocument>(whole).seller.office.town, QStringLiteral("Forlì"));
 }
 
 QTEST_GUILESS_MAIN(InvoiceFormsTest)

@@ -141,7 +141,8 @@ void InvoiceTest::refusals_data() {
                                         << "la data \"+026-03-05\" di Data non è una data valida (AAAA-MM-GG)";
     QTest::newRow("an amount with a comma")
         << QByteArray(sale).replace("<ImportoTotaleDocumento>1220.00", "<ImportoTotaleDocumento>1220,00")
-        << "l'importo \"1220,00\" di ImportoTotaleDocumento non è un numero valido";
+        << "l'importo \"1220,00\" di ImportoTotaleDocumento non è un numero valido (fino a 11 cifre, il punto e 2 "
+           "decimali)";
     QTest::newRow("no buyer's name") << QByteArray(sale).replace(
                                             "<Anagrafica><Denominazione>Officina Nord Srl</Denominazione></Anagrafica>",
                                             "")
@@ -336,12 +337,15 @@ void InvoiceTest::fileNamingNeitherSideIsRefused() {
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati"))));
 }
 
-// The second invoice of a file cannot be stored (a total no record keeps): neither the first, nor the new card,
-// nor the attachment is written.
+// The second invoice of a file cannot be stored (a total no record keeps: the sum of its summaries, for want of
+// a stated total): neither the first, nor the new card, nor the attachment is written.
 void InvoiceTest::fileIsAllOrNothing() {
     test::TempFolder tmp;
-    tmp.write(kTwo,
-              fixture(kTwo).replace("<ImportoTotaleDocumento>122.00", "<ImportoTotaleDocumento>1234567890123.00"));
+    tmp.write(kTwo, fixture(kTwo)
+                        .replace("<ImportoTotaleDocumento>122.00</ImportoTotaleDocumento>", "")
+                        .replace("<ImponibileImporto>100.00</ImponibileImporto><Imposta>22.00</Imposta>",
+                                 "<ImponibileImporto>-99999999999.99</ImponibileImporto><Imposta>-99999999999.99"
+                                 "</Imposta>"));
     InvoiceImporter importer(tmp.folder(), kUs);
     const auto outcomes = importer.importFile(tmp.path(kTwo));
     importer.commit();
