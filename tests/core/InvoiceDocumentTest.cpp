@@ -1,11 +1,15 @@
-// An invoice as a person reads it: the whole document read from the file.
+// An invoice as a person reads it: the whole document read from the file, its codes in words.
 #include "core/einvoice/InvoiceDocument.h"
+#include "core/einvoice/CodeLists.h"
 #include "support/Schema.h"
 
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
+
+Q_DECLARE_METATYPE(tallivo::einvoice::CodeList)
 
 namespace {
 
@@ -30,6 +34,9 @@ class InvoiceDocumentTest : public QObject {
 private slots:
     void initTestCase();
     void wholeDocument();
+    void everyCodeOfTheSchemaHasWords();
+    void codesInWords_data();
+    void codesInWords();
 };
 
 void InvoiceDocumentTest::initTestCase() {
@@ -89,6 +96,80 @@ void InvoiceDocumentTest::wholeDocument() {
     QCOMPARE(summary.invoices.front().total, 1470.75);
     QCOMPARE(summary.invoices.front().withholding, 208.0);
     QCOMPARE(summary.invoices.front().summaries.size(), std::size_t(4));
+}
+
+// Each enumeration of the schema that the pages show has words for every one of its codes.
+void InvoiceDocumentTest::everyCodeOfTheSchemaHasWords() {
+    const QHash<QString, CodeList> lists = {
+        {"TipoDocumentoType", CodeList::TipoDocumento},
+        {"RegimeFiscaleType", CodeList::RegimeFiscale},
+        {"NaturaType", CodeList::Natura},
+        {"ModalitaPagamentoType", CodeList::ModalitaPagamento},
+        {"CondizioniPagamentoType", CodeList::CondizioniPagamento},
+        {"EsigibilitaIVAType", CodeList::EsigibilitaIVA},
+        {"TipoRitenutaType", CodeList::TipoRitenuta},
+        {"CausalePagamentoType", CodeList::CausalePagamento},
+        {"TipoCassaType", CodeList::TipoCassa},
+        {"SocioUnicoType", CodeList::SocioUnico},
+        {"StatoLiquidazioneType", CodeList::StatoLiquidazione},
+        {"TipoScontoMaggiorazioneType", CodeList::TipoScontoMaggiorazione},
+        {"TipoCessionePrestazioneType", CodeList::TipoCessionePrestazione},
+        {"SoggettoEmittenteType", CodeList::SoggettoEmittente},
+        {"FormatoTrasmissioneType", CodeList::FormatoTrasmissione},
+    };
+    QFile xsd(test::schemaFile());
+    QVERIFY(xsd.open(QIODevice::ReadOnly));
+    QXmlStreamReader r(&xsd);
+    QString type;
+    QHash<CodeList, int> counted;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (r.name() == QLatin1String("simpleType"))
+            type = r.attributes().value(QStringLiteral("name")).toString();
+        if (r.name() != QLatin1String("enumeration") || !lists.contains(type))
+            continue;
+        const QString code = r.attributes().value(QStringLiteral("value")).toString();
+        QVERIFY2(!wordsOf(lists.value(type), code).isEmpty(), qPrintable(type + QLatin1Char(' ') + code));
+        ++counted[lists.value(type)];
+    }
+    QCOMPARE(counted.size(), lists.size());
+    // And no code that the schema does not have.
+    for (const CodeWords& c : codeWords())
+        --counted[c.list];
+    for (auto it = counted.begin(); it != counted.end(); ++it)
+        QCOMPARE(it.value(), 0);
+}
+
+void InvoiceDocumentTest::codesInWords_data() {
+    QTest::addColumn<CodeList>("list");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("invoice") << CodeList::TipoDocumento << "TD01"
+                             << "TD01 - Fattura";
+    QTest::newRow("credit note") << CodeList::TipoDocumento << "TD04"
+                                 << "TD04 - Nota di credito";
+    QTest::newRow("transfer") << CodeList::ModalitaPagamento << "MP05"
+                              << "MP05 - Bonifico";
+    QTest::newRow("flat-rate regime") << CodeList::RegimeFiscale << "RF19"
+                                      << "RF19 - Regime forfettario";
+    QTest::newRow("a nature's sub-code") << CodeList::Natura << "N6.3"
+                                         << "N6.3 - Inversione contabile - subappalto nel settore edile";
+    QTest::newRow("split payment") << CodeList::EsigibilitaIVA << "S"
+                                   << "S - Scissione dei pagamenti";
+    QTest::newRow("a code the schema does not have") << CodeList::ModalitaPagamento << "MP99"
+                                                     << "MP99";
+    QTest::newRow("a code of another list") << CodeList::Natura << "TD01"
+                                            << "TD01";
+    QTest::newRow("no code") << CodeList::Natura << ""
+                             << "";
+}
+
+void InvoiceDocumentTest::codesInWords() {
+    QFETCH(CodeList, list);
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    QCOMPARE(codeAndWords(list, code), shown);
 }
 
 QTEST_GUILESS_MAIN(InvoiceDocumentTest)

@@ -1,6 +1,7 @@
 #include "core/einvoice/InvoiceReader.h"
 
 #include "core/archive/InputFile.h"
+#include "core/einvoice/CodeLists.h"
 #include "core/einvoice/InvoiceDocument.h"
 
 #include <algorithm>
@@ -115,31 +116,8 @@ std::variant<InvoiceFile, Refused> readInvoiceFile(const QString& path) {
 }
 
 QString typeInWords(const QString& code) {
-    static const std::pair<const char*, const char*> words[] = {
-        {"TD01", "Fattura"},
-        {"TD02", "Acconto su fattura"},
-        {"TD03", "Acconto su parcella"},
-        {"TD04", "Nota di credito"},
-        {"TD05", "Nota di debito"},
-        {"TD06", "Parcella"},
-        {"TD16", "Integrazione reverse charge interno"},
-        {"TD17", "Autofattura servizi dall'estero"},
-        {"TD18", "Integrazione beni intracomunitari"},
-        {"TD19", "Integrazione beni art. 17 c. 2"},
-        {"TD20", "Autofattura di regolarizzazione"},
-        {"TD21", "Autofattura per splafonamento"},
-        {"TD22", "Estrazione beni da deposito IVA"},
-        {"TD23", "Estrazione da deposito IVA con versamento"},
-        {"TD24", "Fattura differita"},
-        {"TD25", "Fattura differita triangolare"},
-        {"TD26", "Cessione di beni ammortizzabili"},
-        {"TD27", "Fattura per autoconsumo"},
-        {"TD28", "Acquisti da San Marino"},
-    };
-    for (const auto& [c, w] : words)
-        if (code == QLatin1String(c))
-            return QString::fromUtf8(w);
-    return QStringLiteral("Documento ") + code;
+    const QString words = wordsOf(CodeList::TipoDocumento, code);
+    return words.isEmpty() ? QStringLiteral("Documento ") + code : words;
 }
 
 } // namespace tallivo::einvoice
