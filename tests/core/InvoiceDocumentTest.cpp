@@ -1,7 +1,10 @@
-// An invoice as a person reads it: the whole document read from the file, its codes in words.
+// An invoice as a person reads it: the whole document read from the file, its codes in words, its pages.
 #include "core/einvoice/InvoiceDocument.h"
 #include "core/einvoice/CodeLists.h"
+#include "core/printing/InvoicePrint.h"
+#include "support/PdfText.h"
 #include "support/Schema.h"
+#include "support/TempFolder.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -13,6 +16,7 @@ Q_DECLARE_METATYPE(tallivo::einvoice::CodeList)
 
 namespace {
 
+const QDateTime kAt(QDate(2026, 3, 14), QTime(10, 30, 5));
 const QString kInvoice = QStringLiteral(TALLIVO_FIXTURES "/fatture/lettura/IT01234567897_00100.xml");
 
 QByteArray invoiceBytes() {
@@ -27,6 +31,40 @@ InvoiceDocument documentOf(const QByteArray& bytes) {
     return std::get<InvoiceDocument>(std::move(read));
 }
 
+// Writes a schema-valid invoice made here into the folder and puts it to xmllint first.
+bool writeValidated(const test::TempFolder& tmp, const QString& name, const QByteArray& bytes) {
+    tmp.write(name, bytes);
+    QString said;
+    const std::optional<QList<bool>> verdicts = test::schemaVerdicts({tmp.path(name)}, &said);
+    if (verdicts && !verdicts->front())
+        qWarning("%s", qPrintable(said));
+    return verdicts && verdicts->front();
+}
+
+// The pages' items of each band, by page.
+QHash<int, QSet<std::size_t>> pagesOfBands(const report::PreparedReport& r) {
+    QHash<int, QSet<std::size_t>> pages;
+    for (std::size_t p = 0; p < r.pages.size(); ++p)
+        for (const report::PageItem& item : r.pages[p].items)
+            pages[item.object.band].insert(p);
+    return pages;
+}
+
+// The rich invoice with its lines replaced by `count` lines, each description of one to three printed lines.
+QByteArray withManyLines(int count) {
+    QByteArray bytes = invoiceBytes();
+    const qsizetype from = bytes.indexOf("<DettaglioLinee>");
+    const qsizetype to = bytes.indexOf("<DatiRiepilogo>");
+    QByteArray lines;
+    for (int i = 1; i <= count; ++i)
+        lines += "<DettaglioLinee><NumeroLinea>" + QByteArray::number(i) +
+                 "</NumeroLinea><Descrizione>Articolo numero " + QByteArray::number(i) +
+                 QByteArray(" con una descrizione lunga").repeated(i % 3 * 3) +
+                 "</Descrizione><PrezzoUnitario>1.00</PrezzoUnitario><PrezzoTotale>1.00</PrezzoTotale><AliquotaIVA>"
+                 "22.00</AliquotaIVA></DettaglioLinee>\n";
+    return bytes.replace(from, to - from, lines);
+}
+
 } // namespace
 
 class InvoiceDocumentTest : public QObject {
@@ -37,9 +75,13 @@ private slots:
     void everyCodeOfTheSchemaHasWords();
     void codesInWords_data();
     void codesInWords();
+    void readablePages();
+    void fiveHundredLinesOverPages();
+    void invoicesOfAFileOneAfterAnother();
 };
 
 void InvoiceDocumentTest::initTestCase() {
+    report::installFontSubstitutions();
     const std::optional<QList<bool>> verdicts = test::schemaVerdicts({kInvoice});
     QVERIFY(verdicts && verdicts->front());
 }
@@ -172,5 +214,115 @@ void InvoiceDocumentTest::codesInWords() {
     QCOMPARE(codeAndWords(list, code), shown);
 }
 
-QTEST_GUILESS_MAIN(InvoiceDocumentTest)
+// The hand-written invoice with three VAT rates, a withholding, a pension fund, a stamp duty and two due dates,
+// read back from its PDF: both parties, every description whole, every amount as the file states it.
+void InvoiceDocumentTest::readablePages() {
+    test::TempFolder tmp;
+    const InvoiceDocument d = documentOf(invoiceBytes());
+    const QString pdf = tmp.path(invoicePdfName());
+    report::writePdf(invoiceReport(d, QStringLiteral("IT01234567897_00100.xml")).prepare(kAt), pdf, invoicePdfInfo(d));
+    const QString text = test::pdfReadingText(pdf);
+    const char* expected[] = {
+        "Fattura", "N. FV-2026/100 del 05/03/2026",
+        // The parties.
+        "Ing. Verdi Luigi", "Partita IVA: IT01234567897", "Codice fiscale: VRDLGU70A01D704X",
+        "Via Roma 12, 47121 Forlì (FC), IT", "Tel.: 0543 123456", "Email: studio@verdi-ingegneria.it",
+        "REA: FC 301122, capitale sociale 10000,00, socio unico, non in liquidazione",
+        "Albo: Ordine degli Ingegneri FC n. A-1234 dal 14/09/2001", "Regime fiscale: RF01 - Regime ordinario",
+        "Officina Nord Srl", "Partita IVA: IT09876543217", "Viale dell'Industria 14/B, 00144 Roma (RM), IT",
+        // The document.
+        "Valuta: EUR", "Causale: Progettazione dell'impianto termico della sede di Roma",
+        "Ordine d'acquisto n. ORD-77 del 20/02/2026, CIG: Z1A2B3C4D5, righe 1",
+        "Documento di trasporto n. DDT-45 del 04/03/2026, righe 3",
+        // The lines, whole however they wrap.
+        "Progettazione impianto termico: relazione tecnica, calcoli di dimensionamento, elaborati grafici e "
+        "assistenza alla direzione dei lavori fino al collaudo",
+        "Sopralluogo tecnico", "Periodo dal 23/02/2026 al 24/02/2026", "Manuale d'uso stampato",
+        "Spese di trasferta anticipate in nome e per conto del cliente",
+        "Natura: N1 - Escluse ex art. 15 del DPR 633/1972", "75,12500000", "-10,00%", "135,23", "1000,00", "22,00%",
+        "10,00%", "4,00%",
+        // The summary and the total.
+        "1040,00", "228,80", "13,52", "30,00", "1,20", "Immediata", "Differita",
+        "Ritenuta: RT01 - Ritenuta d'acconto persone fisiche, aliquota 20,00%, causale A - Lavoro autonomo "
+        "nell'esercizio abituale di arte o professione",
+        "208,00",
+        "Contributo cassa previdenziale: TC04 - Cassa nazionale previdenza e assistenza ingegneri e architetti "
+        "liberi professionisti, aliquota 4,00%, su imponibile 1000,00, IVA 22,00%, soggetto a ritenuta",
+        "40,00", "Imposta di bollo (assolta in modo virtuale)", "2,00", "Totale documento (EUR)", "1470,75",
+        // Payment.
+        "Pagamento - TP01 - Pagamento a rate", "MP05 - Bonifico", "IBAN: IT60X0542811101000000123456",
+        "Istituto: Banca di Forlì", "Termini: 30 giorni dal 05/03/2026", "04/04/2026", "631,38", "04/05/2026", "631,37",
+        // The embedded file.
+        "..\\Documenti\\preventivo 7-2026.txt", "Preventivo accettato", "74 byte",
+        // Every page's foot.
+        "Stampa eseguita in data 14/03/2026 alle ore 10:30:05", "IT01234567897_00100.xml", "Pagina 1 di 2",
+        "Pagina 2 di 2"};
+    for (const char* e : expected)
+        QVERIFY2(text.contains(QString::fromUtf8(e)), e);
+    QCOMPARE(test::pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Fattura n. FV-2026/100 del 05/03/2026"));
+}
+
+// 500 lines over many pages: the titles of the lines' columns open every page the lines fill, no line is cut
+// across two pages, and every line is there, in order.
+void InvoiceDocumentTest::fiveHundredLinesOverPages() {
+    test::TempFolder tmp;
+    const QByteArray bytes = withManyLines(500);
+    QVERIFY(writeValidated(tmp, QStringLiteral("cinquecento.xml"), bytes));
+    const InvoiceDocument d = documentOf(bytes);
+    QCOMPARE(d.bodies.front().lines.size(), std::size_t(500));
+    const report::PreparedReport pages = invoiceReport(d, QStringLiteral("cinquecento.xml")).prepare(kAt);
+    QVERIFY(pages.pages.size() >= 10);
+    const QHash<int, QSet<std::size_t>> bands = pagesOfBands(pages);
+    QSet<std::size_t> withLines, withTitles;
+    for (std::size_t b = 0; b < pages.layout.bands.size(); ++b) {
+        const report::Band& band = pages.layout.bands[b];
+        if (band.design < 0) // a design, laid out only as its copies
+            continue;
+        if (band.name == QLatin1String("Riga")) {
+            QCOMPARE(bands.value(int(b)).size(), 1);
+            withLines.unite(bands.value(int(b)));
+        } else if (band.name == QLatin1String("TestataRighe")) {
+            withTitles.unite(bands.value(int(b)));
+        }
+    }
+    QCOMPARE(withTitles, withLines);
+    const QString path = tmp.path(QStringLiteral("cinquecento.pdf"));
+    report::writePdf(pages, path, invoicePdfInfo(d));
+    const QString text = test::pdfReadingText(path);
+    QCOMPARE(text.count(QStringLiteral("Prezzo unitario")), int(withLines.size()));
+    qsizetype at = 0;
+    for (int i = 1; i <= 500; ++i) {
+        const QString description = QStringLiteral("Articolo numero %1").arg(i) +
+                                    QString(QStringLiteral(" con una descrizione lunga")).repeated(i % 3 * 3) + ' ';
+        at = text.indexOf(description, at);
+        QVERIFY2(at >= 0, qPrintable(description));
+    }
+    QVERIFY(text.contains(QStringLiteral("Pagina %1 di %1").arg(pages.pages.size())));
+}
+
+// A file of two invoices: the second after the first, from a page of its own, with its own number and total.
+void InvoiceDocumentTest::invoicesOfAFileOneAfterAnother() {
+    test::TempFolder tmp;
+    QByteArray bytes = invoiceBytes();
+    const qsizetype from = bytes.indexOf("<FatturaElettronicaBody>"), to = bytes.indexOf("</p:FatturaElettronica>");
+    bytes.insert(to, bytes.mid(from, to - from)
+                         .replace("FV-2026/100", "FV-2026/101")
+                         .replace("<TipoDocumento>TD01", "<TipoDocumento>TD04"));
+    QVERIFY(writeValidated(tmp, QStringLiteral("due.xml"), bytes));
+    const InvoiceDocument d = documentOf(bytes);
+    const report::PreparedReport pages = invoiceReport(d, QStringLiteral("due.xml")).prepare(kAt);
+    const QString path = tmp.path(QStringLiteral("due.pdf"));
+    report::writePdf(pages, path, invoicePdfInfo(d));
+    const QString text = test::pdfReadingText(path);
+    const qsizetype first = text.indexOf(QStringLiteral("Fattura N. FV-2026/100 del 05/03/2026"));
+    const qsizetype second = text.indexOf(QStringLiteral("Nota di credito N. FV-2026/101 del 05/03/2026"));
+    QVERIFY(first >= 0 && second > first);
+    QCOMPARE(text.count(QStringLiteral("1470,75")), 2);
+    for (const report::PreparedPage& page : pages.pages)
+        for (const report::PageItem& item : page.items)
+            if (item.lines.value(0) == QLatin1String("Nota di credito"))
+                QCOMPARE(item.rect.top(), pages.layout.marginTop);
+}
+
+QTEST_MAIN(InvoiceDocumentTest)
 #include "InvoiceDocumentTest.moc"
