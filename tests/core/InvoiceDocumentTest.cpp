@@ -1,6 +1,8 @@
-// An invoice as a person reads it: the whole document read from the file, its codes in words, its pages.
+// An invoice as a person reads it: the whole document read from the file, its codes in words, its pages, and the
+// files embedded in it saved where the user says.
 #include "core/einvoice/InvoiceDocument.h"
 #include "core/einvoice/CodeLists.h"
+#include "core/einvoice/EmbeddedFiles.h"
 #include "core/printing/InvoicePrint.h"
 #include "support/PdfText.h"
 #include "support/Schema.h"
@@ -78,6 +80,9 @@ private slots:
     void readablePages();
     void fiveHundredLinesOverPages();
     void invoicesOfAFileOneAfterAnother();
+    void bareSavedNames_data();
+    void bareSavedNames();
+    void savingEmbeddedFiles();
 };
 
 void InvoiceDocumentTest::initTestCase() {
@@ -322,6 +327,81 @@ void InvoiceDocumentTest::invoicesOfAFileOneAfterAnother() {
         for (const report::PageItem& item : page.items)
             if (item.lines.value(0) == QLatin1String("Nota di credito"))
                 QCOMPARE(item.rect.top(), pages.layout.marginTop);
+}
+
+void InvoiceDocumentTest::bareSavedNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("a plain name") << "preventivo.pdf"
+                                  << "PDF"
+                                  << "preventivo.pdf";
+    QTest::newRow("a Windows path") << "..\\..\\Windows\\win.ini"
+                                    << ""
+                                    << "win.ini";
+    QTest::newRow("an absolute path") << "/etc/passwd"
+                                      << ""
+                                      << "passwd";
+    QTest::newRow("a folder's name") << "documenti/.."
+                                     << "PDF"
+                                     << "Allegato 1.pdf";
+    QTest::newRow("a hidden file") << "../.bashrc"
+                                   << ""
+                                   << "bashrc";
+    QTest::newRow("control characters") << "nota\x01\x1b[2J.txt"
+                                        << ""
+                                        << "nota[2J.txt";
+    QTest::newRow("no extension") << "contratto"
+                                  << "PDF"
+                                  << "contratto.pdf";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "Allegato 1";
+    QTest::newRow("a name too long") << QString(300, QLatin1Char('a')) + ".pdf"
+                                     << "" << QString(96, QLatin1Char('a')) + ".pdf";
+}
+
+// An embedded file is saved under a bare name, whatever its own name says.
+void InvoiceDocumentTest::bareSavedNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, format);
+    QFETCH(QString, saved);
+    QCOMPARE(einvoice::savedNames({{name, {}, format, {}, "x"}}), QStringList{saved});
+}
+
+// Into a folder that already holds one of the names and a symbolic link at another: the names that exist are
+// told first; without consent that file stays, with it it is replaced; the link is never written through.
+void InvoiceDocumentTest::savingEmbeddedFiles() {
+    test::TempFolder tmp;
+    const QString folder = tmp.path(QStringLiteral("allegati"));
+    QVERIFY(QDir().mkpath(folder));
+    const std::vector<EmbeddedFile> files = {{"C:\\Documenti\\preventivo.pdf", {}, "PDF", {}, "%PDF-1.4 preventivo"},
+                                             {"nota", {}, "TXT", {}, "nota nuova"},
+                                             {"../../contratto.pdf", {}, {}, {}, "%PDF-1.4 contratto"},
+                                             {"Preventivo.PDF", {}, {}, {}, "un altro preventivo"}};
+    QCOMPARE(savedNames(files), (QStringList{"preventivo.pdf", "nota.txt", "contratto.pdf", "Preventivo (2).PDF"}));
+    tmp.write(QStringLiteral("allegati/nota.txt"), "nota vecchia");
+    tmp.write(QStringLiteral("fuori.pdf"), "da non toccare");
+    QVERIFY(QFile::link(tmp.path(QStringLiteral("fuori.pdf")), folder + QStringLiteral("/contratto.pdf")));
+    QCOMPARE(existingNames(files, folder), QStringList{"nota.txt"});
+
+    SavedFiles saved = saveEmbeddedFiles(files, folder, false);
+    QCOMPARE(saved.written, (QStringList{"preventivo.pdf", "Preventivo (2).PDF"}));
+    QCOMPARE(saved.kept, QStringList{"nota.txt"});
+    QCOMPARE(saved.failures, QStringList{"Attenzione: impossibile scrivere il file \"contratto.pdf\": il nome è un "
+                                         "collegamento simbolico, che per sicurezza non viene seguito."});
+    QCOMPARE(tmp.read(QStringLiteral("allegati/nota.txt")), QByteArray("nota vecchia"));
+    QCOMPARE(tmp.read(QStringLiteral("allegati/preventivo.pdf")), QByteArray("%PDF-1.4 preventivo"));
+    QCOMPARE(tmp.read(QStringLiteral("fuori.pdf")), QByteArray("da non toccare"));
+
+    saved = saveEmbeddedFiles(files, folder, true);
+    QCOMPARE(saved.written, (QStringList{"preventivo.pdf", "nota.txt", "Preventivo (2).PDF"}));
+    QCOMPARE(saved.failures.size(), 1);
+    QCOMPARE(tmp.read(QStringLiteral("allegati/nota.txt")), QByteArray("nota nuova"));
+    QCOMPARE(tmp.read(QStringLiteral("fuori.pdf")), QByteArray("da non toccare"));
+    QVERIFY(QFileInfo(folder + QStringLiteral("/contratto.pdf")).isSymLink());
+    // Nothing but the files themselves is left in the folder.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name).size(), 4);
 }
 
 QTEST_MAIN(InvoiceDocumentTest)
