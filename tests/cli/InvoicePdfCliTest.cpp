@@ -16,8 +16,7 @@ test::ProcessResult cli(const test::TempFolder& tmp, const QStringList& args) {
 }
 
 QByteArray invoice() {
-    QFile f(QStringLiteral(TALLIVO_FIXTURES "/fatture/lettura/IT01234567897_00100.xml"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::readFixture(QStringLiteral("fatture/lettura/IT01234567897_00100.xml"));
 }
 
 } // namespace

@@ -22,8 +22,7 @@ const QDateTime kAt(QDate(2026, 3, 14), QTime(10, 30, 5));
 const QString kInvoice = QStringLiteral(TALLIVO_FIXTURES "/fatture/lettura/IT01234567897_00100.xml");
 
 QByteArray invoiceBytes() {
-    QFile f(kInvoice);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::readFixture(QStringLiteral("fatture/lettura/IT01234567897_00100.xml"));
 }
 
 InvoiceDocument documentOf(const QByteArray& bytes) {

@@ -4,6 +4,7 @@
 #include "core/einvoice/InvoiceReader.h"
 #include "core/einvoice/SchemaTypes.h"
 #include "support/Schema.h"
+#include "support/TempFolder.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -16,8 +17,7 @@ Q_DECLARE_METATYPE(tallivo::einvoice::SimpleType)
 namespace {
 
 QByteArray fixture(const QString& name) {
-    QFile f(QStringLiteral(TALLIVO_FIXTURES "/fatture/lettura/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::readFixture(QStringLiteral("fatture/lettura/") + name);
 }
 
 // The invoice every form is tried in: it holds an element of each type the reader takes.

@@ -12,13 +12,8 @@ using namespace tallivo::einvoice;
 
 namespace {
 
-QByteArray fixture(const QString& name) {
-    QFile f(QStringLiteral(TALLIVO_FIXTURES "/fatture/lettura/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray invoice() {
-    return fixture(QStringLiteral("IT01234567897_00100.xml"));
+    return test::readFixture(QStringLiteral("fatture/lettura/IT01234567897_00100.xml"));
 }
 
 QString reasonOf(const std::variant<InvoiceFile, Refused>& read) {

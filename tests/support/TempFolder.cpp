@@ -32,6 +32,11 @@ qint64 TempFolder::size(const QString& name) const {
     return QFileInfo(path(name)).size();
 }
 
+QByteArray readFixture(const QString& path) {
+    QFile f(QStringLiteral(TALLIVO_FIXTURES "/") + path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void TempFolder::layInitialPasswordStore() const {
     QFile source(QStringLiteral(TALLIVO_INITIAL_STORE));
     if (source.open(QIODevice::ReadOnly))

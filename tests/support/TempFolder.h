@@ -35,6 +35,9 @@ private:
     ProgramFolder m_folder;
 };
 
+// A file of tests/fixtures ("fatture/lettura/x.xml"), as its bytes; empty when it is missing.
+QByteArray readFixture(const QString& path);
+
 // Runs a program as an unprivileged user (root ignores file permissions); returns false when the
 // machine cannot drop privileges, so that the test can report itself skipped.
 bool canRunUnprivileged();

@@ -13,8 +13,7 @@ using namespace tallivo::test;
 namespace {
 
 QByteArray invoice() {
-    QFile f(QStringLiteral(TALLIVO_FIXTURES "/fatture/lettura/IT01234567897_00100.xml"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::readFixture(QStringLiteral("fatture/lettura/IT01234567897_00100.xml"));
 }
 
 QAction* action(QDialog& d, const QString& name) {

@@ -21,7 +21,6 @@ namespace tallivo::einvoice {
 
 struct Address {
     QString street, number, postCode, town, province, nation;
-    bool isEmpty() const { return street.isEmpty() && town.isEmpty(); }
 };
 
 // Who an invoice names: its identifiers and its name.
@@ -65,12 +64,13 @@ struct PensionFund { // DatiCassaPrevidenziale
     QString nature, administrationRef;
 };
 
-struct RelatedDocument {       // DatiOrdineAcquisto, DatiContratto, DatiConvenzione, DatiRicezione,
-    QString kind;              // DatiFattureCollegate: the element's name
-    QString id;                // IdDocumento
-    std::optional<QDate> date; //
+// An order, contract, agreement, receipt or invoice the invoice refers to.
+struct RelatedDocument {
+    QString kind; // the element: DatiOrdineAcquisto, DatiContratto, DatiConvenzione, DatiRicezione, ...
+    QString id;   // IdDocumento
+    std::optional<QDate> date;
     QString item, jobCode, cup, cig;
-    std::vector<int> lines;
+    std::vector<int> lines; // RiferimentoNumeroLinea
 };
 
 struct DeliveryNote { // DatiDDT

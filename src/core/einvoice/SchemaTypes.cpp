@@ -491,22 +491,22 @@ std::optional<SimpleValue> Fields::valueOf(const XmlNode& parent, const XmlNode&
     return std::get<SimpleValue>(std::move(read));
 }
 
-QStringList Fields::texts(QStringView name) const {
-    QStringList out;
+template <class V> QList<V> Fields::every(QStringView name) const {
+    QList<V> out;
     for (const XmlNode* node : m_node.all(name))
         if (std::optional<SimpleValue> v = valueOf(m_node, *node, name, false))
-            if (const QString* text = std::get_if<QString>(&*v))
-                out.append(*text);
+            if (const V* got = std::get_if<V>(&*v))
+                out.append(*got);
     return out;
 }
 
+QStringList Fields::texts(QStringView name) const {
+    return every<QString>(name);
+}
+
 std::vector<int> Fields::integers(QStringView name) const {
-    std::vector<int> out;
-    for (const XmlNode* node : m_node.all(name))
-        if (std::optional<SimpleValue> v = valueOf(m_node, *node, name, false))
-            if (const int* n = std::get_if<int>(&*v))
-                out.push_back(*n);
-    return out;
+    const QList<int> numbers = every<int>(name);
+    return {numbers.begin(), numbers.end()};
 }
 
 template <class V> std::optional<V> Fields::as(QStringView path, bool required) const {

@@ -89,6 +89,7 @@ private:
     std::optional<SimpleValue> valueOf(const XmlNode& parent, const XmlNode& node, QStringView path,
                                        bool required) const;
     template <class V> std::optional<V> as(QStringView path, bool required) const;
+    template <class V> QList<V> every(QStringView name) const;
 
     const XmlNode& m_node;
 };
