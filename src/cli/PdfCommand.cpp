@@ -3,15 +3,39 @@
 #include "core/archive/InputFile.h"
 #include "core/archive/RecordActions.h"
 #include "core/printing/CardReports.h"
+#include "core/printing/InvoicePrint.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace tallivo::cli {
 namespace {
 
+// The readable pages of a FatturaPA file, plain or signed, as the preview of the desktop program shows them.
+int invoicePdf(Context& ctx, QStringList args) {
+    const std::optional<QString> outFile = takeOption(args, 1, QStringLiteral("--out"));
+    if (args.size() != 1 || args.front().isEmpty())
+        return usageError(QStringLiteral("Indicare il file della fattura elettronica (.xml o .xml.p7m)."));
+    const QString& file = args.front();
+    const std::variant<einvoice::InvoiceDocument, einvoice::Refused> read = einvoice::readInvoiceDocumentFile(file);
+    if (const einvoice::Refused* refused = std::get_if<einvoice::Refused>(&read)) {
+        err(refused->unreadable ? QStringLiteral("Attenzione: impossibile leggere il file \"%1\": %2.\n")
+                                      .arg(echoed(file), refused->reason)
+                                : QStringLiteral("Fattura rifiutata: %1.\n").arg(refused->reason));
+        return refused->unreadable ? kFileError : kRefused;
+    }
+    const einvoice::InvoiceDocument& document = std::get<einvoice::InvoiceDocument>(read);
+    report::installFontSubstitutions();
+    const QDateTime now = QDateTime::currentDateTime();
+    return writePdfFile(invoiceReport(document, QFileInfo(file).fileName()).prepare(now), invoicePdfInfo(document),
+                        outFile ? *outFile : ctx.folder.file(invoicePdfName()));
+}
+
 // A card's page: a client's or supplier's as "Crea PDF" writes it, an operation's as its card prints it,
 // while record N is shown.
 int pdf(Context& ctx, const QStringList& arguments) {
+    if (!arguments.isEmpty() && arguments.front() == QLatin1String("fattura"))
+        return invoicePdf(ctx, arguments.mid(1));
     QStringList args = arguments;
     const std::optional<QString> outFile = takeOption(args, 2, QStringLiteral("--out"));
     const auto kind = args.size() == 2 ? archiveByCliName(args.front()) : std::nullopt;
@@ -42,12 +66,14 @@ int pdf(Context& ctx, const QStringList& arguments) {
 
 std::vector<Command> pdfCommands() {
     return {
-        {QStringLiteral("pdf"), QStringLiteral("clienti|fornitori|incassi|pagamenti N [--out FILE]"),
+        {QStringLiteral("pdf"),
+         QStringLiteral("clienti|fornitori|incassi|pagamenti N [--out FILE] | fattura FATTURA [--out FILE]"),
          QStringLiteral(
              "Scrive la pagina della scheda numero N in PDF e ne stampa il percorso completo: per clienti e "
              "fornitori Contatto.pdf (Fornitore.pdf) come \"Crea PDF\" della scheda, per incassi e pagamenti "
-             "Incasso.pdf (Pagamento.pdf), la pagina che stampa la scheda dell'operazione. Il file va nella "
-             "cartella del programma, o in FILE con --out."),
+             "Incasso.pdf (Pagamento.pdf), la pagina che stampa la scheda dell'operazione. Con \"fattura\" scrive "
+             "Fattura.pdf, le pagine leggibili di un file FatturaPA (.xml o .xml.p7m); una fattura rifiutata: il "
+             "motivo, uscita 1. Il file va nella cartella del programma, o in FILE con --out."),
          pdf, true},
     };
 }

@@ -3,14 +3,10 @@
 #include "core/einvoice/InvoiceImport.h"
 #include "core/einvoice/InvoiceReader.h"
 #include "core/einvoice/InvoiceRecords.h"
+#include "support/SignedFile.h"
 #include "support/TempFolder.h"
 
 #include <QtTest>
-
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -39,35 +35,6 @@ QString refusal(const QByteArray& bytes) {
     auto result = readInvoice(bytes);
     const Refused* r = std::get_if<Refused>(&result);
     return r ? r->reason : QStringLiteral("(letta)");
-}
-
-// A signed file as the exchange system delivers it: the invoice in CMS signed data, signed by a key and a
-// certificate made here.
-QByteArray signedDer(const QByteArray& content, bool detached = false) {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("Firmatario di prova"), -1, -1, 0);
-    X509_set_issuer_name(cert, X509_get_subject_name(cert));
-    X509_sign(cert, key, EVP_sha256());
-    BIO* in = BIO_new_mem_buf(content.constData(), int(content.size()));
-    CMS_ContentInfo* cms = CMS_sign(cert, key, nullptr, in, CMS_BINARY | (detached ? CMS_DETACHED : 0));
-    BIO* out = BIO_new(BIO_s_mem());
-    i2d_CMS_bio(out, cms);
-    char* data = nullptr;
-    const long length = BIO_get_mem_data(out, &data);
-    const QByteArray der(data, int(length));
-    BIO_free(out);
-    BIO_free(in);
-    CMS_ContentInfo_free(cms);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return der;
 }
 
 qint64 count(const test::TempFolder& tmp, ArchiveKind kind) {
@@ -175,7 +142,8 @@ void InvoiceTest::refusals_data() {
                                         << "la data \"+026-03-05\" di Data non è una data valida (AAAA-MM-GG)";
     QTest::newRow("an amount with a comma")
         << QByteArray(sale).replace("<ImportoTotaleDocumento>1220.00", "<ImportoTotaleDocumento>1220,00")
-        << "l'importo \"1220,00\" di ImportoTotaleDocumento non è un numero valido";
+        << "l'importo \"1220,00\" di ImportoTotaleDocumento non è un numero valido (fino a 11 cifre, il punto e 2 "
+           "decimali)";
     QTest::newRow("no buyer's name") << QByteArray(sale).replace(
                                             "<Anagrafica><Denominazione>Officina Nord Srl</Denominazione></Anagrafica>",
                                             "")
@@ -202,14 +170,14 @@ void InvoiceTest::refusals() {
 void InvoiceTest::signedFiles_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason"); // empty: read
-    const QByteArray der = signedDer(fixture(kSale));
+    const QByteArray der = test::signedEnvelope(fixture(kSale));
     QTest::newRow("DER") << der << QString();
     QTest::newRow("base64 of DER") << der.toBase64() << QString();
     QTest::newRow("base64 in lines") << QByteArray("-----BEGIN PKCS7-----\n" +
                                                    der.toBase64(QByteArray::Base64Encoding).insert(64, "\r\n") +
                                                    "\n-----END PKCS7-----\n")
                                      << QString();
-    QTest::newRow("detached signature") << signedDer(fixture(kSale), true)
+    QTest::newRow("detached signature") << test::signedEnvelope(fixture(kSale), true)
                                         << "il file firmato non contiene la fattura (firma separata dal documento)";
     QTest::newRow("not an envelope") << QByteArray("\x30\x03\x02\x01\x01", 5)
                                      << "il contenuto firmato non si può estrarre: il file non è una busta di firma "
@@ -370,12 +338,15 @@ void InvoiceTest::fileNamingNeitherSideIsRefused() {
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati"))));
 }
 
-// The second invoice of a file cannot be stored (a total no record keeps): neither the first, nor the new card,
-// nor the attachment is written.
+// The second invoice of a file cannot be stored (a total no record keeps: the sum of its summaries, for want of
+// a stated total): neither the first, nor the new card, nor the attachment is written.
 void InvoiceTest::fileIsAllOrNothing() {
     test::TempFolder tmp;
-    tmp.write(kTwo,
-              fixture(kTwo).replace("<ImportoTotaleDocumento>122.00", "<ImportoTotaleDocumento>1234567890123.00"));
+    tmp.write(kTwo, fixture(kTwo)
+                        .replace("<ImportoTotaleDocumento>122.00</ImportoTotaleDocumento>", "")
+                        .replace("<ImponibileImporto>100.00</ImponibileImporto><Imposta>22.00</Imposta>",
+                                 "<ImponibileImporto>-99999999999.99</ImponibileImporto><Imposta>-99999999999.99"
+                                 "</Imposta>"));
     InvoiceImporter importer(tmp.folder(), kUs);
     const auto outcomes = importer.importFile(tmp.path(kTwo));
     importer.commit();

@@ -5,6 +5,7 @@
 #include "support/PdfText.h"
 #include "support/TempFolder.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -43,14 +44,18 @@ private slots:
     void operationCards_data();
     void operationCards();
     void valueClippedNotWrapped();
-    void wrapLines_data();
-    void wrapLines();
+    void listLinesWrap_data();
+    void listLinesWrap();
     void longListLinePrintedWhole();
     void pdfFileAndMetadata();
     void unknownNamesAreErrors();
     void strictTemplates_data();
     void strictTemplates();
     void everyFilledNameExists();
+    void detailRowsStayWholeUnderTheirHeader();
+    void rowTallerThanAPageFlows();
+    void wrapsWithinTheMemo_data();
+    void wrapsWithinTheMemo();
 };
 
 void ReportTest::templatesLoad_data() {
@@ -280,7 +285,7 @@ void ReportTest::everyFilledNameExists() {
     listReport(QStringLiteral("Titolo"), {}, 0).prepare(kAt);
 }
 
-void ReportTest::wrapLines_data() {
+void ReportTest::listLinesWrap_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("printed");
     const QString indent(15, QLatin1Char(' '));
@@ -294,7 +299,7 @@ void ReportTest::wrapLines_data() {
 
 // A line past the page's width goes on under the start of its closing field, broken at a blank where it can be:
 // every character of it is printed.
-void ReportTest::wrapLines() {
+void ReportTest::listLinesWrap() {
     QFETCH(QString, line);
     QFETCH(QStringList, printed);
     QCOMPARE(tallivo::wrapLines({line}, 24, 15), printed);
@@ -308,6 +313,136 @@ void ReportTest::longListLinePrintedWhole() {
     const QString text = test::pdfText(listReport(QStringLiteral("Riepilogo clienti"), {line}, 126).prepare(kAt));
     QVERIFY2(text.simplified().contains(QStringLiteral("sostituzione in garanzia")), qPrintable(text));
     QVERIFY2(text.simplified().contains(QStringLiteral("fine del mese prossimo")), qPrintable(text));
+}
+
+namespace {
+
+// A table of rows: its column titles, rows whose description wraps, a page footer with the page numbers.
+Report tableReport() {
+    return Report(parseTemplate(R"({"name": "Tabella", "page": {"margins": [10, 10, 10, 10]}, "bands": [
+        {"name": "Titolo", "kind": "detail", "height": 12, "newPage": true, "keepWithNext": true,
+         "objects": [{"type": "memo", "name": "txtTitolo", "w": 190, "h": 10, "size": 14}]},
+        {"name": "Testata", "kind": "detail", "height": 6, "keepWithNext": true,
+         "objects": [{"type": "memo", "name": "txtColonne", "w": 190, "h": 5, "text": "Descrizione Importo"}]},
+        {"name": "Riga", "kind": "detail", "height": 6, "objects": [
+            {"type": "memo", "name": "txtDescrizione", "y": 1, "w": 60, "h": 4, "wrap": true, "lineHeight": 4},
+            {"type": "memo", "name": "txtImporto", "x": 150, "y": 1, "w": 40, "h": 4, "align": "right"}]},
+        {"name": "Piede", "kind": "pageFooter", "height": 8,
+         "objects": [{"type": "memo", "name": "txtPagina", "y": 2, "w": 190, "h": 5, "text": "Pagina [PAGE] di [PAGES]"}]}
+    ]})"));
+}
+
+} // namespace
+
+// Rows of one to four lines over several pages: none is cut across two, every page opens with the column titles,
+// a second table begins a page of its own, and every page closes with its number.
+void ReportTest::detailRowsStayWholeUnderTheirHeader() {
+    Report r = tableReport();
+    std::vector<int> rows;
+    for (int table = 1; table <= 2; ++table) {
+        r.setText(r.addBand(QStringLiteral("Titolo")), QStringLiteral("txtTitolo"),
+                  QStringLiteral("Tabella %1").arg(table));
+        const int header = r.addBand(QStringLiteral("Testata"));
+        for (int i = 1; i <= 90; ++i) {
+            const int row = r.addBand(QStringLiteral("Riga"), header);
+            r.setText(row, QStringLiteral("txtDescrizione"),
+                      QStringLiteral("Riga %1.%2 ").arg(table).arg(i) +
+                          QString(QStringLiteral("parola ")).repeated(i % 4 * 6));
+            r.setText(row, QStringLiteral("txtImporto"), QStringLiteral("%1,00").arg(i));
+            rows.push_back(row);
+        }
+    }
+    const PreparedReport prepared = r.prepare(kAt);
+    QVERIFY(prepared.pages.size() > 4);
+    QHash<int, QSet<std::size_t>> pagesOfBand;
+    for (std::size_t p = 0; p < prepared.pages.size(); ++p) {
+        const PreparedPage& page = prepared.pages[p];
+        double top = 1e9;
+        QString first;
+        for (const PageItem& item : page.items) {
+            pagesOfBand[item.object.band].insert(p);
+            const Band& band = prepared.layout.bands[std::size_t(item.object.band)];
+            if (band.kind != BandKind::PageFooter && item.rect.top() < top) {
+                top = item.rect.top();
+                first = band.name;
+            }
+            // Nothing runs into the page footer.
+            if (band.kind != BandKind::PageFooter)
+                QVERIFY(item.rect.bottom() <= 297 - 10 - 8 + 0.001);
+        }
+        QVERIFY2(first == QLatin1String("Testata") || first == QLatin1String("Titolo"), qPrintable(first));
+    }
+    for (int row : rows)
+        QCOMPARE(pagesOfBand.value(row).size(), 1);
+    const QString text = test::pdfText(prepared);
+    const QString pages = QString::number(prepared.pages.size());
+    for (std::size_t p = 1; p <= prepared.pages.size(); ++p)
+        QVERIFY(text.contains(QStringLiteral("Pagina %1 di %2").arg(p).arg(pages)));
+    QCOMPARE(text.count(QStringLiteral("Descrizione Importo")), int(prepared.pages.size()));
+    QVERIFY(text.indexOf(QStringLiteral("Riga 1.90")) < text.indexOf(QStringLiteral("Tabella 2")));
+    // The second table's title stands at the top of a page.
+    for (const PreparedPage& page : prepared.pages)
+        for (const PageItem& item : page.items)
+            if (item.lines.value(0) == QLatin1String("Tabella 2"))
+                QCOMPARE(item.rect.top(), 10.0);
+}
+
+// A row taller than a page cannot stay whole: it flows over the pages, under the column titles, and ends.
+void ReportTest::rowTallerThanAPageFlows() {
+    Report r = tableReport();
+    const int header = r.addBand(QStringLiteral("Testata"));
+    const int row = r.addBand(QStringLiteral("Riga"), header);
+    QStringList paragraphs;
+    for (int i = 1; i <= 150; ++i)
+        paragraphs.append(QStringLiteral("Paragrafo %1").arg(i));
+    r.setText(row, QStringLiteral("txtDescrizione"), paragraphs.join(QLatin1Char('\n')));
+    const PreparedReport prepared = r.prepare(kAt);
+    QCOMPARE(prepared.pages.size(), std::size_t(3));
+    const QString text = test::pdfText(prepared);
+    QCOMPARE(text.count(QStringLiteral("Descrizione Importo")), 3);
+    QVERIFY(text.contains(QStringLiteral("Paragrafo 150")));
+}
+
+void ReportTest::wrapsWithinTheMemo_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines"); // -1: several
+    QTest::newRow("short") << "Consulenza" << 1;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("its own line breaks") << "Prima\n\nTerza" << 3;
+    QTest::newRow("words") << QString(QStringLiteral("viti M8 inox, ")).repeated(12) << -1;
+    QTest::newRow("one long word") << QString(120, QLatin1Char('W')) << -1;
+    QTest::newRow("a long word among short ones") << "a b " + QString(60, QLatin1Char('x')) + " c d" << -1;
+}
+
+// Lines break between words where they can, and inside a word wider than the memo: each line as full as it can
+// be (the next line's first word would not fit on it), none wider than the memo, nothing lost.
+void ReportTest::wrapsWithinTheMemo() {
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    ReportObject memo;
+    memo.width = 40;
+    memo.pointSize = 10;
+    const QStringList wrapped = wrapLines(memo, text);
+    if (lines >= 0)
+        QCOMPARE(wrapped.size(), lines);
+    else
+        QVERIFY(wrapped.size() > 1);
+    QCOMPARE(wrapped.join(QString()).remove(QLatin1Char(' ')),
+             QString(text).remove(QLatin1Char(' ')).remove(QLatin1Char('\n')));
+    QFont font(memo.font);
+    font.setPointSizeF(memo.pointSize);
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(1200 / 0.0254));
+    device.setDotsPerMeterY(int(1200 / 0.0254));
+    const QFontMetricsF metrics(font, &device);
+    const auto mm = [&](const QString& s) { return metrics.horizontalAdvance(s) / (1200 / 25.4); };
+    for (qsizetype i = 0; i < wrapped.size(); ++i) {
+        QVERIFY2(mm(wrapped[i]) <= memo.width - 1, qPrintable(wrapped[i]));
+        const QString next = wrapped.value(i + 1).section(QLatin1Char(' '), 0, 0);
+        if (!next.isEmpty() && !wrapped[i].isEmpty() && !text.contains(QLatin1Char('\n')))
+            QVERIFY2(mm(wrapped[i] + QLatin1Char(' ') + next) > memo.width - 1.5 || mm(next) > memo.width - 1.5,
+                     qPrintable(wrapped[i] + QStringLiteral(" | ") + next));
+    }
 }
 
 QTEST_MAIN(ReportTest)

@@ -22,6 +22,12 @@ QString pdfText(const QString& path) {
     return text.replace(blanks, QStringLiteral(" "));
 }
 
+QString pdfReadingText(const QString& path) {
+    QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.replace(blanks, QStringLiteral(" "));
+}
+
 QString pdfText(const report::PreparedReport& report) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pagine.pdf"));

@@ -40,6 +40,11 @@ qint64 TempFolder::size(const QString& name) const {
     return QFileInfo(path(name)).size();
 }
 
+QByteArray readFixture(const QString& path) {
+    QFile f(QStringLiteral(TALLIVO_FIXTURES "/") + path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void TempFolder::layInitialPasswordStore() const {
     QFile source(QStringLiteral(TALLIVO_INITIAL_STORE));
     if (source.open(QIODevice::ReadOnly))
@@ -56,11 +61,6 @@ std::vector<Record> readRecords(const ProgramFolder& folder, ArchiveKind kind) {
         }
         return all;
     });
-}
-
-QByteArray readFixture(const QString& relative) {
-    QFile f(QStringLiteral(TALLIVO_FIXTURES "/") + relative);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool canRunUnprivileged() {

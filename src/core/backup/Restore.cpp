@@ -104,10 +104,11 @@ QString saveCurrent(const ProgramFolder& folder, const Say& say, const QDateTime
     const QString root = backupFolder(folder);
     WorkFolder work(say, root);
     Manifest manifest;
-    for (const auto& [kind, file] : files) {
-        const QString name = archiveInfo(kind).fileName;
+    for (const auto& entry : files) {
+        const QString name = archiveInfo(entry.first).fileName;
+        RecordFile& file = *entry.second;
         manifest.push_back(
-            {name, writeNewFile(say, work.path() + name, [&](const Sink& sink) { file->copyRecords(sink); })});
+            {name, writeNewFile(say, work.path() + name, [&](const Sink& sink) { file.copyRecords(sink); })});
     }
     copyPasswordStore(say, folder, work.path(), manifest);
     writeManifest(say, work.path(), manifest);

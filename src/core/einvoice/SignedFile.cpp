@@ -69,6 +69,14 @@ const Crypto& crypto() {
     return loaded;
 }
 
+// An XML document begins with "<", after a byte-order mark (of UTF-8, 16 or 32) or blanks.
+bool looksLikeXml(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+        bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) || bytes.startsWith(QByteArrayView("\0<", 2)))
+        return true;
+    return bytes.left(64).trimmed().startsWith('<');
+}
+
 } // namespace
 
 bool looksSigned(const QByteArray& bytes) {
@@ -107,6 +115,36 @@ std::optional<QByteArray> signedContent(const QByteArray& bytes, QString& reason
         return std::nullopt;
     }
     return QByteArray(reinterpret_cast<const char*>(c.data(*content)), c.length(*content));
+}
+
+std::optional<QByteArray> openEnvelopes(const QByteArray& bytes, qint64 maxBytes, int& envelopes, QString& reason) {
+    QByteArray document = bytes;
+    envelopes = 0;
+    while (!looksLikeXml(document)) {
+        const bool envelope = looksSigned(document.left(64).trimmed());
+        if (envelopes > 0 && (!envelope || envelopes == kMaxEnvelopes)) {
+            reason = envelope ? QStringLiteral("busta di firma annidata oltre il terzo livello: il file non si può "
+                                               "leggere")
+                              : QStringLiteral("busta di firma annidata non riconosciuta: il contenuto firmato non è "
+                                               "un documento XML");
+            return std::nullopt;
+        }
+        if (!envelope)
+            return document; // not signed: the parser says what it is not
+        std::optional<QByteArray> content = signedContent(document, reason);
+        if (!content) {
+            if (envelopes > 0)
+                reason = QStringLiteral("busta di firma annidata non valida: ") + reason;
+            return std::nullopt;
+        }
+        if (content->size() > maxBytes) {
+            reason = QStringLiteral("la fattura firmata supera i 5 MB ammessi");
+            return std::nullopt;
+        }
+        document = std::move(*content);
+        ++envelopes;
+    }
+    return document;
 }
 
 } // namespace tallivo::einvoice

@@ -15,4 +15,14 @@ bool looksSigned(const QByteArray& bytes);
 // offline. Nothing, with the reason in Italian, when the content cannot be taken out.
 std::optional<QByteArray> signedContent(const QByteArray& bytes, QString& reason);
 
+// The most signature envelopes, one inside the other, that a file may be closed in: some signing programs
+// sign a file already signed.
+constexpr int kMaxEnvelopes = 3;
+
+// The XML document a file holds: the file itself when it is one, or what lies inside its signature envelopes,
+// opened one after the other, up to kMaxEnvelopes (`envelopes` tells how many). Nothing, with the reason in
+// Italian, when an envelope cannot be opened, its content is larger than `maxBytes`, or what lies inside is
+// neither XML nor an envelope that may be opened.
+std::optional<QByteArray> openEnvelopes(const QByteArray& bytes, qint64 maxBytes, int& envelopes, QString& reason);
+
 } // namespace tallivo::einvoice

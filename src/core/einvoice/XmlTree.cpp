@@ -1,5 +1,7 @@
 #include "core/einvoice/XmlTree.h"
 
+#include "core/einvoice/MarkupLimits.h"
+
 #include <QXmlStreamReader>
 
 #include <string_view>
@@ -11,6 +13,8 @@ namespace {
 constexpr qsizetype kMaxText = 64 * 1024;
 constexpr int kMaxDepth = 64;
 constexpr int kMaxElements = 500'000;
+// An embedded file travels as base64 in one element: it may take as much of the document as there is.
+constexpr QStringView kBulkElement = u"Attachment";
 
 // Element names repeat: each distinct one is made once per document and shared by its elements.
 class NamePool {
@@ -64,6 +68,10 @@ QString XmlNode::textAt(QStringView path) const {
 }
 
 std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
+    if (std::optional<QString> problem = markupProblem(bytes)) {
+        refusal.reason = *problem;
+        return std::nullopt;
+    }
     NamePool names;
     QXmlStreamReader reader(bytes);
     // The reader never fetches an outside entity; a document type is refused before anything it declares
@@ -76,8 +84,7 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            refusal.reason = QStringLiteral("il file contiene una dichiarazione DOCTYPE, che una fattura elettronica "
-                                            "non ha (rifiutata per sicurezza)");
+            refusal.reason = doctypeRefusal();
             return std::nullopt;
         case QXmlStreamReader::EntityReference:
             refusal.reason = QStringLiteral("il file usa entità XML non ammesse");
@@ -94,6 +101,8 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
                 haveRoot = true;
                 node = &root;
             } else {
+                // What came before the first child was the blanks that indent it: no one's text.
+                open.back()->text.clear();
                 open.back()->children.emplace_back();
                 node = &open.back()->children.back();
             }
@@ -106,10 +115,12 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
                 open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            // The blanks that indent the elements are no one's text.
-            if (!open.empty() && !reader.isWhitespace()) {
+            // Only an element without children has text (the invoice has no mixed content); its every piece
+            // counts, blanks, CDATA sections and pieces between comments alike.
+            if (!open.empty() && open.back()->children.empty()) {
                 QString& text = open.back()->text;
-                if (text.size() + reader.text().size() > kMaxText) {
+                const qsizetype most = open.back()->name == kBulkElement ? bytes.size() : kMaxText;
+                if (text.size() + reader.text().size() > most) {
                     refusal.reason = QStringLiteral("un elemento contiene un testo più lungo di 64 KiB");
                     return std::nullopt;
                 }

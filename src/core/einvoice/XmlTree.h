@@ -21,7 +21,7 @@ struct XmlNode {
     std::vector<const XmlNode*> all(QStringView local) const;
     // The node at a path of local names ("DatiAnagrafici/Anagrafica/Denominazione"), or nothing.
     const XmlNode* at(QStringView path) const;
-    // The trimmed text at that path; empty when missing.
+    // The text at that path with the blanks at either end removed; empty when missing.
     QString textAt(QStringView path) const;
 };
 
@@ -30,9 +30,11 @@ struct XmlRefusal {
     QString reason;
 };
 
-// Parses a whole document held in memory (already capped by the caller) as hostile input: a DOCTYPE is
-// refused (so that no entity of any kind is expanded and no outside file is ever read), as are text longer
-// than 64 KiB in one element, nesting deeper than 64 levels, more than 500,000 elements, and malformed XML.
+// Parses a whole document held in memory (already capped by the caller) as hostile input: what markupProblem()
+// finds (a DOCTYPE, floods of attributes, huge start tags) is refused before parsing, and then text longer than
+// 64 KiB in one element (but for an embedded file's base64), nesting deeper than 64 levels, more than 500,000
+// elements, and malformed XML. An element's text is its characters as the document has them (the parser turns
+// line ends into LF); an element with children has none.
 std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal);
 
 } // namespace tallivo::einvoice

@@ -17,6 +17,11 @@ const std::vector<ReportObject>& objectsOf(const Template& t, int band) {
 Paginator::Paginator(PreparedReport& out, const QDateTime& printedAt)
     : m_out(out), m_at(printedAt), m_left(out.layout.marginLeft), m_top(out.layout.marginTop),
       m_bottom(out.paperHeight() - out.layout.marginBottom - out.layout.marginTop) {
+    for (std::size_t b = 0; b < m_out.layout.bands.size(); ++b)
+        if (m_out.layout.bands[b].kind == BandKind::PageFooter) {
+            m_pageFooter = int(b);
+            m_bottom -= m_out.layout.bands[b].height;
+        }
     m_out.pages.emplace_back();
 }
 
@@ -44,21 +49,60 @@ void Paginator::place(int band, double y) {
     }
 }
 
+double Paginator::heightKeptTogether(int index) const {
+    const std::vector<Band>& bands = m_out.layout.bands;
+    double height = 0;
+    for (std::size_t b = std::size_t(index); b < bands.size(); ++b) {
+        height += bands[b].height;
+        if (!bands[b].keepWithNext)
+            break;
+    }
+    return height;
+}
+
 void Paginator::band(int index) {
     const Band& b = m_out.layout.bands[std::size_t(index)];
-    if (b.kind == BandKind::Master && b.split && m_y + b.height > m_bottom) {
+    if (b.newPage && m_y > 0)
+        newPage(index);
+    // A band taller than a whole page (under its header) cannot be kept whole: it flows.
+    const double pageRoom = m_bottom - (b.header >= 0 ? m_out.layout.bands[std::size_t(b.header)].height : 0);
+    if (b.kind == BandKind::Master && (b.split || b.height > pageRoom) && m_y + b.height > m_bottom) {
         splitBand(index);
         return;
     }
-    if (b.kind != BandKind::Title && m_y + b.height > m_bottom && m_y > 0)
-        newPage();
+    if (b.kind != BandKind::Title && m_y + heightKeptTogether(index) > m_bottom && m_y > 0)
+        newPage(index);
     place(index, m_y);
     m_y += b.height;
 }
 
-void Paginator::newPage() {
+void Paginator::newPage(int opener) {
     m_out.pages.emplace_back();
     m_y = 0;
+    const int header = opener < 0 ? -1 : m_out.layout.bands[std::size_t(opener)].header;
+    if (header >= 0) {
+        place(header, m_y);
+        m_y += m_out.layout.bands[std::size_t(header)].height;
+    }
+    m_pageTop = m_y;
+}
+
+void Paginator::closePages() {
+    if (m_pageFooter < 0)
+        return;
+    const std::vector<ReportObject>& objects = m_out.layout.bands[std::size_t(m_pageFooter)].objects;
+    const QString count = QString::number(m_out.pages.size());
+    for (std::size_t p = 0; p < m_out.pages.size(); ++p)
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const ReportObject& o = objects[i];
+            QStringList lines = linesOf(o);
+            lines.replaceInStrings(QStringLiteral("[PAGE]"), QString::number(p + 1));
+            lines.replaceInStrings(QStringLiteral("[PAGES]"), count);
+            m_out.pages[p].items.push_back({o.kind,
+                                            QRectF(m_left + o.x, m_top + m_bottom + o.y, o.width, o.height),
+                                            std::move(lines),
+                                            {m_pageFooter, int(i)}});
+        }
 }
 
 // The band's memo with the most lines flows over as many pages as it needs; the band's other objects come
@@ -75,7 +119,7 @@ void Paginator::splitBand(int index) {
         }
     }
     if (flowing < 0) {
-        newPage();
+        newPage(index);
         place(index, m_y);
         m_y += b.height;
         return;
@@ -89,8 +133,8 @@ void Paginator::splitBand(int index) {
         // Lines that fit below, counted in floating point and brought into an int's range only then.
         const double room = std::floor((m_bottom - m_y - memo.y) / step + 1e-6);
         int fit = int(std::clamp(room, -1.0, double(lines.size()) + 1.0));
-        if (fit <= 0 && m_y > 0) {
-            newPage();
+        if (fit <= 0 && m_y > m_pageTop) {
+            newPage(index);
             continue;
         }
         fit = std::max(fit, 1);
@@ -106,7 +150,7 @@ void Paginator::splitBand(int index) {
         next += piece.size();
         first = false;
         if (next < lines.size())
-            newPage();
+            newPage(index);
     }
     m_y += below;
 }

@@ -5,6 +5,8 @@
 
 #include "core/report/Pagination.h"
 
+#include <algorithm>
+
 namespace tallivo::report {
 
 const ReportObject& PreparedReport::objectOf(const PageItem& item) const {
@@ -67,13 +69,54 @@ void Report::setLines(const QString& name, const QStringList& lines) {
                 b.height += grown;
 }
 
+int Report::addBand(const QString& design, int header) {
+    const int index = int(std::find_if(m_layout.bands.begin(), m_layout.bands.end(),
+                                       [&](const Band& b) { return b.name == design && b.kind == BandKind::Detail; }) -
+                          m_layout.bands.begin());
+    if (index == int(m_layout.bands.size()))
+        throw ReportError(
+            QStringLiteral("Il modello di stampa \"%1\" non contiene la banda \"%2\".").arg(m_layout.name, design));
+    Band copy = m_layout.bands[std::size_t(index)];
+    copy.kind = BandKind::Master;
+    copy.split = false;
+    copy.design = index;
+    copy.header = header;
+    m_layout.bands.push_back(std::move(copy));
+    return int(m_layout.bands.size()) - 1;
+}
+
+void Report::setText(int band, const QString& memo, const QString& text) {
+    Band& b = m_layout.bands.at(std::size_t(band));
+    const auto found = std::find_if(b.objects.begin(), b.objects.end(), [&](const ReportObject& o) {
+        return o.name == memo && o.kind == ObjectKind::Memo;
+    });
+    if (found == b.objects.end())
+        throw ReportError(
+            QStringLiteral("Il modello di stampa \"%1\" non contiene l'oggetto \"%2\" nella banda \"%3\".")
+                .arg(m_layout.name, memo, b.name));
+    ReportObject& m = *found;
+    if (!m.wordWrap) {
+        m.lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+        return;
+    }
+    m.lines = wrapLines(m, text);
+    const ReportObject& designed =
+        b.design < 0 ? m : m_layout.bands[std::size_t(b.design)].objects[std::size_t(found - b.objects.begin())];
+    const double designedBand = b.design < 0 ? b.height : m_layout.bands[std::size_t(b.design)].height;
+    m.height = std::max(designed.height, double(m.lines.size()) * Template::lineHeightOf(m));
+    const double below = std::max(0.0, designedBand - designed.y - designed.height);
+    b.height = std::max(b.height, m.y + m.height + below);
+}
+
 PreparedReport Report::prepare(const QDateTime& printedAt) const {
     PreparedReport out;
     out.layout = m_layout;
     Paginator pages(out, printedAt);
     pages.place(-1, 0);
     for (std::size_t b = 0; b < out.layout.bands.size(); ++b)
-        pages.band(int(b));
+        if (out.layout.bands[b].kind != BandKind::Detail && out.layout.bands[b].kind != BandKind::PageFooter)
+            pages.band(int(b));
+    pages.closePages();
     return out;
 }
 

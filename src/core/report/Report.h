@@ -62,14 +62,28 @@ public:
     // with it, keeping the room the design leaves under the memo.
     void setLines(const QString& memo, const QStringList& lines);
 
-    // Lays the report out on pages: the objects on the page, then the title band, the master band (flowing its
-    // lines onto further pages when it may split) and the footer band once after it. [DATE] and [TIME] in the
-    // memos that allow expressions become `printedAt`.
+    // Adds a copy of the detail band `design` after the bands added before and returns its index, by which the
+    // function below fills it. `header`, the index of a band added before, is laid out again at the top of every
+    // page this band opens, as the titles of a table's columns are.
+    int addBand(const QString& design, int header = -1);
+    // The text of a memo of an added band. A memo that wraps ("wrap" in the template) is broken into lines at its
+    // width and grows to hold them, its band with it, keeping the room the design leaves under it; any other memo
+    // is cut at its edge.
+    void setText(int band, const QString& memo, const QString& text);
+
+    // Lays the report out on pages: the objects on the page, then the bands in order: the title band, the master
+    // band (flowing its lines onto further pages when it may split) and the footer band once after it, and the
+    // copies of detail bands, each whole on one page (unless it is taller than a page: then it flows). [DATE] and
+    // [TIME] in the memos that allow expressions become `printedAt`; a page footer closes every page.
     PreparedReport prepare(const QDateTime& printedAt) const;
 
 private:
     Template m_layout;
 };
+
+// A text broken into the lines that a memo's width holds in its font: at blanks where it can, inside a word longer
+// than the width; the text's own line breaks kept.
+QStringList wrapLines(const ReportObject& memo, const QString& text);
 
 // Paints one page on a painter whose device has `dotsPerMm` in both directions.
 void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double dotsPerMm);

@@ -130,7 +130,8 @@ Template parseTemplate(const QByteArray& json) {
         const QJsonObject b = v.toObject();
         Band band;
         band.name = b.value(QLatin1String("name")).toString();
-        onlyKnownKeys(b, {"name", "kind", "height", "split", "objects"}, QStringLiteral("banda \"%1\"").arg(band.name));
+        onlyKnownKeys(b, {"name", "kind", "height", "split", "keepWithNext", "newPage", "objects"},
+                      QStringLiteral("banda \"%1\"").arg(band.name));
         const QString kind = b.value(QLatin1String("kind")).toString();
         if (kind == QLatin1String("title"))
             band.kind = BandKind::Title;
@@ -138,11 +139,17 @@ Template parseTemplate(const QByteArray& json) {
             band.kind = BandKind::Footer;
         else if (kind == QLatin1String("master"))
             band.kind = BandKind::Master;
+        else if (kind == QLatin1String("detail"))
+            band.kind = BandKind::Detail;
+        else if (kind == QLatin1String("pageFooter"))
+            band.kind = BandKind::PageFooter;
         else
             throw ReportError(QStringLiteral("Modello di stampa non valido: banda \"%1\" di tipo sconosciuto \"%2\".")
                                   .arg(band.name, kind));
         band.height = measure(b, "height", 0, 0, kMostMillimetres, QStringLiteral("banda \"%1\"").arg(band.name));
         band.split = b.value(QLatin1String("split")).toBool();
+        band.keepWithNext = b.value(QLatin1String("keepWithNext")).toBool();
+        band.newPage = b.value(QLatin1String("newPage")).toBool();
         band.objects = objects(b.value(QLatin1String("objects")));
         t.bands.push_back(std::move(band));
     }

@@ -52,9 +52,11 @@ struct ReportObject {
 };
 
 enum class BandKind {
-    Title,  // once, at the top of the first page
-    Master, // one row; may split its lines across pages
-    Footer, // once, after the master band
+    Title,      // once, at the top of the first page
+    Master,     // one row; may split its lines across pages
+    Footer,     // once, after the master band
+    Detail,     // a design: laid out only as the copies a report adds (Report::addBand), as many as it wants
+    PageFooter, // at the foot of every page; [PAGE] and [PAGES] in its memos are the page's number and the count
 };
 
 struct Band {
@@ -62,7 +64,11 @@ struct Band {
     BandKind kind = BandKind::Master;
     double height = 0; // mm
     bool split = false;
+    bool keepWithNext = false; // never the last band of a page: it goes to the next page with the band after it
+    bool newPage = false;      // begins a page, unless it stands at the top of one already
     std::vector<ReportObject> objects;
+    int design = -1; // the copy of a detail band: that band's index
+    int header = -1; // a band laid out again at the top of every page this band opens
 };
 
 // A report as designed: its page and its objects, directly on the page or in bands.

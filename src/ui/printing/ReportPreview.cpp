@@ -48,7 +48,7 @@ ReportPreview::ReportPreview(AppContext& ctx, QWidget* owner, report::PreparedRe
     actSchermoIntero =
         action(QStringLiteral("actSchermoIntero"), QStyle::SP_TitleBarMaxButton, QStringLiteral("Schermo intero"));
     actSchermoIntero->setCheckable(true);
-    toolbar->addSeparator();
+    m_closing = toolbar->addSeparator();
     actChiudi = action(QStringLiteral("actChiudi"), QStyle::SP_DialogCloseButton, QStringLiteral("Chiudi"));
     actChiudi->setIcon(QIcon(QStringLiteral(":/images/cmd_esci.svg")));
 
@@ -71,6 +71,15 @@ ReportPreview::ReportPreview(AppContext& ctx, QWidget* owner, report::PreparedRe
     preview->setZoomFactor(1.0);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 0.85);
+}
+
+QAction* ReportPreview::addCommand(const QString& objectName, const QString& text, const QString& picture,
+                                   std::function<void()> run) {
+    auto* a = new QAction(picture.isEmpty() ? QIcon() : QIcon(picture), text, toolbar);
+    a->setObjectName(objectName);
+    toolbar->insertAction(m_closing, a);
+    connect(a, &QAction::triggered, this, [this, run = std::move(run)] { runGuarded(m_ctx.platform, this, run); });
+    return a;
 }
 
 } // namespace tallivo

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPrinter>
 
+#include <functional>
+
 class QAction;
 class QPrintPreviewWidget;
 class QToolBar;
@@ -13,16 +15,22 @@ class QToolBar;
 namespace tallivo {
 
 // The preview of a prepared report: its pages, and only the actions to print, zoom, see it full screen
-// and close. Nothing of the report can be changed from here.
+// and close, and those its opener adds. Nothing of the report can be changed from here.
 class ReportPreview : public QDialog {
 public:
     ReportPreview(AppContext& ctx, QWidget* owner, report::PreparedReport report);
+
+    // Adds an action of the opener's before "Chiudi" (its picture a resource of ours, ":/images/...", or none);
+    // what it runs runs under the default error report.
+    QAction* addCommand(const QString& objectName, const QString& text, const QString& picture,
+                        std::function<void()> run);
 
     QToolBar* toolbar;
     QPrintPreviewWidget* preview;
     QAction *actStampa, *actZoomAvanti, *actZoomIndietro, *actAdatta, *actSchermoIntero, *actChiudi;
 
 private:
+    QAction* m_closing = nullptr; // the separator before "Chiudi": added actions go before it
     AppContext& m_ctx;
     report::PreparedReport m_report;
     QPrinter m_printer;

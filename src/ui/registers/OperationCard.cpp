@@ -114,8 +114,8 @@ void OperationCard::buildInvoiceMenu() {
             importInvoices(m_ctx, this, files);
     });
     guarded(actImportaCartella, [this] {
-        const QString folder =
-            m_ctx.platform.chooseFolder(this, QStringLiteral("Importa una cartella di fatture elettroniche"));
+        const QString folder = m_ctx.platform.chooseFolder(
+            this, QStringLiteral("Importa una cartella di fatture elettroniche"), QString());
         if (!folder.isEmpty())
             importInvoices(m_ctx, this, {folder});
     });

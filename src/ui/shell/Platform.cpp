@@ -97,8 +97,8 @@ QStringList RealPlatform::chooseFiles(QWidget* owner, const QString& title, cons
     return QFileDialog::getOpenFileNames(owner, title, QString(), filter);
 }
 
-QString RealPlatform::chooseFolder(QWidget* owner, const QString& title) {
-    return QFileDialog::getExistingDirectory(owner, title);
+QString RealPlatform::chooseFolder(QWidget* owner, const QString& title, const QString& startDir) {
+    return QFileDialog::getExistingDirectory(owner, title, startDir);
 }
 
 bool RealPlatform::print(QWidget* owner, const report::PreparedReport& report) {

@@ -36,7 +36,7 @@ public:
     // the user cancels.
     virtual QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) = 0;
     // The folder dialog; an empty text when the user cancels.
-    virtual QString chooseFolder(QWidget* owner, const QString& title) = 0;
+    virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& startDir) = 0;
     virtual QDateTime now() const = 0;
     // The print dialog, then the printer: false when the user cancels. Failures of the printer throw.
     virtual bool print(QWidget* owner, const report::PreparedReport& report) = 0;
@@ -62,7 +62,7 @@ public:
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) override;
     QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) override;
-    QString chooseFolder(QWidget* owner, const QString& title) override;
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& startDir) override;
     QDateTime now() const override;
     bool print(QWidget* owner, const report::PreparedReport& report) override;
     void quit() override;

@@ -69,6 +69,10 @@ QStringList FakePlatform::chooseFiles(QWidget*, const QString&, const QString&) 
     return files;
 }
 
+QString FakePlatform::chooseFolder(QWidget* owner, const QString& title, const QString& startDir) {
+    return chooseFile(owner, title, startDir);
+}
+
 const char* kindName(MessageKind kind) {
     switch (kind) {
     case MessageKind::Notice:

@@ -32,8 +32,7 @@ public:
     QString chooseFile(QWidget*, const QString&, const QString&) override;
     // The next scripted files, or none.
     QStringList chooseFiles(QWidget*, const QString&, const QString&) override;
-    // The next scripted path (as chooseFile), or none.
-    QString chooseFolder(QWidget* owner, const QString& title) override { return chooseFile(owner, title, {}); }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override;
     QDateTime now() const override { return clock; }
     // Keeps what would have gone to the printer; the next answer of the print dialog is `printAnswer`.
     bool print(QWidget*, const report::PreparedReport& report) override;
@@ -44,6 +43,7 @@ public:
     // The next modal window opened is handed to `handler` while it is shown; it may fill it,
     // click in it and close it. Without a handler the window is closed at once, rejected.
     void onModal(std::function<void(QDialog&)> handler) { m_modal.push_back(std::move(handler)); }
+    // The answer of the next file or folder dialog (otherwise cancelled).
     void chooseNext(const QString& path) { m_files.push_back(path); }
     void chooseFilesNext(const QStringList& paths) { m_fileLists.push_back(paths); }
     void pickNext(int choice) { m_choices.push_back(choice); }

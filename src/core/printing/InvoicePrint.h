@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/einvoice/InvoiceDocument.h"
+#include "core/report/Report.h"
+
+#include <QString>
+
+namespace tallivo {
+
+// The readable pages of a FatturaPA file: each invoice it holds one after the other, each from a new page, with
+// its parties, its lines (the titles of their columns on every page they fill), its VAT summary, withholdings,
+// pension funds, stamp duty and total, its payments and its embedded files. Codes are shown with their words;
+// every amount as the file states it. `fileName` is shown at the foot of every page.
+report::Report invoiceReport(const einvoice::InvoiceDocument& document, const QString& fileName);
+
+// "Fattura.pdf": what "Crea PDF" of the invoice's preview and tallivo-cli pdf fattura write into the program
+// folder; and the PDF's document data.
+QString invoicePdfName();
+report::PdfInfo invoicePdfInfo(const einvoice::InvoiceDocument& document);
+
+// An amount, rate or quantity as the file states it, with a decimal comma ("1220.00" is "1220,00", "5.12345678"
+// keeps its eight decimals).
+QString statedNumber(const einvoice::Decimal& number);
+
+} // namespace tallivo

@@ -1,0 +1,77 @@
+#include "ui/einvoice/FatturaView.h"
+
+#include "core/archive/InputFile.h"
+#include "core/einvoice/EmbeddedFiles.h"
+#include "core/printing/InvoicePrint.h"
+#include "ui/printing/ReportPreview.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+namespace tallivo {
+namespace {
+
+void createPdf(AppContext& ctx, QWidget* owner, const report::PreparedReport& pages,
+               const einvoice::InvoiceDocument& document) {
+    // Replaced without asking, as every "Crea PDF" does; a failure reaches the default error report.
+    const QString path = ctx.folder.file(invoicePdfName());
+    report::writePdf(pages, path, invoicePdfInfo(document));
+    if (ctx.platform.question(owner, QStringLiteral("L'esportazione della fattura in PDF è terminata con successo."
+                                                    "\r\n\r\nSi vuole aprire il file?")))
+        ctx.platform.shellOpen(QLatin1Char('"') + path + QLatin1Char('"'));
+}
+
+QString listed(const QStringList& names) {
+    return QStringLiteral("\r\n  ") + names.join(QStringLiteral("\r\n  "));
+}
+
+void saveAttachments(AppContext& ctx, QWidget* owner, const std::vector<einvoice::EmbeddedFile>& files,
+                     const QString& startDir) {
+    const QString folder = ctx.platform.chooseFolder(
+        owner, QStringLiteral("Selezionare la cartella in cui salvare gli allegati"), startDir);
+    if (folder.isEmpty())
+        return;
+    const QStringList existing = einvoice::existingNames(files, folder);
+    const bool replace =
+        existing.isEmpty() ||
+        ctx.platform.question(owner,
+                              QStringLiteral("Nella cartella scelta esistono già questi file:") + listed(existing) +
+                                  QStringLiteral("\r\n\r\nSi vogliono sostituire con gli allegati della fattura?"));
+    const einvoice::SavedFiles saved = einvoice::saveEmbeddedFiles(files, folder, replace);
+    QStringList parts;
+    if (!saved.written.isEmpty())
+        parts << QStringLiteral("Allegati salvati nella cartella \"%1\":").arg(folder) + listed(saved.written);
+    if (!saved.kept.isEmpty())
+        parts << QStringLiteral("File lasciati come erano:") + listed(saved.kept);
+    if (!saved.failures.isEmpty())
+        parts << saved.failures.join(QStringLiteral("\r\n"));
+    ctx.platform.message(owner, saved.failures.isEmpty() ? MessageKind::Notice : MessageKind::Warning,
+                         parts.join(QStringLiteral("\r\n\r\n")));
+}
+
+} // namespace
+
+void showInvoice(AppContext& ctx, QWidget* owner, const QString& path) {
+    const QFileInfo file(path);
+    std::variant<einvoice::InvoiceDocument, einvoice::Refused> read = einvoice::readInvoiceDocumentFile(path);
+    if (const einvoice::Refused* refused = std::get_if<einvoice::Refused>(&read)) {
+        ctx.platform.error(owner, QStringLiteral("Attenzione: impossibile mostrare la fattura \"%1\": %2.")
+                                      .arg(echoed(file.fileName()), refused->reason));
+        return;
+    }
+    const einvoice::InvoiceDocument document = std::get<einvoice::InvoiceDocument>(std::move(read));
+    const std::vector<einvoice::EmbeddedFile> files = einvoice::embeddedFiles(document);
+    const QDateTime now = ctx.platform.now();
+    const report::PreparedReport pages = invoiceReport(document, file.fileName()).prepare(now);
+    ReportPreview preview(ctx, owner, pages);
+    preview.setWindowTitle(QStringLiteral(" Fattura elettronica - ") + file.fileName());
+    preview.addCommand(QStringLiteral("actCreaPdf"), QStringLiteral("Crea PDF"), QStringLiteral(":/images/cmd_pdf.svg"),
+                       [&] { createPdf(ctx, &preview, pages, document); });
+    QAction* save = preview.addCommand(QStringLiteral("actSalvaAllegati"), QStringLiteral("Salva allegati…"),
+                                       QStringLiteral(":/images/cmd_allega.svg"),
+                                       [&] { saveAttachments(ctx, &preview, files, file.absolutePath()); });
+    save->setEnabled(!files.empty());
+    ctx.platform.runModal(preview);
+}
+
+} // namespace tallivo
