@@ -35,10 +35,14 @@ void InvoiceCliTest::identity() {
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Azienda.ini"))));
     r = cli(tmp, {"azienda", "--piva", "01234567897", "--nome", "Bottega Tallivo Srl"});
     QCOMPARE(r.exitCode, 0);
+    // The codice fiscale passes its code check, as a card's does.
     r = cli(tmp, {"azienda", "--cf", "btgtll80a01h501u"});
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, QStringLiteral("Il codice fiscale dell'azienda non è valido: controllare i caratteri.\n"));
+    r = cli(tmp, {"azienda", "--cf", "btgtll80a01h501e"});
     QCOMPARE(r.exitCode, 0);
     r = cli(tmp, {"azienda"});
-    QCOMPARE(r.out, QStringLiteral("Partita IVA: 01234567897\nCodice fiscale: BTGTLL80A01H501U\nNome: Bottega Tallivo "
+    QCOMPARE(r.out, QStringLiteral("Partita IVA: 01234567897\nCodice fiscale: BTGTLL80A01H501E\nNome: Bottega Tallivo "
                                    "Srl\n"));
 }
 
