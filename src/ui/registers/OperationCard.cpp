@@ -1,5 +1,7 @@
 #include "ui/registers/OperationCard.h"
 
+#include "ui/einvoice/Azienda.h"
+#include "ui/einvoice/EmettiFattura.h"
 #include "ui/einvoice/ImportaFatture.h"
 
 #include "core/archive/DateText.h"
@@ -102,6 +104,14 @@ void OperationCard::buildInvoiceMenu() {
     actImportaFatture->setObjectName(QStringLiteral("actImportaFatture"));
     actImportaCartella = mnuFatture->addAction(QStringLiteral("Importa una cartella di fatture elettroniche..."));
     actImportaCartella->setObjectName(QStringLiteral("actImportaCartella"));
+    if (m_profile.archive == ArchiveKind::Incassi) {
+        mnuFatture->addSeparator();
+        actEmettiFattura = mnuFatture->addAction(QStringLiteral("Emetti fattura elettronica..."));
+        actEmettiFattura->setObjectName(QStringLiteral("actEmettiFattura"));
+    }
+    mnuFatture->addSeparator();
+    actAzienda = mnuFatture->addAction(QStringLiteral("Dati dell'azienda..."));
+    actAzienda->setObjectName(QStringLiteral("actAzienda"));
     const auto guarded = [this](QAction* action, std::function<void()> handler) {
         connect(action, &QAction::triggered, this,
                 [this, handler = std::move(handler)] { runGuarded(m_ctx.platform, this, handler); });
@@ -118,6 +128,12 @@ void OperationCard::buildInvoiceMenu() {
             m_ctx.platform.chooseFolder(this, QStringLiteral("Importa una cartella di fatture elettroniche"));
         if (!folder.isEmpty())
             importInvoices(m_ctx, this, {folder});
+    });
+    if (actEmettiFattura)
+        guarded(actEmettiFattura, [this] { emettiFattura(m_ctx, *this); });
+    guarded(actAzienda, [this] {
+        TfrmAzienda window(m_ctx, this);
+        m_ctx.platform.runModal(window);
     });
     // The menu opens under its button, and the window goes on meanwhile.
     onClick(cmdFatture, this, m_ctx.platform,

@@ -31,7 +31,8 @@ public:
         *cmdListino, *cmdGuida, *cmdEsci;
     // The menu of "Fatture": the e-invoices in and, on the receipts card, out.
     QMenu* mnuFatture;
-    QAction *actImportaFatture, *actImportaCartella;
+    QAction *actImportaFatture, *actImportaCartella, *actAzienda;
+    QAction* actEmettiFattura = nullptr; // the receipts card's only
     PictureButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo;
     PictureButton *btnImpEsame, *btnCalcola;
 
