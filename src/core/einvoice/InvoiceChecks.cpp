@@ -22,14 +22,7 @@ Cents roundedTax(Cents taxable, int rate) {
     return Cents(n < 0 ? -q : q);
 }
 
-void checkParties(const IssueRequest& r, bool buyerKnown, QStringList& problems) {
-    if (const QStringList gaps = sellerGaps(r.seller); !gaps.isEmpty())
-        problems.append(QStringLiteral("Nei dati dell'azienda mancano: %1.").arg(gaps.join(QStringLiteral(", "))));
-    for (const FieldProblem& p : businessProblems(r.seller))
-        problems.append(p.text);
-    if (!buyerKnown)
-        return;
-    const Buyer& b = r.buyer;
+void checkBuyer(const Buyer& b, QStringList& problems) {
     if (const QStringList gaps = buyerGaps(b); !gaps.isEmpty())
         problems.append(QStringLiteral("Nella scheda del cliente%1 mancano: %2.")
                             .arg(b.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(b.name),
@@ -45,6 +38,15 @@ void checkParties(const IssueRequest& r, bool buyerKnown, QStringList& problems)
     static const QRegularExpression province(QStringLiteral("^[A-Z]{2}$"));
     if (!b.province.isEmpty() && !province.match(b.province).hasMatch())
         problems.append(QStringLiteral("La provincia del cliente va indicata con la sigla di 2 lettere."));
+}
+
+void checkParties(const IssueRequest& r, bool buyerKnown, QStringList& problems) {
+    if (const QStringList gaps = sellerGaps(r.seller); !gaps.isEmpty())
+        problems.append(QStringLiteral("Nei dati dell'azienda mancano: %1.").arg(gaps.join(QStringLiteral(", "))));
+    for (const FieldProblem& p : businessProblems(r.seller))
+        problems.append(p.text);
+    if (buyerKnown)
+        checkBuyer(r.buyer, problems);
     if (const std::optional<QString> p = recipientProblem(r.recipient))
         problems.append(*p);
 }
