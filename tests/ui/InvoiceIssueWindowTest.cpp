@@ -215,6 +215,14 @@ void InvoiceIssueWindowTest::whatIsMissingIsNamedWithAWayToFillItIn() {
                                                   "fattura elettronica."}}));
         QVERIFY(s.app.platform.modals.isEmpty());
     }
+    {
+        // An amount an older installation stored without decimals is no change.
+        Record older = sale();
+        older.setText(u"Dovuto", QStringLiteral("1220"));
+        Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, older);
+        s.emetti();
+        QCOMPARE(s.app.platform.modals, QStringList{"TfrmEmettiFattura"});
+    }
 }
 
 // The Fatture menu opens the business's data at any time: every value given is checked, the first wrong one takes

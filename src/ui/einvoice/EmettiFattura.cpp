@@ -45,11 +45,13 @@ QString seatOf(const Buyer& b) {
     return b.name + QStringLiteral(" - ") + text + QStringLiteral(" - ") + codes.join(QStringLiteral(", "));
 }
 
-// Whether the card shows the entry as it is stored: an invoice is made only of what is saved.
+// Whether the card shows the entry as it is stored: an invoice is made only of what is saved. Both are taken as
+// saving would leave them, so that an amount an older installation stored as "1220" matches the card's "1220,00".
 bool showsStored(const SectionedCard& card, const Record& stored) {
     const Record shown = checkForStore(ArchiveKind::Incassi, card.fillRecord()).record;
-    for (int field = 0; field < stored.layout().fieldCount(); ++field)
-        if (shown.text(field) != stored.text(field))
+    const Record kept = checkForStore(ArchiveKind::Incassi, stored).record;
+    for (int field = 0; field < kept.layout().fieldCount(); ++field)
+        if (shown.text(field) != kept.text(field))
             return false;
     return true;
 }
