@@ -92,7 +92,7 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
         for (auto group : {archiveCommands, listCommands, statementCommands, exportCommands, pdfCommands,
-                           invoiceCommands, backupCommands, loginCommands, checkCommands})
+                           invoiceCommands, issueCommands, backupCommands, loginCommands, checkCommands})
             for (Command& c : group())
                 list.push_back(std::move(c));
         return list;

@@ -72,5 +72,6 @@ std::vector<Command> statementCommands();
 std::vector<Command> exportCommands();
 std::vector<Command> backupCommands();
 std::vector<Command> invoiceCommands();
+std::vector<Command> issueCommands();
 
 } // namespace tallivo::cli

@@ -1,45 +1,62 @@
 #include "cli/Cli.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/InputFile.h"
+#include "core/einvoice/Business.h"
 #include "core/einvoice/ImportRun.h"
 #include "core/einvoice/InvoiceImport.h"
 
 namespace tallivo::cli {
 namespace {
 
-int showOrSetIdentity(Context& ctx, const QStringList& args) {
-    std::optional<einvoice::Identity> current = einvoice::readIdentity(ctx.folder);
+QString businessText(const einvoice::Business& b) {
+    QString text;
+    for (const einvoice::BusinessField& f : einvoice::businessFields())
+        text += QStringLiteral("%1: %2\n").arg(f.label, b.*f.member);
+    return text + QStringLiteral("Progressivo invio: %1\n").arg(b.counter);
+}
+
+int showOrSetBusiness(Context& ctx, const QStringList& args) {
+    const std::optional<einvoice::Business> current = einvoice::readBusiness(ctx.folder);
     if (args.isEmpty()) {
         if (!current) {
-            err(QStringLiteral("L'identità dell'azienda non è ancora indicata: \"tallivo-cli azienda --piva "
-                               "PARTITAIVA [--cf CODICE] [--nome NOME]\".\n"));
+            err(QStringLiteral("I dati dell'azienda non sono ancora indicati: \"tallivo-cli azienda --piva "
+                               "PARTITAIVA [--nome NOME] ...\".\n"));
             return kRefused;
         }
-        out(QStringLiteral("Partita IVA: %1\nCodice fiscale: %2\nNome: %3\n")
-                .arg(current->vat, current->fiscalCode, current->name));
+        out(businessText(*current));
         return kOk;
     }
-    einvoice::Identity id = current.value_or(einvoice::Identity());
-    bool vatGiven = false;
+    einvoice::Business b = current.value_or(einvoice::Business());
+    bool rateGiven = false, natureGiven = false;
     for (qsizetype i = 0; i < args.size(); i += 2) {
         const QString& option = args.at(i);
-        QString* value = option == QLatin1String("--piva")   ? &id.vat
-                         : option == QLatin1String("--cf")   ? &id.fiscalCode
-                         : option == QLatin1String("--nome") ? &id.name
-                                                             : nullptr;
-        if (!value || i + 1 >= args.size())
+        const auto fields = einvoice::businessFields();
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const einvoice::BusinessField& f) { return option == f.option; });
+        if (field == fields.end() || i + 1 >= args.size())
             return usageError(QStringLiteral("Opzione non valida: \"%1\".").arg(echoed(option)));
-        *value = args.at(i + 1).trimmed();
-        vatGiven = vatGiven || value == &id.vat;
+        b.*field->member = args.at(i + 1).trimmed();
+        // One takes the other's place: an invoice has a rate or, without VAT, a nature.
+        if (field->member == &einvoice::Business::rate) {
+            rateGiven = true;
+            b.nature.clear();
+        } else if (field->member == &einvoice::Business::nature) {
+            natureGiven = true;
+            b.rate.clear();
+        }
     }
-    if (!current && !vatGiven)
+    if (rateGiven && natureGiven)
+        return usageError(QStringLiteral("Indicare --aliquota oppure --natura, non entrambe."));
+    if (b.vat.isEmpty())
         return usageError(QStringLiteral("Indicare la partita IVA dell'azienda con --piva."));
-    if (const std::optional<QString> problem = einvoice::identityProblem(id)) {
-        err(*problem + QLatin1Char('\n'));
-        return kUsage;
-    }
-    einvoice::writeIdentity(ctx.folder, id);
-    out(QStringLiteral("Partita IVA: %1\nCodice fiscale: %2\nNome: %3\n").arg(id.vat, id.fiscalCode, id.name));
+    b = einvoice::normalisedBusiness(b);
+    const std::vector<einvoice::FieldProblem> problems = einvoice::businessProblems(b);
+    for (const einvoice::FieldProblem& p : problems)
+        err(p.text + QLatin1Char('\n'));
+    if (!problems.empty())
+        return kRefused;
+    einvoice::writeBusiness(ctx.folder, b);
+    out(businessText(*einvoice::readBusiness(ctx.folder)));
     return kOk;
 }
 
@@ -87,15 +104,30 @@ int importInvoices(Context& ctx, const QStringList& args) {
     return refused || summary.refused > 0 ? kRefused : kOk;
 }
 
+QString businessSynopsis() {
+    QStringList options;
+    for (const einvoice::BusinessField& f : einvoice::businessFields())
+        options.append(QStringLiteral("[%1 %2]").arg(f.option, f.key.toString().toUpper()));
+    return options.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 std::vector<Command> invoiceCommands() {
     return {
-        {QStringLiteral("azienda"), QStringLiteral("[--piva P] [--cf C] [--nome TESTO]"),
-         QStringLiteral("Mostra o imposta l'identità dell'azienda (Azienda.ini nella cartella del programma), che "
-                        "\"fatture\" usa per distinguere le vendite dagli acquisti. La partita IVA deve superare il "
-                        "controllo della partita IVA."),
-         showOrSetIdentity},
+        {QStringLiteral("azienda"), businessSynopsis(),
+         QStringLiteral("Mostra o imposta i dati dell'azienda (Azienda.ini nella cartella del programma): la partita "
+                        "IVA, che \"fatture\" usa per distinguere le vendite dagli acquisti, e quanto serve alle "
+                        "fatture elettroniche emesse: denominazione (o nome e cognome del titolare), sede, regime "
+                        "fiscale (RF01 ordinario, RF19 forfettario, ...), iscrizione REA, contatti e i valori proposti "
+                        "a ogni nuova fattura: aliquota IVA (22, 10, 5, 4) oppure natura senza IVA (N2.2 per il "
+                        "forfettario) con il suo riferimento normativo, imposta di bollo (no, si a carico "
+                        "dell'azienda, cliente se addebitata al cliente), ritenuta TIPO:ALIQUOTA:CAUSALE (RT01:20:A), "
+                        "modalità di pagamento (MP05 bonifico, MP01 contanti, MP08 carta, ...), IBAN e giorni alla "
+                        "scadenza. Ogni valore è controllato come nelle schede (partita IVA, codice fiscale e IBAN "
+                        "con i loro controlli, CAP di 5 cifre, provincia di 2 lettere): un valore errato è detto "
+                        "sull'errore standard, uscita 1, nulla scritto. Senza opzioni stampa tutti i dati."),
+         showOrSetBusiness},
         {QStringLiteral("fatture"), QStringLiteral("[--mia-piva P] PERCORSO..."),
          QStringLiteral("Importa fatture elettroniche FatturaPA (.xml e .xml.p7m; di una cartella i file di questo "
                         "tipo, in ordine di nome). Una vendita va nel registro incassi con la scheda del cliente, un "

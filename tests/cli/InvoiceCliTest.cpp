@@ -25,21 +25,27 @@ private slots:
     void importAFolderTwice();
 };
 
+// The identity the import needs: a wrong value is named (exit 1) and nothing is written.
 void InvoiceCliTest::identity() {
     test::TempFolder tmp;
     auto r = cli(tmp, {"azienda"});
     QCOMPARE(r.exitCode, 1);
     r = cli(tmp, {"azienda", "--piva", "01234567890"});
-    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QStringLiteral("La partita IVA dell'azienda non è valida: controllare le cifre.\n"));
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Azienda.ini"))));
+    QCOMPARE(cli(tmp, {"azienda", "--nome", "Bottega Tallivo Srl"}).exitCode, 2); // no partita IVA yet
     r = cli(tmp, {"azienda", "--piva", "01234567897", "--nome", "Bottega Tallivo Srl"});
     QCOMPARE(r.exitCode, 0);
+    // The codice fiscale passes its code check, as a card's does.
     r = cli(tmp, {"azienda", "--cf", "btgtll80a01h501u"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("Il codice fiscale dell'azienda non è valido: controllare i caratteri.\n"));
+    r = cli(tmp, {"azienda", "--cf", "btgtll80a01h501e"});
     QCOMPARE(r.exitCode, 0);
     r = cli(tmp, {"azienda"});
-    QCOMPARE(r.out, QStringLiteral("Partita IVA: 01234567897\nCodice fiscale: BTGTLL80A01H501U\nNome: Bottega Tallivo "
-                                   "Srl\n"));
+    QVERIFY(r.out.startsWith(QStringLiteral("Partita IVA: 01234567897\nCodice fiscale: BTGTLL80A01H501E\n"
+                                            "Denominazione: Bottega Tallivo Srl\n")));
 }
 
 // Outcomes a line a invoice; a second import of the same folder adds nothing; refused files do not stop the

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -128,6 +129,11 @@ void InvoiceWindowTest::dropOnARegisterCardOpensTheEntry() {
     QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
     QCOMPARE(card->txtParty->text(), QStringLiteral("Cartoleria Moderna Srl"));
     QCOMPARE(card->txtDovuto->text(), QStringLiteral("179,00"));
+    // The original attached to the entry is read as a page from the card's Fatture menu.
+    emit card->mnuFatture->aboutToShow();
+    QVERIFY(card->actVisualizzaFattura->isEnabled());
+    card->actVisualizzaFattura->trigger();
+    QCOMPARE(app.platform.modals.last(), QStringLiteral("frmAnteprima"));
     // Files that are not invoices are said so, and nothing opens.
     app.tmp.write(QStringLiteral("nota.txt"), "appunti");
     QVERIFY(drop(card, {app.path(QStringLiteral("nota.txt"))}));
@@ -150,6 +156,9 @@ void InvoiceWindowTest::importFromTheCardsButton() {
     app.platform.onModal([&](QDialog& d) { rows = rowsWhenDone(dynamic_cast<TfrmImportaFatture&>(d)); });
     card->actImportaFatture->trigger();
     QCOMPARE(rows, QStringList{"acquisto.xml #1|Registrata|pagamenti|1|fornitori n. 1|scheda nuova"});
+    // A blank card has no invoice to show.
+    emit card->mnuFatture->aboutToShow();
+    QVERIFY(!card->actVisualizzaFattura->isEnabled());
 
     // A folder: 300 invoices of one supplier, stopped at once; the table, the bar and the summary agree.
     QDir().mkpath(app.path(QStringLiteral("molte")));

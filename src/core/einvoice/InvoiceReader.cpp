@@ -1,5 +1,7 @@
 #include "core/einvoice/InvoiceReader.h"
 
+#include <QFileInfo>
+
 #include "core/archive/InputFile.h"
 #include "core/einvoice/CodeLists.h"
 #include "core/einvoice/InvoiceDocument.h"
@@ -118,6 +120,15 @@ std::variant<InvoiceFile, Refused> readInvoiceFile(const QString& path) {
 QString typeInWords(const QString& code) {
     const QString words = wordsOf(CodeList::TipoDocumento, code);
     return words.isEmpty() ? QStringLiteral("Documento ") + code : words;
+}
+
+bool looksLikeInvoiceFile(const QString& path) {
+    if (path.endsWith(QLatin1String(".p7m"), Qt::CaseInsensitive))
+        return QFileInfo(path).isFile();
+    if (!path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        return false;
+    OpenedInput input = openInput(path);
+    return input.status == InputStatus::Ok && input.file->read(4096).contains("FatturaElettronica");
 }
 
 } // namespace tallivo::einvoice

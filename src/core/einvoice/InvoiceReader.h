@@ -15,6 +15,10 @@ struct Refused {
     bool unreadable = false; // the file itself could not be read: missing, not a regular file, a read failure
 };
 
+// Whether a file looks like a FatturaPA file at a glance (its name, and an XML file's first bytes), without reading
+// it whole: for the commands that offer to show one.
+bool looksLikeInvoiceFile(const QString& path);
+
 // The largest file the national exchange system accepts, and so the largest we read.
 constexpr qint64 kMaxInvoiceBytes = 5 * 1024 * 1024;
 

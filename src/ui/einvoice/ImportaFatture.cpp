@@ -2,8 +2,10 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
+#include "core/attachments/Attachments.h"
 #include "ui/cards/SectionedCard.h"
 #include "ui/einvoice/Azienda.h"
+#include "ui/einvoice/FatturaView.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/shell/WindowRegistry.h"
 #include "ui/widgets/Banner.h"
@@ -182,13 +184,17 @@ TfrmImportaFatture::TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice
     prgAvanzamento->setRange(0, int(files.size()));
     prgAvanzamento->setValue(0);
     lblRiepilogo = named(new QLabel(sheet), QStringLiteral("lblRiepilogo"));
-    lblRiepilogo->setGeometry(180, 494, 390, 40);
+    lblRiepilogo->setGeometry(310, 494, 256, 40);
     lblRiepilogo->setWordWrap(true);
     lblRiepilogo->setStyleSheet(QStringLiteral("color: %1;").arg(palette::kNavy.name()));
     btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), sheet), QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(8, 498, 150, 32);
     btnInterrompi = named(new QPushButton(QStringLiteral("Interrompi"), sheet), QStringLiteral("btnInterrompi"));
-    btnInterrompi->setGeometry(580, 498, 140, 32);
+    btnInterrompi->setGeometry(170, 498, 130, 32);
+    btnVisualizza =
+        named(new QPushButton(QStringLiteral("Visualizza fattura"), sheet), QStringLiteral("btnVisualizza"));
+    btnVisualizza->setGeometry(574, 498, 150, 32);
+    btnVisualizza->setEnabled(false);
     btnInterrompi->setEnabled(false);
     btnApri = named(new QPushButton(QStringLiteral("Apri scheda"), sheet), QStringLiteral("btnApri"));
     btnApri->setGeometry(730, 498, 150, 32);
@@ -198,11 +204,11 @@ TfrmImportaFatture::TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice
         accept();
     });
     onClick(btnApri, this, m_ctx.platform, [this] { btnApriClick(); });
+    onClick(btnVisualizza, this, m_ctx.platform, [this] { btnVisualizzaClick(); });
     onClick(btnInterrompi, this, m_ctx.platform, [this] { btnInterrompiClick(); });
     connect(grdEsiti->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const int row = grdEsiti->currentIndex().row();
-        btnApri->setEnabled(row >= 0 && std::size_t(row) < outcomes().size() &&
-                            outcomes()[std::size_t(row)].kind != InvoiceOutcome::Kind::Refused);
+        btnApri->setEnabled(selected() != nullptr);
+        btnVisualizza->setEnabled(selected() != nullptr);
     });
     connect(grdEsiti, &QTableView::doubleClicked, this, [this] {
         if (btnApri->isEnabled())
@@ -277,11 +283,24 @@ void TfrmImportaFatture::btnInterrompiClick() {
     lblRiepilogo->setText(QStringLiteral("Interruzione dopo il file in corso..."));
 }
 
-void TfrmImportaFatture::btnApriClick() {
+const InvoiceOutcome* TfrmImportaFatture::selected() const {
     const int row = grdEsiti->currentIndex().row();
-    if (row < 0 || std::size_t(row) >= outcomes().size() || !m_ctx.windows)
+    if (row < 0 || std::size_t(row) >= outcomes().size() ||
+        outcomes()[std::size_t(row)].kind == InvoiceOutcome::Kind::Refused)
+        return nullptr;
+    return &outcomes()[std::size_t(row)];
+}
+
+void TfrmImportaFatture::btnVisualizzaClick() {
+    if (const InvoiceOutcome* o = selected())
+        showInvoice(m_ctx, this, o->original.isEmpty() ? o->file : attachments::filePath(m_ctx.folder, o->original));
+}
+
+void TfrmImportaFatture::btnApriClick() {
+    const InvoiceOutcome* found = selected();
+    if (!found || !m_ctx.windows)
         return;
-    const InvoiceOutcome& o = outcomes()[std::size_t(row)];
+    const InvoiceOutcome& o = *found;
     auto* card = dynamic_cast<SectionedCard*>(m_ctx.windows->byName(QLatin1String(cardWindowOf(o.register_))));
     if (!card)
         return;

@@ -51,7 +51,7 @@ public:
     QTableView* grdEsiti;
     QProgressBar* prgAvanzamento;
     QLabel* lblRiepilogo;
-    QPushButton *btnApri, *btnInterrompi, *btnChiudi;
+    QPushButton *btnApri, *btnVisualizza, *btnInterrompi, *btnChiudi;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +60,9 @@ protected:
 private:
     void finish(const einvoice::ImportSummary& summary);
     void btnApriClick();
+    void btnVisualizzaClick();
+    // The outcome of the selected row, when it is not a refusal.
+    const einvoice::InvoiceOutcome* selected() const;
     void btnInterrompiClick();
     // Waits for the import to end, once it was told to stop.
     void join();

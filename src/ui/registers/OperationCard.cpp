@@ -1,8 +1,13 @@
 #include "ui/registers/OperationCard.h"
 
+#include "ui/einvoice/Azienda.h"
+#include "ui/einvoice/EmettiFattura.h"
+#include "ui/einvoice/FatturaView.h"
 #include "ui/einvoice/ImportaFatture.h"
 
 #include "core/archive/DateText.h"
+#include "core/attachments/Attachments.h"
+#include "core/einvoice/InvoiceReader.h"
 #include "core/registers/Amounts.h"
 #include "ui/export/ExportWindow.h"
 #include "ui/lists/ListWindow.h"
@@ -95,6 +100,16 @@ void OperationCard::wireFields() {
     buildInvoiceMenu();
 }
 
+QStringList OperationCard::attachedInvoices() const {
+    QStringList names;
+    for (QLabel* file : {lblFile01, lblFile02, lblFile03}) {
+        const QString name = attachments::bareName(file->text());
+        if (!name.isEmpty() && einvoice::looksLikeInvoiceFile(attachments::filePath(m_ctx.folder, name)))
+            names.append(name);
+    }
+    return names;
+}
+
 void OperationCard::buildInvoiceMenu() {
     mnuFatture = new QMenu(this);
     mnuFatture->setObjectName(QStringLiteral("mnuFatture"));
@@ -102,6 +117,19 @@ void OperationCard::buildInvoiceMenu() {
     actImportaFatture->setObjectName(QStringLiteral("actImportaFatture"));
     actImportaCartella = mnuFatture->addAction(QStringLiteral("Importa una cartella di fatture elettroniche..."));
     actImportaCartella->setObjectName(QStringLiteral("actImportaCartella"));
+    actVisualizzaFattura = mnuFatture->addAction(QStringLiteral("Visualizza fattura elettronica"));
+    actVisualizzaFattura->setObjectName(QStringLiteral("actVisualizzaFattura"));
+    // Only when one of the card's attachments is an e-invoice.
+    connect(mnuFatture, &QMenu::aboutToShow, this,
+            [this] { actVisualizzaFattura->setEnabled(!attachedInvoices().isEmpty()); });
+    if (m_profile.archive == ArchiveKind::Incassi) {
+        mnuFatture->addSeparator();
+        actEmettiFattura = mnuFatture->addAction(QStringLiteral("Emetti fattura elettronica..."));
+        actEmettiFattura->setObjectName(QStringLiteral("actEmettiFattura"));
+    }
+    mnuFatture->addSeparator();
+    actAzienda = mnuFatture->addAction(QStringLiteral("Dati dell'azienda..."));
+    actAzienda->setObjectName(QStringLiteral("actAzienda"));
     const auto guarded = [this](QAction* action, std::function<void()> handler) {
         connect(action, &QAction::triggered, this,
                 [this, handler = std::move(handler)] { runGuarded(m_ctx.platform, this, handler); });
@@ -118,6 +146,29 @@ void OperationCard::buildInvoiceMenu() {
             this, QStringLiteral("Importa una cartella di fatture elettroniche"), QString());
         if (!folder.isEmpty())
             importInvoices(m_ctx, this, {folder});
+    });
+    guarded(actVisualizzaFattura, [this] {
+        const QStringList invoices = attachedInvoices();
+        if (invoices.isEmpty()) {
+            m_ctx.platform.warning(this, QStringLiteral("Attenzione: la scheda non ha una fattura elettronica tra i "
+                                                        "suoi allegati."));
+            return;
+        }
+        // Several: the user says which.
+        int which = 0;
+        if (invoices.size() > 1) {
+            which = m_ctx.platform.ask(this, QStringLiteral("Quale fattura elettronica si vuole visualizzare?"),
+                                       invoices, 0);
+            if (which < 0)
+                return;
+        }
+        showInvoice(m_ctx, this, attachments::filePath(m_ctx.folder, invoices.at(which)));
+    });
+    if (actEmettiFattura)
+        guarded(actEmettiFattura, [this] { emettiFattura(m_ctx, *this); });
+    guarded(actAzienda, [this] {
+        TfrmAzienda window(m_ctx, this);
+        m_ctx.platform.runModal(window);
     });
     // The menu opens under its button, and the window goes on meanwhile.
     onClick(cmdFatture, this, m_ctx.platform,

@@ -31,7 +31,8 @@ public:
         *cmdListino, *cmdGuida, *cmdEsci;
     // The menu of "Fatture": the e-invoices in and, on the receipts card, out.
     QMenu* mnuFatture;
-    QAction *actImportaFatture, *actImportaCartella;
+    QAction *actImportaFatture, *actImportaCartella, *actVisualizzaFattura, *actAzienda;
+    QAction* actEmettiFattura = nullptr; // the receipts card's only
     PictureButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo;
     PictureButton *btnImpEsame, *btnCalcola;
 
@@ -46,6 +47,8 @@ private:
 
     void btnCalcolaClick();
     void buildInvoiceMenu();
+    // The card's attachments that are e-invoices, by their stored names.
+    QStringList attachedInvoices() const;
     void cmdStampaClick();
     // Opens the date picker for a date field, told which field by its tag.
     void openDatePicker(const QString& tag);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/archive/Archive.h"
+
+#include <QString>
+
+#include <optional>
+
+// Where each client receives its invoices, kept in Destinatari.ini by the client's partita IVA or codice fiscale:
+// the client's card has no field for it, and no record byte changes.
+namespace tallivo::einvoice {
+
+inline const QString kRecipientsFile = QStringLiteral("Destinatari.ini");
+// The code of a client that has none: the invoice waits in the client's reserved area.
+inline const QString kNoRecipientCode = QStringLiteral("0000000");
+
+struct Recipient {
+    QString code; // CodiceDestinatario: 7 characters, or a public administration's 6-character office code
+    QString pec;  // PECDestinatario, optional
+};
+
+// The key of a client: its partita IVA, else its codice fiscale.
+QString recipientKey(const QString& vat, const QString& fiscalCode);
+
+// What is kept for that client, if anything. Throws ArchiveError when a link or a folder stands at the name.
+std::optional<Recipient> readRecipient(const ProgramFolder& folder, const QString& key);
+// Keeps a client's recipient, every other client's as it was; the file is written whole (OutputError).
+void writeRecipient(const ProgramFolder& folder, const QString& key, const Recipient& recipient);
+
+// A public administration's office code makes the file an FPA12; every other file is an FPR12.
+QString formatOf(const Recipient& recipient);
+// What is wrong with a recipient, in Italian; nothing when it may be used.
+std::optional<QString> recipientProblem(const Recipient& recipient);
+
+} // namespace tallivo::einvoice

@@ -1,0 +1,449 @@
+#include "ui/einvoice/EmettiFattura.h"
+
+#include "core/archive/DateText.h"
+#include "core/archive/RecordActions.h"
+#include "core/archive/SaveRules.h"
+#include "core/archive/Text.h"
+#include "core/einvoice/InvoiceChecks.h"
+#include "ui/cards/SectionedCard.h"
+#include "ui/einvoice/Azienda.h"
+#include "ui/einvoice/FatturaView.h"
+#include "ui/einvoice/FormParts.h"
+#include "ui/shell/ErrorReport.h"
+#include "ui/shell/WindowRegistry.h"
+#include "ui/widgets/Conventions.h"
+#include "ui/widgets/Palette.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace tallivo {
+namespace {
+
+using namespace einvoice;
+
+enum Column { kDescription, kCode, kQuantity, kPrice, kVat, kWithholding, kTotal, kColumns };
+constexpr int kProposedRole = Qt::UserRole + 1;
+
+QString cellText(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QString seatOf(const Buyer& b) {
+    QString text = QStringLiteral("%1, %2 %3").arg(b.address, b.postCode, b.town);
+    if (!b.province.isEmpty())
+        text += QStringLiteral(" (%1)").arg(b.province);
+    QStringList codes;
+    if (!b.vat.isEmpty())
+        codes.append(QStringLiteral("partita IVA %1").arg(b.vat));
+    if (!b.fiscalCode.isEmpty())
+        codes.append(QStringLiteral("codice fiscale %1").arg(b.fiscalCode));
+    return b.name + QStringLiteral(" - ") + text + QStringLiteral(" - ") + codes.join(QStringLiteral(", "));
+}
+
+// Whether the card shows the entry as it is stored: an invoice is made only of what is saved. Both are taken as
+// saving would leave them, so that an amount an older installation stored as "1220" matches the card's "1220,00".
+bool showsStored(const SectionedCard& card, const Record& stored) {
+    const Record shown = checkForStore(ArchiveKind::Incassi, card.fillRecord()).record;
+    const Record kept = checkForStore(ArchiveKind::Incassi, stored).record;
+    for (int field = 0; field < kept.layout().fieldCount(); ++field)
+        if (shown.text(field) != kept.text(field))
+            return false;
+    return true;
+}
+
+// The client's card, to complete it: the one found, or a new one with the entry's name and codice fiscale.
+void openClientCard(AppContext& ctx, QWidget* from, const std::optional<ClientCard>& client, const Record& entry) {
+    auto* card =
+        ctx.windows ? dynamic_cast<SectionedCard*>(ctx.windows->byName(QStringLiteral("TfrmClienti"))) : nullptr;
+    if (!card)
+        return;
+    ctx.windows->open(card, from);
+    if (client) {
+        card->showRecord(client->card, client->number);
+    } else {
+        card->edit(QStringLiteral("txtCliente"))->setText(entry.text(u"Cliente"));
+        card->edit(QStringLiteral("txtCodFisc"))->setText(entry.text(u"CodFisc"));
+    }
+}
+
+// The business's data complete for an invoice, asked for when they are not; nothing when the user gives up.
+std::optional<Business> sellerData(AppContext& ctx, QWidget* owner) {
+    std::optional<Business> business = readBusiness(ctx.folder);
+    const QStringList gaps = business ? sellerGaps(*business) : sellerGaps(Business());
+    if (gaps.isEmpty())
+        return business;
+    if (!ctx.platform.question(owner, QStringLiteral("Per emettere la fattura elettronica mancano dati dell'azienda: "
+                                                     "%1. Inserirli ora?")
+                                          .arg(gaps.join(QStringLiteral(", ")))))
+        return std::nullopt;
+    TfrmAzienda window(ctx, owner);
+    if (ctx.platform.runModal(window) != QDialog::Accepted)
+        return std::nullopt;
+    business = readBusiness(ctx.folder);
+    if (!business || !sellerGaps(*business).isEmpty()) {
+        ctx.platform.warning(owner, QStringLiteral("Per emettere la fattura elettronica mancano ancora dati "
+                                                   "dell'azienda: %1.")
+                                        .arg(sellerGaps(business.value_or(Business())).join(QStringLiteral(", "))));
+        return std::nullopt;
+    }
+    return business;
+}
+
+} // namespace
+
+TfrmEmettiFattura::TfrmEmettiFattura(AppContext& ctx, QWidget* owner, IssueRequest draft, Record entry)
+    : FixedDialog(owner, QStringLiteral("TfrmEmettiFattura"), QStringLiteral(" Emetti fattura elettronica"),
+                  {980, 720}),
+      m_ctx(ctx), m_draft(std::move(draft)), m_entry(std::move(entry)) {
+    QWidget* sheet = formSheet(this, QStringLiteral("Emetti fattura elettronica"), 980, 720);
+    buildParties(sheet);
+    buildLines(sheet);
+    buildTotals(sheet);
+    btnAnnulla = pushButton(sheet, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), {16, 664, 130, 32});
+    btnCrea = pushButton(sheet, QStringLiteral("btnCrea"), QStringLiteral("Crea fattura"), {810, 664, 150, 32});
+    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    onClick(btnCrea, this, m_ctx.platform, [this] { btnCreaClick(); });
+    fill();
+}
+
+void TfrmEmettiFattura::buildParties(QWidget* sheet) {
+    caption(sheet, QStringLiteral("Cliente"), {16, 66, 200, 20}, true);
+    lblCliente = shownValue(sheet, QStringLiteral("lblCliente"), {16, 86, 944, 20});
+    caption(sheet, QStringLiteral("Codice destinatario:"), {16, 114, 130, 20});
+    txtCodiceDestinatario =
+        lineEdit(sheet, QStringLiteral("txtCodiceDestinatario"), {150, 110, 90, 26}, 7, InputRule::TrimmedUpper);
+    txtCodiceDestinatario->setPlaceholderText(kNoRecipientCode);
+    txtCodiceDestinatario->setToolTip(QStringLiteral("7 caratteri; 0000000 se il cliente non ne ha uno (la fattura "
+                                                     "va nella sua area riservata); 6 per l'ufficio di una pubblica "
+                                                     "amministrazione"));
+    caption(sheet, QStringLiteral("PEC:"), {256, 114, 40, 20});
+    txtPec = lineEdit(sheet, QStringLiteral("txtPec"), {300, 110, 250, 26}, 256, InputRule::Trimmed);
+    lblFormato = shownValue(sheet, QStringLiteral("lblFormato"), {566, 114, 394, 20});
+
+    caption(sheet, QStringLiteral("Documento"), {16, 146, 200, 20}, true);
+    caption(sheet, QStringLiteral("Tipo:"), {16, 170, 60, 20});
+    cboTipo = comboBox(sheet, QStringLiteral("cboTipo"), {60, 166, 180, 26});
+    for (const QString& type : {QStringLiteral("TD01"), QStringLiteral("TD06"), QStringLiteral("TD04")})
+        cboTipo->addItem(type + QStringLiteral(" - ") + wordsOf(CodeList::TipoDocumento, type), type);
+    caption(sheet, QStringLiteral("Numero:"), {256, 170, 60, 20});
+    txtNumero = lineEdit(sheet, QStringLiteral("txtNumero"), {316, 166, 120, 26}, 20);
+    caption(sheet, QStringLiteral("Data:"), {452, 170, 40, 20});
+    txtData = lineEdit(sheet, QStringLiteral("txtData"), {492, 166, 96, 26}, 10);
+    txtData->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    caption(sheet, QStringLiteral("Causale:"), {604, 170, 60, 20});
+    txtCausale = lineEdit(sheet, QStringLiteral("txtCausale"), {664, 166, 296, 26}, 250);
+    caption(sheet, QStringLiteral("Nota di credito sulla fattura n.:"), {16, 204, 200, 20});
+    txtCollegataNumero = lineEdit(sheet, QStringLiteral("txtCollegataNumero"), {220, 200, 120, 26}, 20);
+    caption(sheet, QStringLiteral("del:"), {352, 204, 30, 20});
+    txtCollegataData = lineEdit(sheet, QStringLiteral("txtCollegataData"), {384, 200, 96, 26}, 10);
+    txtCollegataData->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    connect(txtCodiceDestinatario, &QLineEdit::textChanged, this, [this] {
+        lblFormato->setText(formatOf({txtCodiceDestinatario->text().trimmed(), {}}) == QLatin1String("FPA12")
+                                ? QStringLiteral("Formato FPA12: fattura a una pubblica amministrazione")
+                                : QStringLiteral("Formato FPR12: fattura tra privati"));
+    });
+    connect(cboTipo, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
+}
+
+void TfrmEmettiFattura::buildLines(QWidget* sheet) {
+    caption(sheet, QStringLiteral("Righe"), {16, 236, 200, 20}, true);
+    grdRighe = named(new QTableWidget(0, kColumns, sheet), QStringLiteral("grdRighe"));
+    grdRighe->setGeometry(16, 258, 944, 180);
+    grdRighe->setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Codice"),
+                                         QStringLiteral("Quantità"), QStringLiteral("Prezzo unitario"),
+                                         QStringLiteral("IVA % o natura"), QStringLiteral("Ritenuta"),
+                                         QStringLiteral("Totale")});
+    for (const auto& [column, width] :
+         {std::pair{kCode, 100}, {kQuantity, 80}, {kPrice, 110}, {kVat, 100}, {kWithholding, 70}, {kTotal, 100}})
+        grdRighe->setColumnWidth(column, width);
+    grdRighe->horizontalHeader()->setSectionResizeMode(kDescription, QHeaderView::Stretch);
+    grdRighe->verticalHeader()->setDefaultSectionSize(24);
+    grdRighe->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRighe->setColumnHidden(kWithholding, !m_draft.invoice.withholding);
+    btnAggiungiRiga =
+        pushButton(sheet, QStringLiteral("btnAggiungiRiga"), QStringLiteral("Aggiungi riga"), {16, 444, 130, 28});
+    btnEliminaRiga =
+        pushButton(sheet, QStringLiteral("btnEliminaRiga"), QStringLiteral("Elimina riga"), {152, 444, 130, 28});
+    connect(grdRighe, &QTableWidget::itemChanged, this, [this] { recompute(); });
+    onClick(btnAggiungiRiga, this, m_ctx.platform, [this] {
+        if (grdRighe->rowCount() >= kMostLines) {
+            m_ctx.platform.warning(this, QStringLiteral("La fattura può avere al più %1 righe.").arg(kMostLines));
+            return;
+        }
+        OutLine line;
+        if (!m_draft.invoice.lines.empty()) {
+            line.rate = m_draft.invoice.lines.front().rate;
+            line.nature = m_draft.invoice.lines.front().nature;
+            line.withholding = m_draft.invoice.lines.front().withholding;
+        }
+        line.unitPrice = 0;
+        addLine(line, -1);
+        grdRighe->setCurrentCell(grdRighe->rowCount() - 1, kDescription);
+        grdRighe->editItem(grdRighe->item(grdRighe->rowCount() - 1, kDescription));
+    });
+    onClick(btnEliminaRiga, this, m_ctx.platform, [this] {
+        const int row = grdRighe->currentRow();
+        if (row < 0)
+            return;
+        grdRighe->removeRow(row);
+        recompute();
+    });
+}
+
+void TfrmEmettiFattura::buildTotals(QWidget* sheet) {
+    caption(sheet, QStringLiteral("Riepilogo IVA"), {16, 480, 200, 20}, true);
+    grdRiepilogo = named(new QTableWidget(0, 4, sheet), QStringLiteral("grdRiepilogo"));
+    grdRiepilogo->setGeometry(16, 502, 560, 100);
+    grdRiepilogo->setHorizontalHeaderLabels({QStringLiteral("IVA"), QStringLiteral("Imponibile"),
+                                             QStringLiteral("Imposta"), QStringLiteral("Riferimento normativo")});
+    grdRiepilogo->horizontalHeader()->setStretchLastSection(true);
+    grdRiepilogo->verticalHeader()->hide();
+    grdRiepilogo->verticalHeader()->setDefaultSectionSize(22);
+    grdRiepilogo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    caption(sheet, QStringLiteral("Imposta di bollo:"), {596, 484, 110, 20});
+    cboBollo = comboBox(sheet, QStringLiteral("cboBollo"), {710, 480, 250, 26});
+    cboBollo->addItem(QStringLiteral("Non applicata"), int(StampDuty::None));
+    cboBollo->addItem(QStringLiteral("A carico dell'azienda"), int(StampDuty::Business));
+    cboBollo->addItem(QStringLiteral("Addebitata al cliente"), int(StampDuty::Client));
+    lblBollo = shownValue(sheet, QStringLiteral("lblBollo"), {710, 508, 250, 20});
+    lblRitenuta = shownValue(sheet, QStringLiteral("lblRitenuta"), {596, 530, 364, 20});
+    lblTotale = shownValue(sheet, QStringLiteral("lblTotale"), {596, 554, 364, 22});
+    lblTotale->setStyleSheet(lblTotale->styleSheet() + QStringLiteral("font-weight: bold;"));
+    lblDaPagare = shownValue(sheet, QStringLiteral("lblDaPagare"), {596, 578, 364, 20});
+    connect(cboBollo, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
+
+    caption(sheet, QStringLiteral("Pagamento"), {16, 610, 200, 20}, true);
+    cboPagamento = comboBox(sheet, QStringLiteral("cboPagamento"), {16, 630, 250, 26});
+    fillCodes(cboPagamento, CodeList::ModalitaPagamento);
+    caption(sheet, QStringLiteral("IBAN:"), {280, 634, 40, 20});
+    txtIban = lineEdit(sheet, QStringLiteral("txtIban"), {320, 630, 250, 26}, 34, InputRule::TrimmedUpper);
+    caption(sheet, QStringLiteral("Scadenza:"), {584, 634, 64, 20});
+    txtScadenza = lineEdit(sheet, QStringLiteral("txtScadenza"), {648, 630, 96, 26}, 10);
+    txtScadenza->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    lblImporto = shownValue(sheet, QStringLiteral("lblImporto"), {756, 634, 204, 20});
+}
+
+void TfrmEmettiFattura::fill() {
+    m_filling = true;
+    const OutInvoice& inv = m_draft.invoice;
+    lblCliente->setText(seatOf(m_draft.buyer));
+    txtCodiceDestinatario->setText(m_draft.recipient.code);
+    txtPec->setText(m_draft.recipient.pec);
+    emit txtCodiceDestinatario->textChanged(txtCodiceDestinatario->text());
+    showCode(cboTipo, inv.type);
+    txtNumero->setText(inv.number);
+    txtData->setText(inv.date.isValid() ? dateText(inv.date) : QString());
+    txtCausale->setText(inv.causale);
+    txtCausale->setCursorPosition(0);
+    m_proposed = inv.lines;
+    for (std::size_t i = 0; i < inv.lines.size(); ++i)
+        addLine(inv.lines[i], int(i));
+    cboBollo->setCurrentIndex(cboBollo->findData(int(inv.stamp)));
+    if (inv.payment) {
+        showCode(cboPagamento, inv.payment->method);
+        txtIban->setText(inv.payment->iban);
+        txtScadenza->setText(inv.payment->due.isValid() ? dateText(inv.payment->due) : QString());
+    }
+    m_filling = false;
+    typeChanged();
+}
+
+void TfrmEmettiFattura::addLine(const OutLine& line, int proposed) {
+    const bool filling = std::exchange(m_filling, true);
+    const int row = grdRighe->rowCount();
+    grdRighe->insertRow(row);
+    const LineTexts t = lineTexts(line);
+    for (const auto& [column, text] : {std::pair{kDescription, t.description},
+                                       {kCode, t.code},
+                                       {kQuantity, t.quantity},
+                                       {kPrice, t.unitPrice},
+                                       {kVat, t.vat}}) {
+        auto* item = new QTableWidgetItem(text);
+        if (column != kDescription && column != kCode)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grdRighe->setItem(row, column, item);
+    }
+    grdRighe->item(row, kDescription)->setData(kProposedRole, proposed);
+    auto* withholding = new QTableWidgetItem();
+    withholding->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    withholding->setCheckState(line.withholding ? Qt::Checked : Qt::Unchecked);
+    grdRighe->setItem(row, kWithholding, withholding);
+    auto* total = new QTableWidgetItem();
+    total->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grdRighe->setItem(row, kTotal, total);
+    m_filling = filling;
+    recompute();
+}
+
+IssueRequest TfrmEmettiFattura::typed(QStringList& problems) const {
+    IssueRequest r = m_draft;
+    r.recipient = {txtCodiceDestinatario->text().trimmed().toUpper(), txtPec->text().trimmed()};
+    OutInvoice& inv = r.invoice;
+    inv.type = chosenCode(cboTipo);
+    inv.number = trimmed(txtNumero->text());
+    inv.date = parseDateText(trimmed(txtData->text()));
+    inv.causale = trimmed(txtCausale->text());
+    inv.linkedNumber = trimmed(txtCollegataNumero->text());
+    inv.linkedDate = parseDateText(trimmed(txtCollegataData->text()));
+    inv.stamp = StampDuty(cboBollo->currentData().toInt());
+    inv.lines.clear();
+    for (int row = 0; row < grdRighe->rowCount(); ++row) {
+        const int proposed = grdRighe->item(row, kDescription)->data(kProposedRole).toInt();
+        const LineTexts t{
+            cellText(grdRighe, row, kDescription), cellText(grdRighe, row, kCode),
+            cellText(grdRighe, row, kQuantity),    cellText(grdRighe, row, kPrice),
+            cellText(grdRighe, row, kVat),         grdRighe->item(row, kWithholding)->checkState() == Qt::Checked};
+        inv.lines.push_back(
+            lineFromTexts(t, row + 1, proposed >= 0 ? &m_proposed[std::size_t(proposed)] : nullptr, problems));
+    }
+    if (inv.type == QLatin1String("TD04")) {
+        inv.payment.reset();
+    } else {
+        OutPayment p = m_draft.invoice.payment.value_or(OutPayment());
+        p.method = chosenCode(cboPagamento);
+        p.iban = txtIban->text().remove(QLatin1Char(' ')).toUpper();
+        const QString due = trimmed(txtScadenza->text());
+        p.due = parseDateText(due);
+        if (!due.isEmpty() && !p.due.isValid())
+            problems.append(
+                QStringLiteral("La scadenza del pagamento \"%1\" non è una data valida (gg/mm/aaaa).").arg(due));
+        inv.payment = p;
+    }
+    return r;
+}
+
+void TfrmEmettiFattura::recompute() {
+    if (m_filling)
+        return;
+    m_filling = true;
+    QStringList problems;
+    const IssueRequest r = typed(problems);
+    const Totals t = totalsOf(r.invoice);
+    for (int row = 0; row < grdRighe->rowCount(); ++row) {
+        QStringList rowProblems;
+        const OutLine& line = r.invoice.lines[std::size_t(row)];
+        lineFromTexts({{},
+                       {},
+                       cellText(grdRighe, row, kQuantity),
+                       cellText(grdRighe, row, kPrice),
+                       cellText(grdRighe, row, kVat),
+                       false},
+                      row + 1, nullptr, rowProblems);
+        grdRighe->item(row, kTotal)->setText(rowProblems.isEmpty() ? shownAmount(line.total()) : QStringLiteral("?"));
+    }
+    grdRiepilogo->setRowCount(int(t.rates.size()));
+    for (int i = 0; i < int(t.rates.size()); ++i) {
+        const RateTotal& rate = t.rates[std::size_t(i)];
+        const QStringList texts = {rate.nature.isEmpty() ? shownRate(rate.rate) + QLatin1Char('%') : rate.nature,
+                                   shownAmount(rate.taxable), shownAmount(rate.tax), rate.words};
+        for (int column = 0; column < texts.size(); ++column) {
+            auto* item = new QTableWidgetItem(texts[column]);
+            if (column == 1 || column == 2)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grdRiepilogo->setItem(i, column, item);
+        }
+    }
+    lblBollo->setText(t.stampDue ? QStringLiteral("Dovuta: %1").arg(shownAmount(kStampDuty))
+                                 : QStringLiteral("Non dovuta"));
+    lblRitenuta->setText(r.invoice.withholding
+                             ? QStringLiteral("Ritenuta %1 al %2% (causale %3): %4")
+                                   .arg(r.invoice.withholding->type, shownRate(r.invoice.withholding->rate),
+                                        r.invoice.withholding->reason, shownAmount(t.withholding))
+                             : QString());
+    lblTotale->setText(QStringLiteral("Totale documento: %1").arg(shownAmount(t.total)));
+    lblDaPagare->setText(t.withholding != 0 ? QStringLiteral("Netto a pagare: %1").arg(shownAmount(t.payable))
+                                            : QString());
+    lblImporto->setText(r.invoice.payment ? QStringLiteral("Importo: %1").arg(shownAmount(t.toPay)) : QString());
+    m_filling = false;
+}
+
+void TfrmEmettiFattura::typeChanged() {
+    const bool credit = chosenCode(cboTipo) == QLatin1String("TD04");
+    for (QWidget* w : std::initializer_list<QWidget*>{txtCollegataNumero, txtCollegataData})
+        w->setEnabled(credit);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboPagamento, txtIban, txtScadenza})
+        w->setEnabled(!credit);
+    recompute();
+}
+
+void TfrmEmettiFattura::btnCreaClick() {
+    QStringList problems;
+    IssueRequest r = typed(problems);
+    problems += invoiceProblems(r, m_ctx.platform.today());
+    if (const std::optional<QString> problem = typeProblem(r.invoice.type, m_entry))
+        problems.append(*problem);
+    if (!problems.isEmpty()) {
+        problems.removeDuplicates();
+        m_ctx.platform.warning(this, QStringLiteral("Attenzione: la fattura non si può emettere.\n") +
+                                         problems.join(QLatin1Char('\n')));
+        return;
+    }
+    const Totals totals = totalsOf(r.invoice);
+    const Cents due = parseHundredths(m_entry.text(u"Dovuto")).value_or(0);
+    if (totals.total != (r.invoice.type == QLatin1String("TD04") ? -due : due))
+        r.updateTotal = m_ctx.platform.question(
+            this, QStringLiteral("Il totale della fattura (%1) è diverso dal totale dovuto della scheda (%2). "
+                                 "Aggiornare la scheda con il totale della fattura?")
+                      .arg(shownAmount(totals.total), m_entry.text(u"Dovuto")));
+    if (const std::optional<QString> repeat = repeatOf(m_ctx.folder, r, m_entry)) {
+        if (!m_ctx.platform.question(this, *repeat + QStringLiteral(" Emettere comunque la fattura?")))
+            return;
+        r.again = true;
+    }
+    try {
+        m_issued = issueInvoice(m_ctx.folder, r, m_ctx.platform.today());
+    } catch (const IssueRefused& e) {
+        m_ctx.platform.warning(this, e.userText());
+        return;
+    }
+    accept();
+}
+
+void emettiFattura(AppContext& ctx, SectionedCard& card) {
+    const qint64 number = trimmed(card.lblPosizione->text()).toLongLong();
+    if (number <= 0) {
+        ctx.platform.warning(&card, QStringLiteral("Per emettere la fattura elettronica salvare prima la scheda "
+                                                   "dell'incasso."));
+        return;
+    }
+    const Record entry = readRecord(ctx.folder, ArchiveKind::Incassi, number);
+    if (!showsStored(card, entry)) {
+        ctx.platform.warning(&card, QStringLiteral("La scheda ha modifiche non salvate: salvarla prima di emettere la "
+                                                   "fattura elettronica."));
+        return;
+    }
+    const std::optional<Business> business = sellerData(ctx, &card);
+    if (!business)
+        return;
+    const std::optional<ClientCard> client = findClient(ctx.folder, entry);
+    if (!client) {
+        if (ctx.platform.question(&card, clientNotFoundText(entry) + QStringLiteral(" Aprire l'anagrafica clienti?")))
+            openClientCard(ctx, &card, client, entry);
+        return;
+    }
+    const Buyer buyer = buyerOf(client->card);
+    if (const QStringList gaps = buyerGaps(buyer); !gaps.isEmpty()) {
+        if (ctx.platform.question(&card, QStringLiteral("Nella scheda del cliente \"%1\" mancano: %2. Aprire la scheda "
+                                                        "del cliente?")
+                                             .arg(buyer.name, gaps.join(QStringLiteral(", ")))))
+            openClientCard(ctx, &card, client, entry);
+        return;
+    }
+    const std::optional<Recipient> recipient = readRecipient(ctx.folder, recipientKey(buyer.vat, buyer.fiscalCode));
+    TfrmEmettiFattura window(ctx, &card, draftRequest(*business, entry, number, client->card, recipient), entry);
+    ctx.platform.runModal(window);
+    if (!window.issued())
+        return;
+    card.showRecord(window.issued()->entry, number);
+    // The invoice just made, as a page: what the client will read, and the courtesy copy to print.
+    showInvoice(ctx, &card, window.issued()->path);
+}
+
+} // namespace tallivo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/archive/Record.h"
+#include "core/einvoice/Issuing.h"
+#include "ui/shell/AppContext.h"
+#include "ui/widgets/FixedDialog.h"
+
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace tallivo {
+
+class SectionedCard;
+
+// The electronic invoice of a receipts entry, filled from the entry, the client's card and the business's data:
+// the recipient, the document, the lines (the VAT summary, the withholding, the stamp duty and the total follow
+// them as they are typed) and the payment. "Crea fattura" writes the file, attaches it to the entry and shows it.
+class TfrmEmettiFattura : public FixedDialog {
+public:
+    TfrmEmettiFattura(AppContext& ctx, QWidget* owner, einvoice::IssueRequest draft, Record entry);
+
+    // The request the controls make; what of them does not read goes into `problems`.
+    einvoice::IssueRequest typed(QStringList& problems) const;
+    // The invoice made, once "Crea fattura" made it.
+    const std::optional<einvoice::Issued>& issued() const { return m_issued; }
+
+    QLabel *lblCliente, *lblFormato;
+    QLineEdit *txtCodiceDestinatario, *txtPec;
+    QComboBox* cboTipo;
+    QLineEdit *txtNumero, *txtData, *txtCausale, *txtCollegataNumero, *txtCollegataData;
+    QTableWidget* grdRighe;
+    QPushButton *btnAggiungiRiga, *btnEliminaRiga;
+    QTableWidget* grdRiepilogo;
+    QComboBox* cboBollo;
+    QLabel *lblBollo, *lblRitenuta, *lblTotale, *lblDaPagare;
+    QComboBox* cboPagamento;
+    QLineEdit *txtIban, *txtScadenza;
+    QLabel* lblImporto;
+    QPushButton *btnCrea, *btnAnnulla;
+
+private:
+    void buildParties(QWidget* sheet);
+    void buildLines(QWidget* sheet);
+    void buildTotals(QWidget* sheet);
+    void fill();
+    void addLine(const einvoice::OutLine& line, int proposed);
+    void recompute();
+    void typeChanged();
+    void btnCreaClick();
+
+    AppContext& m_ctx;
+    einvoice::IssueRequest m_draft;
+    Record m_entry;
+    std::vector<einvoice::OutLine> m_proposed; // the lines the window was filled with
+    std::optional<einvoice::Issued> m_issued;
+    bool m_filling = false;
+};
+
+// "Emetti fattura elettronica" of the receipts card: the entry shown (saved, without changes pending), the
+// business's data and the client's card are looked at first, each missing datum named with a way to fill it in;
+// then the window. The card shows the entry as saved with its invoice.
+void emettiFattura(AppContext& ctx, SectionedCard& card);
+
+} // namespace tallivo

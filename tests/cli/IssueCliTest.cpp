@@ -1,0 +1,216 @@
+#include "core/archive/BatchJournal.h"
+#include "core/einvoice/Business.h"
+#include "support/IssueFixture.h"
+#include "support/Schema.h"
+#include "support/TempFolder.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace tallivo;
+using test::runProcess;
+
+namespace {
+
+const QString kCompany = QStringLiteral("Officina Nord Srl");
+const QString kCompanyVat = QStringLiteral("09876543217");
+
+test::ProcessResult cli(const test::TempFolder& tmp, const QStringList& args) {
+    return runProcess(QStringLiteral(TALLIVO_CLI), QStringList{QStringLiteral("--dir"), tmp.dir()} + args);
+}
+
+QStringList lines(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A business, one client and one sale of 1220,00.
+void laySale(const test::TempFolder& tmp) {
+    test::layIssuing(tmp, test::sampleBusiness(), {test::clientCard(kCompany, kCompanyVat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00"))});
+}
+
+} // namespace
+
+class IssueCliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void businessData();
+    void issuedAndImportedBack();
+    void refusalsNameEveryDatum();
+    void badUsage_data();
+    void badUsage();
+    void killedIssueIsUndone();
+};
+
+// Every field has its option and is printed; a wrong value is named, exit 1, and nothing is written.
+void IssueCliTest::businessData() {
+    test::TempFolder tmp;
+    auto r = cli(tmp, {"azienda",
+                       "--piva",
+                       "01234567897",
+                       "--nome",
+                       "Bottega Tallivo Srl",
+                       "--indirizzo",
+                       "Via dei Mille",
+                       "--civico",
+                       "12/A",
+                       "--cap",
+                       "00184",
+                       "--comune",
+                       "Roma",
+                       "--provincia",
+                       "rm",
+                       "--regime",
+                       "rf19",
+                       "--natura",
+                       "n2.2",
+                       "--bollo",
+                       "CLIENTE",
+                       "--ritenuta",
+                       "RT01:20:A",
+                       "--pagamento",
+                       "MP08",
+                       "--iban",
+                       "IT60 X054 2811 1010 0000 0123 456",
+                       "--giorni",
+                       "60",
+                       "--email",
+                       "info@bottega.it",
+                       "--telefono",
+                       "06123456"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList printed = lines(r.out);
+    QCOMPARE(printed.size(), 24);
+    for (const char* line : {"Partita IVA: 01234567897", "Provincia: RM", "Regime fiscale: RF19",
+                             "Aliquota IVA: ", "Natura: N2.2", "Imposta di bollo: cliente", "Ritenuta: RT01:20:A",
+                             "IBAN: IT60X0542811101000000123456", "Giorni alla scadenza: 60", "Progressivo invio: "})
+        QVERIFY2(printed.contains(QString::fromUtf8(line)), line);
+    QCOMPARE(cli(tmp, {"azienda"}).out, r.out);
+
+    // The rate takes the nature's place.
+    QVERIFY(lines(cli(tmp, {"azienda", "--aliquota", "10"}).out).contains(QStringLiteral("Natura: ")));
+
+    const QByteArray before = tmp.read(einvoice::kBusinessFile);
+    r = cli(tmp, {"azienda", "--cap", "0018", "--iban", "IT00X0542811101000000123456", "--ritenuta", "RT09:20:A"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(lines(r.err), (QStringList{"Il CAP della sede deve essere di 5 cifre.",
+                                        "Tipo di ritenuta non valido: indicare un codice da RT01 a RT06 (RT01 persone "
+                                        "fisiche, RT02 persone giuridiche).",
+                                        "L'IBAN non è valido: controllare i caratteri."}));
+    QCOMPARE(tmp.read(einvoice::kBusinessFile), before);
+    QCOMPARE(cli(tmp, {"azienda", "--aliquota", "22", "--natura", "N4"}).exitCode, 2);
+    QCOMPARE(cli(tmp, {"azienda", "--colore", "blu"}).exitCode, 2);
+}
+
+// The file is written, valid, attached and printed; the client imports it as the same invoice, and the issuing
+// folder finds it there already. A second invoice for the entry wants --di-nuovo.
+void IssueCliTest::issuedAndImportedBack() {
+    test::TempFolder tmp;
+    laySale(tmp);
+    auto r = cli(tmp, {"emetti", "1", "--destinatario", "abc1234", "--pec", "officina@pec.it"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QString path = tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"));
+    QCOMPARE(r.out, path + QLatin1Char('\n'));
+    QCOMPARE(test::schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    QVERIFY(
+        cli(tmp, {"show", "incassi", "1"}).out.contains(QStringLiteral("\"Desc01\": \"Fattura elettronica emessa\"")));
+
+    test::TempFolder theirs;
+    r = cli(theirs, {"fatture", "--mia-piva", kCompanyVat, path});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, path + QStringLiteral("#1\tregistrata\tpagamenti\t1\tfornitori\t1\tnuova\n"));
+    const QString payment = cli(theirs, {"show", "pagamenti", "1"}).out;
+    for (const char* field : {"\"NumDoc\": \"15\"", "\"DataDoc\": \"10/03/2026\"", "\"Dovuto\": \"1220,00\""})
+        QVERIFY2(payment.contains(QLatin1String(field)), qPrintable(payment));
+    const QString supplier = cli(theirs, {"show", "fornitori", "1"}).out;
+    for (const char* field :
+         {"\"Ditta\": \"Bottega Tallivo Srl\"", "\"PartitaIva\": \"01234567897\"", "\"ComuneRes\": \"Roma\""})
+        QVERIFY2(supplier.contains(QLatin1String(field)), qPrintable(supplier));
+
+    r = cli(tmp, {"fatture", path});
+    QCOMPARE(r.out, path + QStringLiteral("#1\tgià presente\tincassi\t1\n"));
+
+    // The recipient is kept; the same entry again is refused until confirmed.
+    r = cli(tmp, {"emetti", "1"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("Per questa scheda è già stata emessa la fattura elettronica "
+                                   "IT01234567897_00001.xml. Per emetterla comunque: --di-nuovo.\n"));
+    r = cli(tmp, {"emetti", "1", "--di-nuovo"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml\n")));
+}
+
+// Without questions, every datum missing or wrong is named at once, and nothing is written.
+void IssueCliTest::refusalsNameEveryDatum() {
+    test::TempFolder tmp;
+    einvoice::Business b = test::sampleBusiness();
+    b.address.clear();
+    b.regime.clear();
+    test::layIssuing(tmp, b, {}, {test::receipt(QStringLiteral("A/B"), kCompany, kCompanyVat, "1220,00")});
+    auto r = cli(tmp, {"emetti", "1", "--aliquota", "21"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(
+        lines(r.err),
+        (QStringList{"Il cliente \"Officina Nord Srl\" (codice fiscale 09876543217) non è nell'anagrafica clienti: "
+                     "per emettere la fattura inserirne la scheda con indirizzo, CAP, comune e partita IVA o "
+                     "codice fiscale.",
+                     "L'aliquota IVA deve essere 22, 10, 5 o 4.",
+                     "Nei dati dell'azienda mancano: l'indirizzo della sede, il regime fiscale.",
+                     "Manca il codice destinatario del cliente (0000000 se il cliente non ne ha uno).",
+                     "Il numero della fattura deve contenere almeno una cifra."}));
+    QCOMPARE(r.out, QString());
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati"))));
+    QCOMPARE(einvoice::readBusiness(tmp.folder())->counter, QString());
+}
+
+void IssueCliTest::badUsage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no entry") << QStringList{"emetti"};
+    QTest::newRow("entry out of range") << QStringList{"emetti", "2"};
+    QTest::newRow("unknown type") << QStringList{"emetti", "1", "--tipo", "TD99"};
+    QTest::newRow("linked invoice without a date") << QStringList{"emetti", "1", "--collegata", "7/2026"};
+    QTest::newRow("rate and nature") << QStringList{"emetti", "1", "--aliquota", "22", "--natura", "N4"};
+    QTest::newRow("stray argument") << QStringList{"emetti", "1", "2"};
+    QTest::newRow("option without its value") << QStringList{"emetti", "1", "--destinatario"};
+}
+
+void IssueCliTest::badUsage() {
+    QFETCH(QStringList, args);
+    test::TempFolder tmp;
+    laySale(tmp);
+    const auto r = cli(tmp, args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati"))));
+}
+
+// Killed while the register of issued invoices is written, after the invoice's file: the next access takes the
+// file away again, the entry and the register are as they were, and the counter is not used again.
+void IssueCliTest::killedIssueIsUndone() {
+    test::TempFolder tmp;
+    laySale(tmp);
+    QCOMPARE(cli(tmp, {"backup"}).exitCode, 0); // the day's backup made: its files are not among the outputs below
+    const QByteArray entry = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    QProcess child;
+    // Destinatari.ini, Azienda.ini, the invoice, then the register.
+    QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI),
+                            {"--dir", tmp.dir(), "emetti", "1", "--destinatario", "0000000"},
+                            QStringLiteral("output:4")));
+    QVERIFY(QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"))));
+    QVERIFY(::kill(pid_t(child.processId()), SIGKILL) == 0);
+    QVERIFY(child.waitForFinished(60000));
+
+    QCOMPARE(cli(tmp, {"count", "incassi"}).out, QStringLiteral("1\n"));
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"))));
+    QVERIFY(!batchjournal::pending(tmp.folder().dir()));
+    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("FattureEmesse.csv"))));
+    const auto r = cli(tmp, {"emetti", "1"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml\n")));
+}
+
+QTEST_GUILESS_MAIN(IssueCliTest)
+#include "IssueCliTest.moc"

@@ -1,0 +1,389 @@
+#include "core/archive/ArchiveError.h"
+#include "core/archive/BatchJournal.h"
+#include "core/archive/OutputFile.h"
+#include "core/archive/RecordActions.h"
+#include "core/einvoice/InvoiceImport.h"
+#include "core/einvoice/InvoiceReader.h"
+#include "core/einvoice/IssuedRegister.h"
+#include "core/einvoice/Issuing.h"
+#include "support/IssueFixture.h"
+#include "support/Schema.h"
+#include "support/TempFolder.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+using namespace tallivo;
+using namespace tallivo::einvoice;
+using test::clientCard;
+using test::receipt;
+
+namespace {
+
+const QDate kToday(2026, 3, 14);
+const QString kCompany = QStringLiteral("Officina Nord Srl");
+const QString kCompanyVat = QStringLiteral("09876543217");
+const QString kPerson = QStringLiteral("Rossi Mario");
+const QString kPersonCode = QStringLiteral("RSSMRA85T10A562S");
+
+using Adjust = std::function<void(Business&, IssueRequest&)>;
+
+// The request the window or tallivo-cli makes for entry `number`, from what the folder holds.
+IssueRequest requestFor(const test::TempFolder& tmp, qint64 number, const Recipient& recipient) {
+    const Record entry = readRecord(tmp.folder(), ArchiveKind::Incassi, number);
+    const std::optional<ClientCard> client = findClient(tmp.folder(), entry);
+    return draftRequest(*readBusiness(tmp.folder()), entry, number, client ? client->card : Record(layouts::client()),
+                        recipient);
+}
+
+// Everything an issue could have written, to tell that a refusal wrote nothing.
+QList<QByteArray> state(const test::TempFolder& tmp) {
+    QList<QByteArray> s;
+    for (const QString& name : {kBusinessFile, kRecipientsFile, kIssuedFile, QStringLiteral("Operazioni_Incassi.pro")})
+        s.append(tmp.read(name));
+    s.append(QDir(tmp.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files).join(u' ').toUtf8());
+    return s;
+}
+
+QString summariesOf(const Invoice& inv) {
+    QStringList parts;
+    for (const VatSummary& s : inv.summaries)
+        parts.append(QStringLiteral("%1 %2 %3")
+                         .arg(s.nature.isEmpty() ? s.rate : s.rate + QLatin1Char(' ') + s.nature)
+                         .arg(s.taxable, 0, 'f', 2)
+                         .arg(s.tax, 0, 'f', 2));
+    return parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Adjust)
+
+class InvoiceIssueTest : public QObject {
+    Q_OBJECT
+private slots:
+    void invoices_data();
+    void invoices();
+    void refusals_data();
+    void refusals();
+    void repeatsNeedConfirming();
+    void counterNeverReused();
+    void clientFoundByCodeElseByName();
+};
+
+void InvoiceIssueTest::invoices_data() {
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<bool>("person");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<Adjust>("adjust");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("summaries");
+    QTest::addColumn<QString>("extras"); // withholding, stamp duty, payment
+
+    const Adjust none = [](Business&, IssueRequest&) {};
+    QTest::newRow("ordinary 22%") << "1220,00" << false << "ABC1234" << none << "FPR12"
+                                  << "TD01" << 1220.0 << "22.00 1000.00 220.00"
+                                  << "pagamento MP05 1220.00 09/04/2026";
+    QTest::newRow("three rates and a nature")
+        << "122,00" << false << "ABC1234" << Adjust([](Business&, IssueRequest& r) {
+               OutLine line;
+               line.description = QStringLiteral("Materiale");
+               for (auto [quantity, price, rate, nature] : {std::tuple{200, 5000, 1000, ""},
+                                                            {300, 3333, 400, ""},
+                                                            {100, 1001, 2200, ""},
+                                                            {100, 2000, 0, "N4"}}) {
+                   line.quantity = quantity;
+                   line.unitPrice = price;
+                   line.rate = rate;
+                   line.nature = QString::fromLatin1(nature);
+                   r.invoice.lines.push_back(line);
+               }
+           })
+        << "FPR12"
+        << "TD01" << 368.2
+        << "22.00 110.01 24.20; 10.00 100.00 10.00; 4.00 99.99 4.00; 0.00 N4 "
+           "20.00 0.00"
+        << "pagamento MP05 368.20 09/04/2026";
+    const Adjust flat = [](Business& b, IssueRequest&) {
+        b.regime = QStringLiteral("RF19");
+        b.rate.clear();
+        b.nature = QStringLiteral("N2.2");
+        b.natureWords = QStringLiteral("Operazione in franchigia da IVA, art. 1 c. 54-89 L. 190/2014");
+        b.stamp = QStringLiteral("cliente");
+    };
+    QTest::newRow("flat rate, stamp duty charged") << "502,00" << false << "ABC1234" << flat << "FPR12"
+                                                   << "TD01" << 502.0 << "0.00 N2.2 500.00 0.00; 0.00 N1 2.00 0.00"
+                                                   << "bollo 2.00; pagamento MP05 502.00 09/04/2026";
+    QTest::newRow("flat rate, stamp duty paid by the business")
+        << "500,00" << false << "ABC1234" << Adjust([flat](Business& b, IssueRequest& r) {
+               flat(b, r);
+               b.stamp = QStringLiteral("si");
+           })
+        << "FPR12"
+        << "TD01" << 500.0 << "0.00 N2.2 500.00 0.00"
+        << "bollo 2.00; pagamento MP05 500.00 09/04/2026";
+    QTest::newRow("professional fee with withholding")
+        << "1220,00" << false << "ABC1234"
+        << Adjust([](Business& b, IssueRequest&) { b.withholding = QStringLiteral("RT01:20:A"); }) << "FPR12"
+        << "TD06" << 1220.0 << "22.00 1000.00 220.00"
+        << "ritenuta 200.00; pagamento MP05 1020.00 09/04/2026";
+    QTest::newRow("credit note") << "-122,00" << false << "ABC1234" << Adjust([](Business&, IssueRequest& r) {
+        r.invoice.linkedNumber = QStringLiteral("7/2026");
+        r.invoice.linkedDate = QDate(2026, 2, 10);
+    }) << "FPR12"
+                                 << "TD04" << 122.0 << "22.00 100.00 22.00"
+                                 << "";
+    QTest::newRow("private person, codice fiscale only")
+        << "61,00" << true << "0000000"
+        << Adjust([](Business&, IssueRequest& r) { r.recipient.pec = QStringLiteral("mario.rossi@pec.it"); }) << "FPR12"
+        << "TD01" << 61.0 << "22.00 50.00 11.00"
+        << "pagamento MP05 61.00 09/04/2026";
+    QTest::newRow("public administration") << "244,00" << false << "UFXY12" << none << "FPA12"
+                                           << "TD01" << 244.0 << "22.00 200.00 44.00"
+                                           << "pagamento MP05 244.00 09/04/2026";
+}
+
+// Each invoice is written, passes the schema and the exchange system's arithmetic, is attached to its entry, and
+// comes back as the same invoice when imported: by the client into another folder, and as "already there" here.
+void InvoiceIssueTest::invoices() {
+    QFETCH(QString, due);
+    QFETCH(bool, person);
+    QFETCH(QString, code);
+    QFETCH(Adjust, adjust);
+    test::TempFolder tmp;
+    Business business = test::sampleBusiness();
+    IssueRequest unused;
+    adjust(business, unused);
+    const Record card = person ? clientCard(kPerson, QString(), kPersonCode) : clientCard(kCompany, kCompanyVat, {});
+    test::layIssuing(tmp, business, {card},
+                     {receipt(QStringLiteral("15"), card.text(u"Cliente"), person ? kPersonCode : kCompanyVat, due)});
+    IssueRequest r = requestFor(tmp, 1, {code, {}});
+    adjust(business, r);
+    r.updateTotal = true;
+
+    const Issued issued = issueInvoice(tmp.folder(), r, kToday);
+    QCOMPARE(QFileInfo(issued.path).fileName(), QStringLiteral("IT01234567897_00001.xml"));
+    const QByteArray xml = tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"));
+    QString said;
+    QCOMPARE(test::schemaVerdicts({issued.path}, &said).value_or(QList<bool>{false}), QList<bool>{true});
+    QCOMPARE(test::fileArithmeticProblems(xml).join(u';'), QString());
+
+    auto parsed = readInvoice(xml);
+    QVERIFY(std::holds_alternative<InvoiceFile>(parsed));
+    const InvoiceFile& file = std::get<InvoiceFile>(parsed);
+    const Invoice& inv = file.invoices.front();
+    QTEST(file.format, "format");
+    QTEST(inv.type, "type");
+    QTEST(inv.total, "total");
+    QTEST(summariesOf(inv), "summaries");
+    QStringList extras;
+    if (inv.hasWithholding)
+        extras.append(QStringLiteral("ritenuta %1").arg(inv.withholding, 0, 'f', 2));
+    if (inv.hasStampDuty)
+        extras.append(QStringLiteral("bollo %1").arg(inv.stampDuty, 0, 'f', 2));
+    for (const Payment& p : inv.payments)
+        extras.append(QStringLiteral("pagamento %1 %2 %3")
+                          .arg(p.method)
+                          .arg(p.amount, 0, 'f', 2)
+                          .arg(p.due.toString(QStringLiteral("dd/MM/yyyy"))));
+    QTEST(extras.join(QStringLiteral("; ")), "extras");
+    QCOMPARE(inv.number, QStringLiteral("15"));
+    QCOMPARE(inv.date, QDate(2026, 3, 10));
+
+    // The entry names the file in its first free slot; the register lists it.
+    const Record entry = readRecord(tmp.folder(), ArchiveKind::Incassi, 1);
+    QCOMPARE(entry.text(u"File01"), QStringLiteral("IT01234567897_00001.xml"));
+    QCOMPARE(entry.text(u"Desc01"), QStringLiteral("Fattura elettronica emessa"));
+    // The due follows the invoice's total where the added lines changed it.
+    QFETCH(QString, type);
+    QFETCH(double, total);
+    const QString shownTotal = QString::number(type == QLatin1String("TD04") ? -total : total, 'f', 2)
+                                   .replace(QLatin1Char('.'), QLatin1Char(','));
+    QCOMPARE(entry.text(u"Dovuto"), shownTotal);
+    const std::vector<IssuedInvoice> register_ = readIssued(tmp.folder());
+    QCOMPARE(register_.size(), std::size_t(1));
+    QCOMPARE(register_.front().entry, 1);
+    QCOMPARE(register_.front().client, card.text(u"Cliente"));
+    QCOMPARE(readRecipient(tmp.folder(), person ? kPersonCode : kCompanyVat)->code, code);
+
+    // Imported by the client.
+    if (!person) {
+        test::TempFolder theirs;
+        InvoiceImporter importer(theirs.folder(), {kCompanyVat, {}, {}});
+        const std::vector<InvoiceOutcome> outcomes = importer.importFile(issued.path);
+        importer.commit();
+        QCOMPARE(outcomes.front().line(),
+                 issued.path + QStringLiteral("#1\tregistrata\tpagamenti\t1\tfornitori\t1\tnuova"));
+        const Record payment = readRecord(theirs.folder(), ArchiveKind::Pagamenti, 1);
+        QCOMPARE(payment.text(u"NumDoc"), QStringLiteral("15"));
+        QCOMPARE(payment.text(u"DataDoc"), QStringLiteral("10/03/2026"));
+        QCOMPARE(payment.text(u"Dovuto"), shownTotal);
+        const Record supplier = readRecord(theirs.folder(), ArchiveKind::Fornitori, 1);
+        QCOMPARE(supplier.text(u"Ditta"), QStringLiteral("Bottega Tallivo Srl"));
+        QCOMPARE(supplier.text(u"PartitaIva"), QStringLiteral("01234567897"));
+        QCOMPARE(supplier.text(u"IndirizzoRes"), QStringLiteral("Via dei Mille 12/A"));
+        QCOMPARE(supplier.text(u"CapRes"), QStringLiteral("00184"));
+    }
+    // Imported back here, as the seller.
+    InvoiceImporter back(tmp.folder(), {business.vat, {}, {}});
+    const std::vector<InvoiceOutcome> again = back.importFile(issued.path);
+    back.commit();
+    QCOMPARE(again.front().line(), issued.path + QStringLiteral("#1\tgià presente\tincassi\t1"));
+}
+
+void InvoiceIssueTest::refusals_data() {
+    QTest::addColumn<Adjust>("adjust");
+    QTest::addColumn<QString>("card"); // the client's CAP
+    QTest::addColumn<int>("attached");
+    QTest::addColumn<QString>("reasons");
+
+    QTest::newRow("business data missing") << Adjust([](Business& b, IssueRequest& r) {
+        b.address.clear();
+        b.town.clear();
+        b.regime.clear();
+        r.seller = b;
+    }) << "20124" << 0
+                                           << "Nei dati dell'azienda mancano: l'indirizzo della sede, il comune della "
+                                              "sede, il regime fiscale.";
+    QTest::newRow("client card without CAP") << Adjust([](Business&, IssueRequest&) {}) << "" << 0
+                                             << "Nella scheda del cliente \"Officina Nord Srl\" mancano: il CAP.";
+    QTest::newRow("no free attachment slot")
+        << Adjust([](Business&, IssueRequest&) {}) << "20124" << 3 << kNoFreeSlotText;
+    QTest::newRow("rate 0 without a nature") << Adjust([](Business&, IssueRequest& r) {
+        r.invoice.lines.front().rate = 0;
+        r.invoice.lines.front().inclusive.reset();
+    }) << "20124" << 0
+                                             << "Riga 1: con aliquota IVA 0 va indicata la natura dell'operazione (per "
+                                                "esempio N2.2 o N4).";
+    QTest::newRow("a nature with a rate, a date ahead, a number without digits")
+        << Adjust([](Business&, IssueRequest& r) {
+               r.invoice.lines.front().nature = QStringLiteral("N4");
+               r.invoice.date = kToday.addDays(1);
+               r.invoice.number = QStringLiteral("A/B");
+           })
+        << "20124" << 0
+        << "Il numero della fattura deve contenere almeno una cifra.\nLa data della fattura (15/03/2026) non può "
+           "essere successiva a oggi.\nRiga 1: la natura N4 si indica solo con aliquota IVA 0.";
+}
+
+// A refused invoice is refused before anything is written: no counter moved, no file, no line, no entry changed.
+void InvoiceIssueTest::refusals() {
+    QFETCH(Adjust, adjust);
+    QFETCH(QString, card);
+    QFETCH(int, attached);
+    test::TempFolder tmp;
+    Record client = clientCard(kCompany, kCompanyVat, {});
+    client.setText(u"CapRes", card);
+    Record entry = receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00"));
+    for (int slot = 1; slot <= attached; ++slot)
+        entry.setText(QStringLiteral("File0%1").arg(slot), QStringLiteral("allegato%1.pdf").arg(slot));
+    test::layIssuing(tmp, test::sampleBusiness(), {client}, {entry});
+    IssueRequest r = requestFor(tmp, 1, {QStringLiteral("ABC1234"), {}});
+    Business b = r.seller;
+    adjust(b, r);
+    const QList<QByteArray> before = state(tmp);
+    try {
+        issueInvoice(tmp.folder(), r, kToday);
+        QFAIL("issued");
+    } catch (const IssueRefused& e) {
+        QTEST(e.userText(), "reasons");
+    }
+    QCOMPARE(state(tmp), before);
+}
+
+// A number issued already that year, or a second invoice for one entry, is issued only when confirmed.
+void InvoiceIssueTest::repeatsNeedConfirming() {
+    test::TempFolder tmp;
+    const Record card = clientCard(kCompany, kCompanyVat, {});
+    test::layIssuing(tmp, test::sampleBusiness(), {card},
+                     {receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("100,00")),
+                      receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("200,00"))});
+    issueInvoice(tmp.folder(), requestFor(tmp, 1, {QStringLiteral("ABC1234"), {}}), kToday);
+
+    for (const auto& [entry, reason] :
+         {std::pair{2, QStringLiteral("La fattura numero 15 del 2026 risulta già emessa (IT01234567897_00001.xml, "
+                                      "cliente Officina Nord Srl).")},
+          {1,
+           QStringLiteral("Per questa scheda è già stata emessa la fattura elettronica IT01234567897_00001.xml.")}}) {
+        IssueRequest r = requestFor(tmp, entry, {QStringLiteral("ABC1234"), {}});
+        const QList<QByteArray> before = state(tmp);
+        try {
+            issueInvoice(tmp.folder(), r, kToday);
+            QFAIL("issued without confirming");
+        } catch (const IssueRefused& e) {
+            QVERIFY(e.repeat());
+            QCOMPARE(e.userText(), reason);
+        }
+        QCOMPARE(state(tmp), before);
+        r.again = true;
+        issueInvoice(tmp.folder(), r, kToday);
+    }
+    QCOMPARE(readIssued(tmp.folder()).size(), std::size_t(3));
+    QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Incassi, 1).text(u"File02"),
+             QStringLiteral("IT01234567897_00003.xml"));
+}
+
+// A failure after the counter moved (here the register of issued invoices past a file-size limit, once the
+// invoice's file is written) leaves neither the file nor a line nor an entry naming it, and the counter goes on from
+// where it was: a number the exchange system may have seen is never sent again.
+void InvoiceIssueTest::counterNeverReused() {
+    test::TempFolder tmp;
+    const Record card = clientCard(kCompany, kCompanyVat, {});
+    test::layIssuing(tmp, test::sampleBusiness(), {card},
+                     {receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("100,00"))});
+    // Lines of invoices whose files are gone: they count for nothing, and make the register long.
+    QByteArray old;
+    for (int i = 0; i < 400; ++i)
+        old = withIssued(old, {QString::number(i), QDate(2025, 1, 1), kCompany, QStringLiteral("via.xml"), 1});
+    tmp.write(kIssuedFile, old);
+    const QByteArray entry = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    const IssueRequest r = requestFor(tmp, 1, {QStringLiteral("ABC1234"), {}});
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit limit = before;
+        limit.rlim_cur = rlim_t(old.size() / 2);
+        QVERIFY(limit.rlim_cur > 4096);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QVERIFY_THROWS_EXCEPTION(OutputError, issueInvoice(tmp.folder(), r, kToday));
+        ::setrlimit(RLIMIT_FSIZE, &before);
+    }
+    QCOMPARE(readBusiness(tmp.folder())->counter, QStringLiteral("00001"));
+    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);
+    QCOMPARE(tmp.read(kIssuedFile), old);
+    QCOMPARE(QDir(tmp.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files), QStringList());
+    QVERIFY(!batchjournal::pending(tmp.folder().dir()));
+
+    // A name already taken among the attachments is passed over too.
+    tmp.write(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"), "altro");
+    QCOMPARE(QFileInfo(issueInvoice(tmp.folder(), r, kToday).path).fileName(),
+             QStringLiteral("IT01234567897_00003.xml"));
+    QCOMPARE(tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml")), QByteArray("altro"));
+    QCOMPARE(readBusiness(tmp.folder())->counter, QStringLiteral("00003"));
+    QCOMPARE(readIssued(tmp.folder()).size(), std::size_t(1));
+}
+
+void InvoiceIssueTest::clientFoundByCodeElseByName() {
+    test::TempFolder tmp;
+    Record byVat = clientCard(QStringLiteral("Officina Nord S.r.l."), kCompanyVat, {});
+    Record byCode = clientCard(kPerson, {}, kPersonCode);
+    Record byName = clientCard(QStringLiteral("Bar  Centrale"), {}, {});
+    test::layIssuing(tmp, test::sampleBusiness(), {byName, byVat, byCode}, {});
+    const auto found = [&](const QString& name, const QString& code) {
+        const std::optional<ClientCard> c = findClient(tmp.folder(), receipt("1", name, code, "1,00"));
+        return c ? c->number : 0;
+    };
+    QCOMPARE(found(kCompany, kCompanyVat), 2);
+    QCOMPARE(found(QStringLiteral("Mario Rossi"), kPersonCode.toLower()), 3);
+    QCOMPARE(found(QStringLiteral("bar centrale"), QStringLiteral("XXXXXX00X00X000X")), 1);
+    QCOMPARE(found(QStringLiteral("Nessuno"), QString()), 0);
+}
+
+QTEST_GUILESS_MAIN(InvoiceIssueTest)
+#include "InvoiceIssueTest.moc"

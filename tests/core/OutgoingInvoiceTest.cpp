@@ -1,0 +1,133 @@
+#include "core/einvoice/OutgoingInvoice.h"
+#include "support/IssueFixture.h"
+
+#include <QtTest>
+
+using namespace tallivo;
+using namespace tallivo::einvoice;
+
+class OutgoingInvoiceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void inclusiveAmountsSplitExactly();
+    void proposedFromTheEntry_data();
+    void proposedFromTheEntry();
+    void typedAmounts_data();
+    void typedAmounts();
+};
+
+// Every VAT-inclusive total splits into a taxable amount and a tax that add up to it to the cent, and the tax is
+// within the cent the exchange system allows of the taxable amount at the rate.
+void OutgoingInvoiceTest::inclusiveAmountsSplitExactly() {
+    for (int rate : {2200, 1000, 500, 400}) {
+        for (Cents inclusive = 1; inclusive <= 30000; ++inclusive) {
+            OutInvoice inv;
+            OutLine line;
+            line.description = QStringLiteral("x");
+            line.rate = rate;
+            line.inclusive = inclusive;
+            line.unitPrice = taxableOf(inclusive, rate);
+            inv.lines.push_back(line);
+            const Totals t = totalsOf(inv);
+            const RateTotal& r = t.rates.front();
+            const Cents strict = (r.taxable * rate + 5000) / 10000;
+            if (t.total != inclusive || std::abs(r.tax - strict) > 1)
+                QFAIL(
+                    qPrintable(QStringLiteral("%1 at %2: %3 + %4").arg(inclusive).arg(rate).arg(r.taxable).arg(r.tax)));
+        }
+    }
+}
+
+void OutgoingInvoiceTest::proposedFromTheEntry_data() {
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("nature");
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<QString>("line"); // quantity x unit price, VAT
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("toPay");
+    QTest::newRow("22%") << "100,00"
+                         << "0,00"
+                         << ""
+                         << "no"
+                         << "1 x 81,97 22" << 10000LL << 10000LL;
+    QTest::newRow("deposit paid") << "100,00"
+                                  << "30,00"
+                                  << ""
+                                  << "no"
+                                  << "1 x 81,97 22" << 10000LL << 7000LL;
+    QTest::newRow("paid in full") << "100,00"
+                                  << "100,00"
+                                  << ""
+                                  << "no"
+                                  << "1 x 81,97 22" << 10000LL << 10000LL;
+    QTest::newRow("credit note") << "-50,00"
+                                 << "0,00"
+                                 << ""
+                                 << "no"
+                                 << "1 x 40,98 22" << 5000LL << 5000LL;
+    QTest::newRow("stamp charged") << "300,00"
+                                   << "0,00"
+                                   << "N2.2"
+                                   << "cliente"
+                                   << "1 x 298,00 N2.2" << 30000LL << 30000LL;
+    // Below the threshold once the stamp is taken out: no stamp, the line takes it all, and the total passes the due.
+    QTest::newRow("stamp at the threshold") << "78,00"
+                                            << "0,00"
+                                            << "N2.2"
+                                            << "cliente"
+                                            << "1 x 78,00 N2.2" << 7800LL + kStampDuty << 7800LL + kStampDuty;
+    QTest::newRow("stamp under the threshold") << "77,47"
+                                               << "0,00"
+                                               << "N2.2"
+                                               << "cliente"
+                                               << "1 x 77,47 N2.2" << 7747LL << 7747LL;
+}
+
+void OutgoingInvoiceTest::proposedFromTheEntry() {
+    QFETCH(QString, due);
+    QFETCH(QString, paid);
+    Business b = test::sampleBusiness();
+    QFETCH(QString, nature);
+    if (!nature.isEmpty()) {
+        b.rate.clear();
+        b.nature = nature;
+    }
+    QFETCH(QString, stamp);
+    b.stamp = stamp;
+    Record entry = test::receipt(QStringLiteral("3"), QStringLiteral("Officina Nord Srl"), QStringLiteral("x"), due);
+    entry.setText(u"Acconto", paid);
+    const OutInvoice inv = proposedInvoice(b, entry);
+    QCOMPARE(inv.lines.size(), std::size_t(1));
+    const OutLine& l = inv.lines.front();
+    QTEST(QStringLiteral("%1 x %2 %3")
+              .arg(shownQuantity(l.quantity), shownAmount(l.unitPrice), shownVat(l.rate, l.nature)),
+          "line");
+    QCOMPARE(l.description, QStringLiteral("Consulenza sull'impianto elettrico del laboratorio"));
+    QCOMPARE(inv.causale, QStringLiteral("Intervento del 9 marzo, come da preventivo n. 4"));
+    QTEST(totalsOf(inv).total, "total");
+    QTEST(totalsOf(inv).toPay, "toPay");
+}
+
+void OutgoingInvoiceTest::typedAmounts_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("hundredths"); // -1: refused
+    QTest::newRow("whole") << "12" << 1200LL;
+    QTest::newRow("one decimal") << "12,5" << 1250LL;
+    QTest::newRow("negative") << "-0,07" << -7LL;
+    QTest::newRow("no integer") << ",5" << 50LL;
+    QTest::newRow("a point is not a decimal mark") << "1.000" << -1LL;
+    QTest::newRow("three decimals") << "1,005" << -1LL;
+    QTest::newRow("twelve digits") << "123456789012" << -1LL;
+    QTest::newRow("empty") << "" << -1LL;
+    QTest::newRow("sign alone") << "-" << -1LL;
+}
+
+void OutgoingInvoiceTest::typedAmounts() {
+    QFETCH(QString, typed);
+    QFETCH(qint64, hundredths);
+    QCOMPARE(parseHundredths(typed).value_or(-1), hundredths);
+}
+
+QTEST_GUILESS_MAIN(OutgoingInvoiceTest)
+#include "OutgoingInvoiceTest.moc"

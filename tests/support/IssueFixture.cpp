@@ -1,0 +1,131 @@
+#include "support/IssueFixture.h"
+
+#include "core/archive/RecordActions.h"
+#include "core/archive/SaveRules.h"
+
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <map>
+
+namespace tallivo::test {
+
+einvoice::Business sampleBusiness() {
+    einvoice::Business b;
+    b.vat = QStringLiteral("01234567897");
+    b.name = QStringLiteral("Bottega Tallivo Srl");
+    b.address = QStringLiteral("Via dei Mille");
+    b.streetNumber = QStringLiteral("12/A");
+    b.postCode = QStringLiteral("00184");
+    b.town = QStringLiteral("Roma");
+    b.province = QStringLiteral("RM");
+    b.regime = QStringLiteral("RF01");
+    b.email = QStringLiteral("info@bottegatallivo.it");
+    b.rate = QStringLiteral("22");
+    b.stamp = QStringLiteral("no");
+    b.payment = QStringLiteral("MP05");
+    b.iban = QStringLiteral("IT60X0542811101000000123456");
+    b.days = QStringLiteral("30");
+    return b;
+}
+
+namespace {
+
+// A record of `kind` with those fields, as its card would save it.
+Record saved(ArchiveKind kind, std::initializer_list<std::pair<const char16_t*, QString>> fields) {
+    Record r(archiveInfo(kind).layout);
+    for (const auto& [field, text] : fields)
+        r.setText(QStringView(field), text);
+    return checkForStore(kind, r).record;
+}
+
+} // namespace
+
+Record clientCard(const QString& name, const QString& vat, const QString& fiscalCode) {
+    return saved(ArchiveKind::Clienti, {{u"Cliente", name},
+                                        {u"PartitaIva", vat},
+                                        {u"CodFisc", fiscalCode},
+                                        {u"IndirizzoRes", QStringLiteral("Corso Buenos Aires 5")},
+                                        {u"CapRes", QStringLiteral("20124")},
+                                        {u"ComuneRes", QStringLiteral("Milano")},
+                                        {u"ProvRes", QStringLiteral("MI")}});
+}
+
+Record receipt(const QString& number, const QString& client, const QString& code, const QString& due) {
+    return saved(ArchiveKind::Incassi,
+                 {{u"NumDoc", number},
+                  {u"DataDoc", QStringLiteral("10/03/2026")},
+                  {u"Cliente", client},
+                  {u"CodFisc", code},
+                  {u"Data", QStringLiteral("10/03/2026")},
+                  {u"Codice", QStringLiteral("CONS-01")},
+                  {u"Tipologia", QStringLiteral("Consulenza")},
+                  {u"Servizi", QStringLiteral("Consulenza sull'impianto elettrico del laboratorio")},
+                  {u"Dettagli", QStringLiteral("Intervento del 9 marzo, come da preventivo n. 4")},
+                  {u"Dovuto", due},
+                  {u"Acconto", QStringLiteral("0,00")}});
+}
+
+void layIssuing(const TempFolder& tmp, const einvoice::Business& business, const std::vector<Record>& clients,
+                const std::vector<Record>& entries) {
+    einvoice::writeBusiness(tmp.folder(), business);
+    appendRecords(tmp.folder(), ArchiveKind::Clienti, clients);
+    appendRecords(tmp.folder(), ArchiveKind::Incassi, entries);
+}
+
+QStringList fileArithmeticProblems(const QByteArray& xml) {
+    struct Group {
+        double lines = 0, taxable = 0, tax = 0;
+        bool summarised = false;
+    };
+    std::map<QString, Group> groups; // by rate and nature
+    QStringList problems;
+    double total = -1, sum = 0;
+    QXmlStreamReader reader(xml);
+    std::map<QString, QString> fields;
+    const auto cents = [](const QString& text) { return std::llround(text.toDouble() * 100); };
+    QString current;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            current = reader.name().toString();
+            if (current == u"DettaglioLinee" || current == u"DatiRiepilogo")
+                fields.clear();
+        } else if (reader.isCharacters() && !reader.isWhitespace()) {
+            fields[current] = reader.text().toString();
+            if (current == u"ImportoTotaleDocumento")
+                total = reader.text().toDouble();
+        }
+        if (!reader.isEndElement())
+            continue;
+        const QString key = fields["AliquotaIVA"] + QLatin1Char(' ') + fields["Natura"];
+        if (reader.name() == u"DettaglioLinee") {
+            const double product = fields["Quantita"].toDouble() * fields["PrezzoUnitario"].toDouble();
+            if (std::abs(product - fields["PrezzoTotale"].toDouble()) > 0.01 + 1e-9)
+                problems.append(QStringLiteral("riga %1: totale").arg(fields["NumeroLinea"]));
+            groups[key].lines += fields["PrezzoTotale"].toDouble();
+        } else if (reader.name() == u"DatiRiepilogo") {
+            Group& g = groups[key];
+            g.summarised = true;
+            g.taxable = fields["ImponibileImporto"].toDouble();
+            g.tax = fields["Imposta"].toDouble();
+            sum += g.taxable + g.tax;
+            const qint64 expected = std::llround(g.taxable * fields["AliquotaIVA"].toDouble());
+            if (std::abs(cents(fields["Imposta"]) - expected) > 1)
+                problems.append(QStringLiteral("riepilogo %1: imposta").arg(key));
+        }
+    }
+    for (const auto& [key, g] : groups) {
+        if (!g.summarised)
+            problems.append(QStringLiteral("riepilogo %1 mancante").arg(key));
+        else if (std::abs(g.lines - g.taxable) > 1.0 + 1e-9)
+            problems.append(QStringLiteral("riepilogo %1: imponibile").arg(key));
+    }
+    if (reader.hasError())
+        problems.append(reader.errorString());
+    if (std::abs(total - sum) > 0.005)
+        problems.append(QStringLiteral("totale del documento"));
+    return problems;
+}
+
+} // namespace tallivo::test

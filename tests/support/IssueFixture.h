@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/archive/Record.h"
+#include "core/einvoice/Business.h"
+#include "support/TempFolder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tallivo::test {
+
+// A business whose data an invoice needs in full: an ordinary regime at 22 %, paid by bank transfer in 30 days.
+einvoice::Business sampleBusiness();
+
+// A client's card with its seat in Milan.
+Record clientCard(const QString& name, const QString& vat, const QString& fiscalCode);
+// A receipts entry of 10/03/2026 for that client, as the card would save it.
+Record receipt(const QString& number, const QString& client, const QString& code, const QString& due);
+
+// The business's data, the client cards and the receipts entries, laid in a program folder.
+void layIssuing(const TempFolder& tmp, const einvoice::Business& business, const std::vector<Record>& clients,
+                const std::vector<Record>& entries);
+
+// The arithmetic the exchange system checks, done again on the file itself: each line's total against quantity
+// times unit price, each summary's taxable amount against its lines and its tax against its rate, the document's
+// total against the summaries. Empty when the file passes.
+QStringList fileArithmeticProblems(const QByteArray& xml);
+
+} // namespace tallivo::test

@@ -1,0 +1,262 @@
+#include "core/archive/RecordActions.h"
+#include "core/einvoice/Business.h"
+#include "core/einvoice/IssuedRegister.h"
+#include "core/einvoice/Recipients.h"
+#include "support/IssueFixture.h"
+#include "support/Schema.h"
+#include "support/ui/TestApp.h"
+#include "ui/contacts/Clienti.h"
+#include "ui/einvoice/Azienda.h"
+#include "ui/einvoice/EmettiFattura.h"
+#include "ui/registers/Registro.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace tallivo;
+using namespace tallivo::test;
+
+namespace {
+
+const QString kCompany = QStringLiteral("Officina Nord Srl");
+const QString kCompanyVat = QStringLiteral("09876543217");
+const QString kFile = QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml");
+
+// The receipts card open on entry 1, in a folder holding what `lay` puts there.
+struct Sale {
+    TestApp app;
+    TfrmRegistro* card;
+
+    Sale(const std::optional<einvoice::Business>& business, const std::vector<Record>& clients, const Record& entry) {
+        app.createAll();
+        if (business)
+            einvoice::writeBusiness(app.tmp.folder(), *business);
+        appendRecords(app.tmp.folder(), ArchiveKind::Clienti, clients);
+        appendRecords(app.tmp.folder(), ArchiveKind::Incassi, std::vector<Record>{entry});
+        card = app.window<TfrmRegistro>();
+        app.windows.open(card, app.windows.menu());
+        card->showRecord(readRecord(app.tmp.folder(), ArchiveKind::Incassi, 1), 1);
+        app.platform.clock = QDateTime(QDate(2026, 3, 14), QTime(10, 30));
+    }
+    void emetti() { card->actEmettiFattura->trigger(); }
+};
+
+Record sale(const QString& due = QStringLiteral("1220,00")) {
+    return receipt(QStringLiteral("15"), kCompany, kCompanyVat, due);
+}
+
+void setCell(QTableWidget* grid, int row, int column, const QString& text) {
+    grid->item(row, column)->setText(text);
+}
+
+} // namespace
+
+class InvoiceIssueWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void issuesFromTheReceiptsCard();
+    void typedMistakesAreNamedAndNothingIsWritten();
+    void whatIsMissingIsNamedWithAWayToFillItIn();
+    void businessDataFromTheMenu();
+};
+
+// The window comes filled from the entry, the card and the business; a line added moves the totals as it is typed;
+// the invoice made is valid, attached to the entry (whose due follows the total when the user agrees) and said.
+void InvoiceIssueWindowTest::issuesFromTheReceiptsCard() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    QStringList seen;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        seen << w.lblCliente->text() << w.txtNumero->text() << w.txtData->text() << w.txtCausale->text()
+             << w.lblTotale->text() << w.lblImporto->text() << w.txtScadenza->text();
+        QCOMPARE(w.grdRighe->rowCount(), 1);
+        QCOMPARE(w.grdRighe->item(0, 3)->text(), QStringLiteral("1000,00"));
+        QCOMPARE(w.grdRighe->item(0, 4)->text(), QStringLiteral("22"));
+        QVERIFY(w.txtCodiceDestinatario->text().isEmpty()); // asked the first time
+        type(w.txtCodiceDestinatario, QStringLiteral("abc1234"));
+        click(w.btnAggiungiRiga);
+        setCell(w.grdRighe, 1, 0, QStringLiteral("Trasferta"));
+        setCell(w.grdRighe, 1, 2, QStringLiteral("2"));
+        setCell(w.grdRighe, 1, 3, QStringLiteral("25"));
+        QCOMPARE(w.grdRighe->item(1, 6)->text(), QStringLiteral("50,00"));
+        QCOMPARE(w.lblTotale->text(), QStringLiteral("Totale documento: 1281,00"));
+        QCOMPARE(w.grdRiepilogo->item(0, 1)->text(), QStringLiteral("1050,00"));
+        QCOMPARE(w.grdRiepilogo->item(0, 2)->text(), QStringLiteral("231,00"));
+        click(w.btnCrea);
+    });
+    s.emetti();
+    QCOMPARE(seen, (QStringList{"Officina Nord Srl - Corso Buenos Aires 5, 20124 Milano (MI) - partita IVA 09876543217",
+                                "15", "10/03/2026", "Intervento del 9 marzo, come da preventivo n. 4",
+                                "Totale documento: 1220,00", "Importo: 1220,00", "09/04/2026"}));
+    const QString path = s.app.path(kFile);
+    QCOMPARE(
+        Messages(s.app.platform.takeMessages()),
+        (Messages{{MessageKind::Question, "Il totale della fattura (1281,00) è diverso dal totale dovuto della "
+                                          "scheda (1220,00). Aggiornare la scheda con il totale della fattura?"}}));
+    // The invoice made is shown as a page at once: the courtesy copy to print.
+    QCOMPARE(s.app.platform.modals.last(), QStringLiteral("frmAnteprima"));
+    QCOMPARE(schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    QCOMPARE(s.card->txtDovuto->text(), QStringLiteral("1281,00"));
+    QCOMPARE(s.card->txtSaldo->text(), QStringLiteral("1281,00"));
+    const Record stored = readRecord(s.app.tmp.folder(), ArchiveKind::Incassi, 1);
+    QCOMPARE(stored.text(u"File01"), QStringLiteral("IT01234567897_00001.xml"));
+    QCOMPARE(s.card->fillRecord().text(u"File01"), stored.text(u"File01"));
+    QCOMPARE(einvoice::readRecipient(s.app.tmp.folder(), kCompanyVat)->code, QStringLiteral("ABC1234"));
+
+    // The second time, the code is kept; the same entry again is asked about, and a No writes nothing.
+    QString code;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        code = w.txtCodiceDestinatario->text();
+        s.app.platform.answerNext(Answer::No);
+        click(w.btnCrea);
+        QVERIFY(w.isVisible());
+    });
+    s.emetti();
+    QCOMPARE(code, QStringLiteral("ABC1234"));
+    QCOMPARE(Messages(s.app.platform.takeMessages()),
+             (Messages{{MessageKind::Question, "Per questa scheda è già stata emessa la fattura elettronica "
+                                               "IT01234567897_00001.xml. Emettere comunque la fattura?"}}));
+    QCOMPARE(einvoice::readIssued(s.app.tmp.folder()).size(), std::size_t(1));
+}
+
+// What does not read, and what the exchange system would reject, is said at once, every item, and nothing is written.
+void InvoiceIssueWindowTest::typedMistakesAreNamedAndNothingIsWritten() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    const QByteArray entry = s.app.tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        w.txtCodiceDestinatario->setText(QStringLiteral("0000000"));
+        w.txtNumero->clear();
+        w.txtData->setText(QStringLiteral("31/02/2026"));
+        setCell(w.grdRighe, 0, 4, QStringLiteral("0"));
+        setCell(w.grdRighe, 0, 2, QStringLiteral("uno"));
+        QCOMPARE(w.grdRighe->item(0, 6)->text(), QStringLiteral("?"));
+        click(w.btnCrea);
+        QVERIFY(w.isVisible());
+    });
+    s.emetti();
+    QCOMPARE(Messages(s.app.platform.takeMessages()),
+             (Messages{{MessageKind::Warning, "Attenzione: la fattura non si può emettere.\n"
+                                              "Riga 1: la quantità \"uno\" non è un numero valido.\n"
+                                              "Manca il numero della fattura.\n"
+                                              "La data della fattura manca o non è una data valida (gg/mm/aaaa).\n"
+                                              "Riga 1: con aliquota IVA 0 va indicata la natura dell'operazione (per "
+                                              "esempio N2.2 o N4)."}}));
+    QCOMPARE(s.app.tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);
+    QVERIFY(!QFileInfo::exists(s.app.path(QStringLiteral("Documenti_Allegati"))));
+    QVERIFY(!QFileInfo::exists(s.app.path(einvoice::kRecipientsFile)));
+}
+
+// The business's data, the client's card and the entry itself are looked at before the window opens: what is
+// missing is named, with the window that fills it in.
+void InvoiceIssueWindowTest::whatIsMissingIsNamedWithAWayToFillItIn() {
+    {
+        Record noCap = clientCard(kCompany, kCompanyVat, {});
+        noCap.setText(u"CapRes", QString());
+        Sale s(sampleBusiness(), {clientCard(QStringLiteral("Altro"), {}, QStringLiteral("RSSMRA85T10A562S")), noCap},
+               sale());
+        s.emetti();
+        QCOMPARE(Messages(s.app.platform.takeMessages()),
+                 (Messages{{MessageKind::Question, "Nella scheda del cliente \"Officina Nord Srl\" mancano: il CAP. "
+                                                   "Aprire la scheda del cliente?"}}));
+        auto* clients = s.app.window<TfrmClienti>();
+        QVERIFY(clients->isVisible());
+        QCOMPARE(clients->lblPosizione->text(), QStringLiteral("2"));
+    }
+    {
+        Sale s(sampleBusiness(), {}, sale());
+        s.emetti();
+        QCOMPARE(s.app.platform.takeMessages().front().text,
+                 QStringLiteral("Il cliente \"Officina Nord Srl\" (codice fiscale 09876543217) non è nell'anagrafica "
+                                "clienti: per emettere la fattura inserirne la scheda con indirizzo, CAP, comune e "
+                                "partita IVA o codice fiscale. Aprire l'anagrafica clienti?"));
+        auto* clients = s.app.window<TfrmClienti>();
+        QCOMPARE(clients->edit(QStringLiteral("txtCliente"))->text(), kCompany);
+        QCOMPARE(clients->edit(QStringLiteral("txtCodFisc"))->text(), kCompanyVat);
+        QVERIFY(clients->lblPosizione->text().isEmpty());
+    }
+    {
+        // Without the business's data they are asked for, and the invoice goes on from there.
+        Sale s(std::nullopt, {clientCard(kCompany, kCompanyVat, {})}, sale());
+        s.app.platform.onModal([](QDialog& d) {
+            auto& w = dynamic_cast<TfrmAzienda&>(d);
+            const einvoice::Business b = sampleBusiness();
+            for (const auto& [edit, text] : {std::pair{w.txtPartitaIva, b.vat},
+                                             {w.txtNome, b.name},
+                                             {w.txtIndirizzo, b.address},
+                                             {w.txtCap, b.postCode},
+                                             {w.txtComune, b.town}})
+                edit->setText(text);
+            w.cboRegime->setCurrentIndex(w.cboRegime->findData(QStringLiteral("RF01")));
+            click(w.btnSalva);
+        });
+        QString client;
+        s.app.platform.onModal([&](QDialog& d) { client = dynamic_cast<TfrmEmettiFattura&>(d).lblCliente->text(); });
+        s.emetti();
+        QCOMPARE(s.app.platform.modals, (QStringList{"TfrmAzienda", "TfrmEmettiFattura"}));
+        QCOMPARE(s.app.platform.takeMessages().front().text,
+                 QStringLiteral("Per emettere la fattura elettronica mancano dati dell'azienda: la partita IVA "
+                                "dell'azienda, la denominazione dell'azienda (o nome e cognome del titolare), "
+                                "l'indirizzo della sede, il CAP della sede, il comune della sede, il regime fiscale. "
+                                "Inserirli ora?"));
+        QVERIFY(client.startsWith(kCompany));
+    }
+    {
+        // An entry changed on screen and not saved: the invoice would not be what the register keeps.
+        Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+        s.card->txtDovuto->setText(QStringLiteral("999,00"));
+        s.emetti();
+        QCOMPARE(Messages(s.app.platform.takeMessages()),
+                 (Messages{{MessageKind::Warning, "La scheda ha modifiche non salvate: salvarla prima di emettere la "
+                                                  "fattura elettronica."}}));
+        QVERIFY(s.app.platform.modals.isEmpty());
+    }
+    {
+        // An amount an older installation stored without decimals is no change.
+        Record older = sale();
+        older.setText(u"Dovuto", QStringLiteral("1220"));
+        Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, older);
+        s.emetti();
+        QCOMPARE(s.app.platform.modals, QStringList{"TfrmEmettiFattura"});
+    }
+}
+
+// The Fatture menu opens the business's data at any time: every value given is checked, the first wrong one takes
+// the focus, and the choices in words are kept as their codes.
+void InvoiceIssueWindowTest::businessDataFromTheMenu() {
+    Sale s(sampleBusiness(), {}, sale());
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmAzienda&>(d);
+        QCOMPARE(w.txtIban->text(), QStringLiteral("IT60X0542811101000000123456"));
+        QApplication::setActiveWindow(&w);
+        w.txtCap->setText(QStringLiteral("001"));
+        w.txtProvincia->setText(QStringLiteral("R"));
+        click(w.btnSalva);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.txtCap->hasFocus());
+        w.txtCap->setText(QStringLiteral("00185"));
+        w.txtProvincia->setText(QStringLiteral("RM"));
+        w.cboRegime->setCurrentIndex(w.cboRegime->findData(QStringLiteral("RF19")));
+        w.cboIva->setCurrentIndex(w.cboIva->findData(QStringLiteral("N2.2")));
+        w.cboBollo->setCurrentIndex(w.cboBollo->findData(QStringLiteral("cliente")));
+        w.cboRitenuta->setCurrentIndex(w.cboRitenuta->findData(QStringLiteral("RT01")));
+        w.txtAliquotaRitenuta->setText(QStringLiteral("20"));
+        w.cboCausaleRitenuta->setCurrentIndex(w.cboCausaleRitenuta->findData(QStringLiteral("A")));
+        click(w.btnSalva);
+    });
+    s.card->actAzienda->trigger();
+    QCOMPARE(Messages(s.app.platform.takeMessages()),
+             (Messages{{MessageKind::Warning, "Il CAP della sede deve essere di 5 cifre.\nLa provincia della sede va "
+                                              "indicata con la sigla di 2 lettere (per esempio RM)."}}));
+    const einvoice::Business b = *einvoice::readBusiness(s.app.tmp.folder());
+    QCOMPARE((QStringList{b.postCode, b.regime, b.rate, b.nature, b.stamp, b.withholding, b.iban}),
+             (QStringList{"00185", "RF19", "", "N2.2", "cliente", "RT01:20:A", "IT60X0542811101000000123456"}));
+}
+
+QTEST_MAIN(InvoiceIssueWindowTest)
+#include "InvoiceIssueWindowTest.moc"
