@@ -283,6 +283,11 @@ Check check(const QString& backupPath) {
 DailyBackup::DailyBackup(std::function<QDate()> today, std::function<void(const QString&)> warn)
     : m_today(std::move(today)), m_warn(std::move(warn)) {}
 
+bool DailyBackup::due() {
+    const std::lock_guard lock(m_mutex);
+    return !m_running && m_today() != m_done;
+}
+
 void DailyBackup::beforeWrite(const ProgramFolder& folder) {
     const std::lock_guard lock(m_mutex);
     const QDate today = m_today();

@@ -101,6 +101,8 @@ class DailyBackup : public WriteHook {
 public:
     DailyBackup(std::function<QDate()> today, std::function<void(const QString&)> warn);
     void beforeWrite(const ProgramFolder& folder) override;
+    // Whether the next write would make the day's backup first (it was not tried today).
+    bool due();
 
 private:
     std::function<QDate()> m_today;

@@ -2,22 +2,47 @@
 
 #include "core/backup/Backup.h"
 #include "ui/shell/AppContext.h"
+#include "ui/widgets/LongWork.h"
 
 #include <QApplication>
 #include <QThread>
 
 namespace tallivo {
+namespace {
+
+// The day's backup copies every archive, seconds for a register of a million operations: made from a window, it
+// runs beside it (which repaints, and shows a progress bar past half a second) instead of freezing it.
+class BackupBesideWindow : public WriteHook {
+public:
+    explicit BackupBesideWindow(std::shared_ptr<backup::DailyBackup> daily) : m_daily(std::move(daily)) {}
+
+    void beforeWrite(const ProgramFolder& folder) override {
+        QWidget* window = QApplication::activeWindow();
+        if (!window || QThread::currentThread() != qApp->thread() || !m_daily->due()) {
+            m_daily->beforeWrite(folder);
+            return;
+        }
+        runLongWork(window, QStringLiteral("Salvataggio di sicurezza degli archivi in corso..."),
+                    [&](const WorkProgress&) { m_daily->beforeWrite(folder); });
+    }
+
+private:
+    std::shared_ptr<backup::DailyBackup> m_daily;
+};
+
+} // namespace
 
 void installDailyBackup(AppContext& ctx) {
     Platform& platform = ctx.platform;
-    ctx.folder.setWriteHook(std::make_shared<backup::DailyBackup>(
+    auto daily = std::make_shared<backup::DailyBackup>(
         [&platform] { return platform.today(); },
         [&platform](const QString& warning) {
             // A write on a thread of its own (an import beside its window) has the window say it.
             QMetaObject::invokeMethod(
                 qApp, [&platform, warning] { platform.warning(QApplication::activeWindow(), warning); },
                 QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::QueuedConnection);
-        }));
+        });
+    ctx.folder.setWriteHook(std::make_shared<BackupBesideWindow>(std::move(daily)));
 }
 
 } // namespace tallivo
