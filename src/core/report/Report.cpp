@@ -36,6 +36,10 @@ Band& Report::band(const QString& name) {
         QStringLiteral("Il modello di stampa \"%1\" non contiene la banda \"%2\".").arg(m_layout.name, name));
 }
 
+void Report::addObject(ReportObject object) {
+    m_layout.objects.push_back(std::move(object));
+}
+
 void Report::setText(const QString& name, const QString& text) {
     memo(name).lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }

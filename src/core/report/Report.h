@@ -55,6 +55,10 @@ public:
     ReportObject& memo(const QString& name);
     Band& band(const QString& name);
 
+    // Adds an object on the page, placed from the top left of the printable area: for drawings made of the
+    // template's kinds of objects (a chart's bars, lines and labels), which no template could list beforehand.
+    void addObject(ReportObject object);
+
     void setText(const QString& memo, const QString& text);
     // Puts `lines` in a memo that grows (or shrinks) to hold them at the template's line height, and its band
     // with it, keeping the room the design leaves under the memo.
