@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-translations-l10n libgl-dev
     fonts-liberation fonts-dejavu-core
     poppler-utils util-linux libxml2-utils
     zlib1g-dev libssl-dev libfontconfig-dev

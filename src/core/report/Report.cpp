@@ -54,6 +54,10 @@ int Report::charactersPerLine(const QString& name) {
     return characterMm > 0 ? std::max(1, int(usable / characterMm)) : 1;
 }
 
+void Report::addObject(ReportObject object) {
+    m_layout.objects.push_back(std::move(object));
+}
+
 void Report::setText(const QString& name, const QString& text) {
     memo(name).lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }

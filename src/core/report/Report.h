@@ -55,6 +55,10 @@ public:
     ReportObject& memo(const QString& name);
     Band& band(const QString& name);
 
+    // Adds an object on the page, placed from the top left of the printable area: for drawings made of the
+    // template's kinds of objects (a chart's bars, lines and labels), which no template could list beforehand.
+    void addObject(ReportObject object);
+
     void setText(const QString& memo, const QString& text);
     // How many characters of its monospaced font a line of the memo shows before its edge.
     int charactersPerLine(const QString& memo);

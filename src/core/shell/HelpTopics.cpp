@@ -14,6 +14,7 @@ const QList<HelpTopic>& helpTopics() {
         {QStringLiteral("regpagamenti"), QStringLiteral("Applicazione Registro Pagamenti.")},
         {QStringLiteral("riepentrate"), QStringLiteral("Applicazione Riepilogo Entrate.")},
         {QStringLiteral("riepuscite"), QStringLiteral("Applicazione Riepilogo Uscite.")},
+        {QStringLiteral("andamento"), QStringLiteral("Andamento dell'anno.")},
         {QStringLiteral("expclienti"), QStringLiteral("Esportazione archivio clienti in Microsoft Excel.")},
         {QStringLiteral("expfornitori"), QStringLiteral("Esportazione archivio fornitori in Microsoft Excel.")},
         {QStringLiteral("expregistro"), QStringLiteral("Esportazione Registro incassi in Microsoft Excel.")},

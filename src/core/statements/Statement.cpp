@@ -1,9 +1,9 @@
 #include "core/statements/Statement.h"
 
-#include "core/archive/ArchiveError.h"
 #include "core/archive/DateText.h"
 #include "core/archive/Text.h"
 #include "core/registers/Amounts.h"
+#include "core/statements/OperationScan.h"
 
 namespace tallivo::statements {
 namespace {
@@ -56,8 +56,7 @@ const QStringList& dayTexts() {
 PeriodCheck checkPeriod(const PeriodInput& in) {
     using K = PeriodCheck::Kind;
     if (in.year.size() != 4)
-        return fail(K::Warning, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."),
-                    QStringLiteral("txtAnno"));
+        return fail(K::Warning, kYearWarningText, QStringLiteral("txtAnno"));
     const struct {
         const QString& text;
         const char* what;
@@ -104,78 +103,29 @@ PeriodCheck checkDates(const QString& start, const QString& end) {
     return ok;
 }
 
-namespace {
-
-// One reading of the register under its lock: `begin` is told the count of records, `each` every selected
-// operation with its number; the total, the unreadable records and a failure go into `s`.
-template <class Begin, class Each>
-void scan(const ProgramFolder& folder, const Query& query, Statement& s, Begin begin, Each each) {
-    s.kind = query.kind;
-    const RecordLayout& layout = archiveInfo(query.kind).layout;
-    const int party = 2, code = layout.indexOf(u"Codice"), date = layout.indexOf(u"Data"),
-              due = layout.indexOf(u"Dovuto");
-    // A filter of blanks only is not in use and counts for nothing.
-    const QString partyFilter = trimmed(query.party).isEmpty() ? QString() : lists::lowerAZ(query.party);
-    const QString codeFilter = trimmed(query.code).isEmpty() ? QString() : lists::lowerAZ(query.code);
-    const int from = dateKey(parseDateText(query.start)), to = dateKey(parseDateText(query.end));
-    try {
-        withArchive(folder, query.kind, Access::Read, [&](RecordFile& file) {
-            Record record(layout);
-            // What every record is looked at for, and the fields of its line.
-            std::vector<int> looked = lists::LineComposer(query.kind).fields();
-            looked.insert(looked.end(), {party, code, date, due});
-            file.lookAhead(layout, looked);
-            begin(file.count());
-            while (!file.atEnd()) {
-                file.readTransient(record);
-                if (!partyFilter.isEmpty() && !lists::lowerAZ(record.text(party)).contains(partyFilter))
-                    continue;
-                if (!codeFilter.isEmpty() && !lists::lowerAZ(record.text(code)).contains(codeFilter))
-                    continue;
-                // Dates and amounts are read from the stored bytes: the query looks at every record.
-                const QByteArrayView amount = record.trimmedView(due);
-                if (amount.isEmpty())
-                    continue;
-                // In the query's own order: the date first, then the period, then the amount. A record is
-                // named as unreadable only when it would otherwise have been in the statement.
-                const int when = dateKey(record.trimmedView(date));
-                if (when == 0) {
-                    s.unreadable.push_back(file.position());
-                    continue;
-                }
-                if (when < from || when > to)
-                    continue;
-                const std::optional<double> value = amounts::parse(amount);
-                if (!value) {
-                    s.unreadable.push_back(file.position());
-                    continue;
-                }
-                each(file.position(), record);
-                s.total += *value;
-            }
-        });
-    } catch (const ArchiveError& e) {
-        s.failure = e.cause();
-        // The statement's own words for a register it cannot read; a cause the system names is said as such.
-        s.failureMessage = e.cause() == ArchiveError::Cause::Access ? kRegisterUnreadableText : e.userText();
-    }
-}
-
-} // namespace
-
 Statement runQuery(const ProgramFolder& folder, const Query& query) {
     Statement s;
-    s.lines = lists::Lines(lists::LineComposer(query.kind));
-    scan(
-        folder, query, s, [&](qint64 count) { s.lines.reserve(count); },
-        [&](qint64 number, const Record& record) { s.lines.append(record, number); });
+    const lists::LineComposer composer(query.kind);
+    s.lines = lists::Lines(composer);
+    readOperations(
+        folder, query, composer.fields(), s, [&](qint64 count) { s.lines.reserve(count); },
+        [&](qint64 number, const Record& record, int, double value) {
+            s.lines.append(record, number);
+            s.total += value;
+        },
+        [](qint64, qint64) { return true; });
     return s;
 }
 
 Statement runQuery(const ProgramFolder& folder, const Query& query, const OperationSink& each) {
     Statement s;
-    scan(
-        folder, query, s, [](qint64) {}, each);
+    readOperations(
+        folder, query, lists::LineComposer(query.kind).fields(), s, [](qint64) {},
+        [&](qint64 number, const Record& record, int, double value) {
+            each(number, record);
+            s.total += value;
+        },
+        [](qint64, qint64) { return true; });
     return s;
 }
 
@@ -209,13 +159,27 @@ QStringList printedFooter(ArchiveKind kind, const QString& period, const QString
     return body;
 }
 
-QString unreadableWarning(const std::vector<qint64>& numbers) {
+namespace {
+
+QString unreadableText(const std::vector<qint64>& numbers, const QString& which) {
     QStringList list;
     for (qint64 n : numbers)
         list.append(QString::number(n));
-    return QStringLiteral("Attenzione: alcune operazioni del registro contengono una data o un importo non validi e "
-                          "non sono state incluse nel riepilogo (schede n. ") +
+    return QStringLiteral("Attenzione: alcune operazioni del registro") + which +
+           QStringLiteral(" contengono una data o un importo non validi e non sono state incluse nel riepilogo "
+                          "(schede n. ") +
            list.join(QStringLiteral(", ")) + QStringLiteral(").");
+}
+
+} // namespace
+
+QString unreadableWarning(const std::vector<qint64>& numbers) {
+    return unreadableText(numbers, QString());
+}
+
+QString unreadableWarning(const std::vector<qint64>& numbers, ArchiveKind kind) {
+    return unreadableText(numbers, kind == ArchiveKind::Incassi ? QStringLiteral(" degli incassi")
+                                                                : QStringLiteral(" dei pagamenti"));
 }
 
 } // namespace tallivo::statements

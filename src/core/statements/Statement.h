@@ -84,8 +84,12 @@ QStringList printedBody(ArchiveKind kind, const lists::Lines& lines, const QStri
 QStringList printedFooter(ArchiveKind kind, const QString& period, const QString& total);
 // The warning that names the records left out.
 QString unreadableWarning(const std::vector<qint64>& numbers);
+// The same warning naming the register too, for a reading of both registers.
+QString unreadableWarning(const std::vector<qint64>& numbers, ArchiveKind kind);
 
 inline const QString kRegisterUnreadableText =
     QStringLiteral("Attenzione: il file di archivio non risulta accessibile.");
+// The warning of a year that is not written with four digits.
+inline const QString kYearWarningText = QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre.");
 
 } // namespace tallivo::statements

@@ -1,7 +1,9 @@
 #include "ui/statements/StatementMenu.h"
 
 #include "core/archive/Text.h"
+#include "core/charts/YearFigures.h"
 #include "core/statements/Statement.h"
+#include "ui/charts/Andamento.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/statements/StatementView.h"
 #include "ui/widgets/Banner.h"
@@ -117,8 +119,10 @@ void StatementMenu::build() {
     btnVisualizza =
         named(new QPushButton(QStringLiteral("Visualizza riepilogo"), sheet), QStringLiteral("btnVisualizza"));
     btnVisualizza->setGeometry(785, 620, 170, 40);
+    btnAndamento = named(new QPushButton(QStringLiteral("Andamento"), sheet), QStringLiteral("btnAndamento"));
+    btnAndamento->setGeometry(600, 620, 170, 40);
     lblAttendere = label(QStringLiteral("lblAttendere"), QStringLiteral("Caricamento riepilogo in corso. Attendere..."),
-                         {230, 628, 540, 24}, sheet);
+                         {230, 628, 355, 24}, sheet);
     lblAttendere->setAlignment(Qt::AlignCenter);
     lblAttendere->setStyleSheet(QStringLiteral("color: #008B8B;"));
     lblAttendere->hide();
@@ -128,7 +132,7 @@ void StatementMenu::build() {
         this, {txtAnno, txtParty, txtCodice, txtGiornoInizio, txtMeseInizio, txtGiornoFine, txtMeseFine, btnVisualizza},
         false);
     QWidget* order[] = {txtAnno,       txtParty,    txtCodice,     txtGiornoInizio, txtMeseInizio,
-                        txtGiornoFine, txtMeseFine, btnVisualizza, btnEsci};
+                        txtGiornoFine, txtMeseFine, btnVisualizza, btnAndamento,    btnEsci};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -146,6 +150,7 @@ void StatementMenu::build() {
         } hide{lblAttendere};
         btnVisualizzaClick();
     });
+    onClick(btnAndamento, this, m_ctx.platform, [this] { btnAndamentoClick(); });
     connect(btnEsci, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -251,6 +256,23 @@ void StatementMenu::btnVisualizzaClick() {
     const statements::Query query{m_profile.archive, check.start, check.end, txtParty->text(), txtCodice->text()};
     StatementView view(m_ctx, this, m_profile, query);
     m_ctx.platform.runModal(view);
+}
+
+void StatementMenu::btnAndamentoClick() {
+    // The chart needs only the year; the period's days and months are the statement's.
+    const std::optional<int> year = charts::yearOf(txtAnno->text());
+    if (!year) {
+        m_ctx.platform.warning(this, statements::kYearWarningText);
+        txtAnno->setFocus();
+        return;
+    }
+    charts::YearQuery query;
+    query.year = *year;
+    // The filters of this selection are its register's.
+    (m_profile.archive == ArchiveKind::Incassi ? query.receipts : query.payments) = {txtParty->text(),
+                                                                                     txtCodice->text()};
+    TfrmAndamento window(m_ctx, this, query, m_profile.gradient);
+    m_ctx.platform.runModal(window);
 }
 
 TfrmMenuRiepCosti::TfrmMenuRiepCosti(AppContext& ctx) : StatementMenu(ctx, incomeProfile()) {}

@@ -11,7 +11,8 @@ class QPushButton;
 namespace tallivo {
 
 // The choice of a statement's period and filters; "Visualizza riepilogo" checks them and opens the
-// statement view. The income and expense selections are this window with their profiles.
+// statement view, "Andamento" opens the chart of the year with the same filters. The income and expense
+// selections are this window with their profiles.
 class StatementMenu : public WorkspaceWindow {
 public:
     StatementMenu(AppContext& ctx, const StatementProfile& profile);
@@ -24,7 +25,7 @@ public:
     QLineEdit* txtCodice;
     QComboBox *txtGiornoInizio, *txtMeseInizio, *txtGiornoFine, *txtMeseFine;
     QLabel *lblAnnoInizio, *lblAnnoFine;
-    QPushButton *btnVisualizza, *btnEsci;
+    QPushButton *btnVisualizza, *btnAndamento, *btnEsci;
     QLabel* lblAttendere;
 
 protected:
@@ -33,6 +34,7 @@ protected:
 private:
     void build();
     void btnVisualizzaClick();
+    void btnAndamentoClick();
     void yearChanged();
     // Empties a day or month box whose text is none of its list's.
     void checkBox(QComboBox* box);
