@@ -49,6 +49,7 @@ private slots:
     void totals();
     void printedBody();
     void unreadableRegister();
+    void stoppedReading();
 };
 
 void StatementTest::checks_data() {
@@ -199,6 +200,24 @@ void StatementTest::unreadableRegister() {
     const Statement s = runQuery(tmp.folder(), {ArchiveKind::Incassi, "01/01/2014", "31/12/2014", "", ""});
     QVERIFY(s.failed());
     QVERIFY(s.lines.empty());
+}
+
+// A window's Annulla stops the reading: what was read is not taken for the statement.
+void StatementTest::stoppedReading() {
+    test::TempFolder tmp;
+    fillRegister(tmp, ArchiveKind::Incassi);
+    const Query q{ArchiveKind::Incassi, "01/01/2014", "31/12/2014", "", ""};
+    qint64 told = -1;
+    const Statement whole = runQuery(tmp.folder(), q, [&](qint64, qint64 total) {
+        told = total;
+        return true;
+    });
+    QCOMPARE(told, qint64(7));
+    QVERIFY(!whole.stopped);
+    QCOMPARE(whole.lines.size(), std::size_t(3));
+    const Statement stopped = runQuery(tmp.folder(), q, [](qint64, qint64) { return false; });
+    QVERIFY(stopped.stopped);
+    QVERIFY(stopped.lines.empty());
 }
 
 QTEST_GUILESS_MAIN(StatementTest)

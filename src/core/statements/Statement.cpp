@@ -103,17 +103,17 @@ PeriodCheck checkDates(const QString& start, const QString& end) {
     return ok;
 }
 
-Statement runQuery(const ProgramFolder& folder, const Query& query) {
+Statement runQuery(const ProgramFolder& folder, const Query& query, const ReadProgress& progress) {
     Statement s;
     const lists::LineComposer composer(query.kind);
     s.lines = lists::Lines(composer);
-    readOperations(
+    s.stopped = !readOperations(
         folder, query, composer.fields(), s, [&](qint64 count) { s.lines.reserve(count); },
         [&](qint64 number, const Record& record, int, double value) {
             s.lines.append(record, number);
             s.total += value;
         },
-        [](qint64, qint64) { return true; });
+        [&](qint64 done, qint64 total) { return !progress || progress(done, total); });
     return s;
 }
 

@@ -62,13 +62,18 @@ struct Statement {
     // total. Another copy holding the register is told apart from a register that cannot be reached.
     std::optional<ArchiveError::Cause> failure;
     QString failureMessage;
+    // The progress function asked to stop: the lines and the total are not the statement's.
+    bool stopped = false;
     bool failed() const { return failure.has_value(); }
     // The message of the failure: the archive in use, or the register not accessible.
     QString failureText() const;
 };
 
+// Told the records read and the records in all now and then; false stops the reading.
+using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
+
 // The operations of the register dated in the period, with an amount due, matching the filters.
-Statement runQuery(const ProgramFolder& folder, const Query& query);
+Statement runQuery(const ProgramFolder& folder, const Query& query, const ReadProgress& progress = {});
 // The same reading with each selected operation handed to `each` (its number and its record, in file order)
 // rather than kept: the statement's lines stay empty, so memory does not grow with the register.
 using OperationSink = std::function<void(qint64 number, const Record& record)>;

@@ -9,6 +9,7 @@
 #include "ui/shell/Guida.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/Conventions.h"
+#include "ui/widgets/LongWork.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/PictureButton.h"
@@ -20,6 +21,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tallivo {
 namespace {
@@ -153,7 +155,16 @@ void StatementView::showEvent(QShowEvent* event) {
 }
 
 void StatementView::fill() {
-    statements::Statement s = statements::runQuery(m_ctx.folder, m_query);
+    // Beside the window: a register of a million operations takes longer than a window may wait.
+    statements::Statement s;
+    const bool finished =
+        runLongWork(this, QStringLiteral("Lettura del registro in corso..."),
+                    [&](const WorkProgress& progress) { s = statements::runQuery(m_ctx.folder, m_query, progress); });
+    // The user would rather not wait: the window goes, showing no part of a statement as if it were whole.
+    if (!finished || s.stopped) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
     m_model->setEntries(std::move(s.lines), lstRecords->fontMetrics());
     if (s.failed()) {
         // A register that cannot be read has no total to show.
