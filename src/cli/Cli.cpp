@@ -91,7 +91,7 @@ int writePdfFile(const report::PreparedReport& print, const report::PdfInfo& inf
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
-        for (auto group : {archiveCommands, listCommands, statementCommands, exportCommands, pdfCommands,
+        for (auto group : {archiveCommands, listCommands, statementCommands, yearCommands, exportCommands, pdfCommands,
                            invoiceCommands, issueCommands, backupCommands, loginCommands, checkCommands})
             for (Command& c : group())
                 list.push_back(std::move(c));

@@ -69,6 +69,7 @@ std::vector<Command> loginCommands();
 std::vector<Command> pdfCommands();
 std::vector<Command> listCommands();
 std::vector<Command> statementCommands();
+std::vector<Command> yearCommands();
 std::vector<Command> exportCommands();
 std::vector<Command> backupCommands();
 std::vector<Command> invoiceCommands();

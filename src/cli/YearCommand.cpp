@@ -1,0 +1,72 @@
+#include "cli/Cli.h"
+#include "core/archive/InputFile.h"
+#include "core/charts/YearText.h"
+#include "core/printing/YearChartReport.h"
+
+#include <QDateTime>
+
+namespace tallivo::cli {
+namespace {
+
+// The year month by month, as the window's table, or its page as a PDF.
+int yearAtAGlance(Context& ctx, const QStringList& arguments) {
+    QStringList args = arguments;
+    const std::optional<QString> pdfFile = takeOption(args, 0, QStringLiteral("--pdf"));
+    QString yearText, party, code;
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        const QString& option = args.at(i);
+        QString* value = option == QLatin1String("--anno")    ? &yearText
+                         : option == QLatin1String("--party") ? &party
+                         : option == QLatin1String("--code")  ? &code
+                                                              : nullptr;
+        if (!value || i + 1 >= args.size())
+            return usageError(QStringLiteral("Opzione non valida: \"%1\".").arg(echoed(option)));
+        *value = args.at(i + 1);
+    }
+    if (yearText.isEmpty())
+        return usageError(QStringLiteral("Indicare l'anno con --anno AAAA."));
+    const std::optional<int> year = charts::yearOf(yearText);
+    if (!year)
+        return usageError(
+            QStringLiteral("Anno non valido: \"%1\" (indicare quattro cifre, AAAA).").arg(echoed(yearText)));
+    if (pdfFile && pdfFile->isEmpty())
+        return usageError(QStringLiteral("Indicare il file dopo --pdf."));
+    // From a terminal there is no selection window to say which register a filter is for: it applies to both.
+    charts::YearQuery query;
+    query.year = *year;
+    query.receipts = {party, code};
+    query.payments = {party, code};
+    const charts::YearFigures figures = charts::runYearQuery(ctx.folder, query);
+    if (figures.failed()) {
+        err(figures.failureText() + QLatin1Char('\n'));
+        return kFileError;
+    }
+    for (const QString& warning : charts::unreadableWarnings(figures))
+        err(warning + QLatin1Char('\n'));
+    if (pdfFile) {
+        report::installFontSubstitutions();
+        return writePdfFile(yearChartReport(figures, query, true).prepare(QDateTime::currentDateTime()),
+                            yearChartPdfInfo(*year), *pdfFile);
+    }
+    for (const QString& line : charts::textLines(figures))
+        out(line + QLatin1Char('\n'));
+    return kOk;
+}
+
+} // namespace
+
+std::vector<Command> yearCommands() {
+    return {
+        {QStringLiteral("andamento"), QStringLiteral("--anno AAAA [--party TESTO] [--code TESTO] [--pdf FILE]"),
+         QStringLiteral(
+             "Stampa l'anno mese per mese, come la tabella della finestra Andamento dell'anno: una riga per mese "
+             "separata da tabulazioni (mese, incassi, pagamenti, differenza, incassi e pagamenti dell'anno "
+             "precedente, importi come li stampa il riepilogo) e la riga del totale. Ogni mese somma il dovuto "
+             "delle operazioni datate in quel mese, come il riepilogo. --party e --code filtrano le operazioni di "
+             "entrambi i registri per cliente (fornitore) e codice del prodotto o servizio. Con --pdf scrive "
+             "invece in FILE la pagina del grafico, come il pulsante Crea PDF, e ne stampa il percorso completo."),
+         yearAtAGlance},
+    };
+}
+
+} // namespace tallivo::cli
