@@ -5,6 +5,7 @@
 // Slow by nature (the larger folder alone is generated in about ten seconds): run it on its own.
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
+#include "core/charts/YearFigures.h"
 #include "core/lists/Lists.h"
 #include "core/statements/Statement.h"
 #include "generator/ArchiveGenerator.h"
@@ -77,6 +78,13 @@ qint64 statementLines(const ProgramFolder& folder) {
                       .lines.size());
 }
 
+// The year's chart over the same register (the generated dates run from 2019 to 2026).
+qint64 yearFigures(const ProgramFolder& folder) {
+    charts::YearQuery query;
+    query.year = 2025;
+    return qint64(charts::runYearQuery(folder, query).receipts.year.total);
+}
+
 qint64 searchLines(const ProgramFolder& folder, const lists::Criteria& criteria) {
     return qint64(lists::fill(folder, kRegister, lists::Selection::search(archiveInfo(kRegister).layout, criteria),
                               lists::LineComposer(kRegister), false)
@@ -90,6 +98,7 @@ void BM_ReadingAtScale(benchmark::State& state) {
     PlainBuffer buffer;
     const std::vector<std::pair<const char*, std::function<qint64()>>> passes = {
         {"statement_ratio", [&] { return statementLines(s.folder()); }},
+        {"year_ratio", [&] { return yearFigures(s.folder()); }},
         {"search_all_ratio", [&] { return searchLines(s.folder(), {}); }},
         {"search_party_ratio",
          [&] {
@@ -118,6 +127,11 @@ void BM_ReadingAtScale(benchmark::State& state) {
     state.counters["read_ms"] = 1000 * median(plain);
     for (std::size_t i = 0; i < passes.size(); ++i)
         state.counters[passes[i].first] = median(ratios[i]);
+    // The year's query against the statement's, each iteration's pair taken together.
+    std::vector<double> yearToStatement;
+    for (std::size_t k = 0; k < ratios[0].size(); ++k)
+        yearToStatement.push_back(ratios[1][k] / ratios[0][k]);
+    state.counters["year_to_statement"] = median(yearToStatement);
 }
 
 // `tallivo-cli export incassi` against reading the register and writing a file of the export's size.
