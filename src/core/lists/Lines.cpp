@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -12,14 +13,18 @@
 namespace tallivo::lists {
 namespace {
 
+std::atomic<quint64> g_largePageAdvice{0};
+
 // The rows of a long list take tens of megabytes, filled once from start to end: in the system's large pages
 // they cost one fault every 2 MB instead of one every 4 KB, and fewer misses of the address cache when read.
 template <class T> void preferLargePages(const T* data, std::size_t count) {
     constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t from = (start + kLarge - 1) & ~(kLarge - 1), to = (start + count * sizeof(T)) & ~(kLarge - 1);
-    if (to > from)
+    if (to > from) {
         ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // only advice: nothing to do if refused
+        ++g_largePageAdvice;
+    }
 }
 
 char16_t foldAZ(char16_t c) {
@@ -127,6 +132,10 @@ Lines::Lines(const LineComposer& composer)
     : m_composer(composer), m_fields(composer.fields()), m_rooms(composer.rooms()) {
     for (const int room : m_rooms)
         m_mostPerRow += 1 + room;
+}
+
+quint64 Lines::largePageAdvice() {
+    return g_largePageAdvice.load();
 }
 
 void Lines::reserve(qint64 count) {

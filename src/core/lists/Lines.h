@@ -60,6 +60,9 @@ public:
 
     // Room for `count` lines at once; memory not written to is never touched.
     void reserve(qint64 count);
+    // How often a reservation asked for large pages (a list of some ten thousand lines and more), for the tests
+    // that show the path runs.
+    static quint64 largePageAdvice();
     void append(const Record& record, qint64 number);
     // In the order of the contact lists, lines alike keeping theirs.
     void sortInContactOrder();
