@@ -1,5 +1,5 @@
 // Amounts as typed, imported or stored: parsed, normalised, and the balance of two of them.
-#include "core/registers/Amounts.h"
+#include "core/rules/Amounts.h"
 
 using namespace tallivo;
 

@@ -1,7 +1,7 @@
 // The CSV reader row by row, and a whole import of the input into a program folder of its own: the archive is
 // chosen by the first byte.
-#include "core/archive/Csv.h"
-#include "core/archive/Import.h"
+#include "core/base/Csv.h"
+#include "core/rules/CsvImport.h"
 
 #include <QBuffer>
 #include <QFile>

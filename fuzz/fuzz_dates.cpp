@@ -1,5 +1,5 @@
 // Dates as typed or stored, and the period checks of the statement windows and tallivo-cli.
-#include "core/archive/DateText.h"
+#include "core/base/DateText.h"
 #include "core/statements/Statement.h"
 
 using namespace tallivo;

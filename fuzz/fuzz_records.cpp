@@ -1,12 +1,12 @@
 // Records of the three layouts as files written elsewhere may hold them: every field decoded, the list and
 // statement lines composed, the spreadsheet row written, the dates and amounts read.
-#include "core/archive/DateText.h"
 #include "core/archive/Layouts.h"
 #include "core/archive/Record.h"
+#include "core/base/DateText.h"
 #include "core/export/HtmlSheet.h"
 #include "core/export/XlsxSheet.h"
 #include "core/lists/Lines.h"
-#include "core/registers/Amounts.h"
+#include "core/rules/Amounts.h"
 
 #include <QBuffer>
 

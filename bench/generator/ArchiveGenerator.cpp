@@ -3,7 +3,7 @@
 #include "Fakes.h"
 
 #include "core/archive/Record.h"
-#include "core/archive/SaveRules.h"
+#include "core/rules/SaveRules.h"
 
 #include <stdexcept>
 #include <vector>

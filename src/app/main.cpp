@@ -1,5 +1,5 @@
-#include "core/archive/Journal.h"
 #include "core/archive/MappedRegion.h"
+#include "core/base/Interrupts.h"
 #include "core/base/Log.h"
 #include "core/shell/Installation.h"
 #include "ui/shell/Application.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write fails and is reported, rather than the process being killed.
     std::signal(SIGXFSZ, SIG_IGN);
     // An append of several records interrupted by a signal is undone before the process ends.
-    journal::installInterruptGuard();
+    interrupts::install();
     // Views of a large register read a file cut short under them as zeros instead of ending the process.
     MappedRegion::installFaultHandler();
     // The font configuration loads beside the toolkit's start.

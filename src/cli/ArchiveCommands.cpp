@@ -1,9 +1,9 @@
 #include "cli/Cli.h"
 #include "core/archive/ArchiveError.h"
-#include "core/archive/Import.h"
-#include "core/archive/InputFile.h"
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
+#include "core/base/InputFile.h"
+#include "core/rules/CsvImport.h"
 
 namespace tallivo::cli {
 namespace {

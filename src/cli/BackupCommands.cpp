@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
-#include "core/archive/InputFile.h"
 #include "core/backup/Backup.h"
+#include "core/base/InputFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 
-#include "core/archive/InputFile.h"
 #include "core/archive/RecordActions.h"
+#include "core/base/InputFile.h"
 
 #include <QFileInfo>
 

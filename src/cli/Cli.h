@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/archive/Archive.h"
-#include "core/archive/OutputFile.h"
 #include "core/archive/Record.h"
+#include "core/base/OutputFile.h"
 #include "core/report/Report.h"
 
 #include <QString>

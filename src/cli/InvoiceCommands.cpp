@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 #include "core/archive/ArchiveError.h"
-#include "core/archive/InputFile.h"
+#include "core/base/InputFile.h"
 #include "core/einvoice/Business.h"
 #include "core/einvoice/ImportRun.h"
 #include "core/einvoice/InvoiceImport.h"

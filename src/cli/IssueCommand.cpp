@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
-#include "core/archive/DateText.h"
-#include "core/archive/InputFile.h"
+#include "core/base/DateText.h"
+#include "core/base/InputFile.h"
 #include "core/einvoice/InvoiceChecks.h"
 #include "core/einvoice/Issuing.h"
 

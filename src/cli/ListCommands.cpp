@@ -1,5 +1,5 @@
 #include "cli/Cli.h"
-#include "core/archive/InputFile.h"
+#include "core/base/InputFile.h"
 #include "core/lists/Lists.h"
 #include "core/printing/ListReports.h"
 

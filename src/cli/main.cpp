@@ -1,8 +1,8 @@
 #include "cli/Cli.h"
-#include "core/archive/InputFile.h"
-#include "core/archive/Journal.h"
 #include "core/archive/MappedRegion.h"
 #include "core/backup/Backup.h"
+#include "core/base/InputFile.h"
+#include "core/base/Interrupts.h"
 #include "core/base/Log.h"
 #include "core/shell/Installation.h"
 
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     // An append of several records interrupted by a signal is undone before the process ends.
-    journal::installInterruptGuard();
+    interrupts::install();
     // Views of a large register read a file cut short under them as zeros instead of ending the process.
     MappedRegion::installFaultHandler();
     try {

@@ -1,6 +1,6 @@
-#include "core/registers/Amounts.h"
+#include "core/rules/Amounts.h"
 #include "core/archive/Archive.h"
-#include "core/archive/SaveRules.h"
+#include "core/rules/SaveRules.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveError.h"
-#include "core/archive/InputFile.h"
 #include "core/archive/MappedRegion.h"
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
-#include "core/archive/Text.h"
-#include "core/archive/Windows1252.h"
+#include "core/base/InputFile.h"
+#include "core/base/Text.h"
+#include "core/base/Windows1252.h"
 #include "support/TempFolder.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "core/archive/Csv.h"
-#include "core/archive/Import.h"
+#include "core/base/Csv.h"
 #include "core/archive/RecordActions.h"
+#include "core/rules/CsvImport.h"
 #include "support/TempFolder.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "core/archive/DateText.h"
+#include "core/base/DateText.h"
 
 #include <QLocale>
 #include <QtTest>

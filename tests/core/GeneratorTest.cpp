@@ -1,6 +1,6 @@
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
-#include "core/archive/SaveRules.h"
+#include "core/rules/SaveRules.h"
 #include "core/validators/CardNumberCheck.h"
 #include "core/validators/CodiceFiscaleCheck.h"
 #include "core/validators/IbanCheck.h"

@@ -1,7 +1,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/BatchJournal.h"
-#include "core/archive/OutputFile.h"
 #include "core/archive/RecordActions.h"
+#include "core/base/OutputFile.h"
 #include "core/einvoice/InvoiceImport.h"
 #include "core/einvoice/InvoiceReader.h"
 #include "core/einvoice/IssuedRegister.h"

@@ -1,4 +1,4 @@
-#include "core/archive/OutputFile.h"
+#include "core/base/OutputFile.h"
 #include "support/TempFolder.h"
 
 #include <QtTest>

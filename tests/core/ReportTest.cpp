@@ -1,5 +1,5 @@
 #include "core/report/Report.h"
-#include "core/archive/OutputFile.h"
+#include "core/base/OutputFile.h"
 #include "core/printing/CardReports.h"
 #include "core/printing/ListReports.h"
 #include "support/PdfText.h"

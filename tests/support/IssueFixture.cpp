@@ -1,7 +1,7 @@
 #include "support/IssueFixture.h"
 
 #include "core/archive/RecordActions.h"
-#include "core/archive/SaveRules.h"
+#include "core/rules/SaveRules.h"
 
 #include <QXmlStreamReader>
 

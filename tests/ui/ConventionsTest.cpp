@@ -1,6 +1,6 @@
 #include "ui/widgets/Conventions.h"
-#include "core/archive/SaveRules.h"
 #include "core/report/Template.h"
+#include "core/rules/SaveRules.h"
 #include "support/ui/FakePlatform.h"
 #include "ui/contacts/ContactProfile.h"
 #include "ui/registers/OperationProfile.h"

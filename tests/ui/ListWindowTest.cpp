@@ -1,7 +1,7 @@
 #include "ui/lists/ListWindow.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
-#include "core/archive/SaveRules.h"
+#include "core/rules/SaveRules.h"
 #include "support/PdfText.h"
 #include "support/ui/TestApp.h"
 #include "ui/contacts/Clienti.h"

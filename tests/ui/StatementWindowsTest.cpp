@@ -1,6 +1,6 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
-#include "core/archive/SaveRules.h"
+#include "core/rules/SaveRules.h"
 #include "support/PdfText.h"
 #include "support/ui/TestApp.h"
 #include "ui/contacts/Clienti.h"

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Journal.h"
 #include "core/archive/JournalLock.h"
+#include "core/base/Interrupts.h"
 #include "core/base/Log.h"
 #include "core/base/SystemFile.h"
 
@@ -138,7 +139,7 @@ Writer::Writer(QString folder) : m_folder(std::move(folder)) {
         errno = cause;
         fail("batch journal", pathIn(m_folder));
     }
-    journal::armBatch(m_fd, native(m_folder));
+    interrupts::armBatch(m_fd, native(m_folder), native(pathIn(m_folder)));
 }
 
 Writer::~Writer() {
@@ -186,13 +187,13 @@ void Writer::sync() {
 }
 
 void Writer::markCommitted() {
-    journal::batchCommitting();
+    interrupts::batchCommitting();
     if (!systemfile::writeAll(m_fd, QByteArray(kCommitted) + '\n') || ::fdatasync(m_fd) != 0)
         fail("batch journal", pathIn(m_folder));
 }
 
 void Writer::finish() {
-    journal::disarmBatch();
+    interrupts::disarmBatch();
     const bool removed = ::unlink(native(pathIn(m_folder)).constData()) == 0;
     const int cause = errno;
     ::close(m_fd);
@@ -204,7 +205,7 @@ void Writer::finish() {
 }
 
 void Writer::abandon() {
-    journal::disarmBatch();
+    interrupts::disarmBatch();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -212,7 +213,7 @@ void Writer::abandon() {
 }
 
 void Writer::rollback() {
-    journal::disarmBatch();
+    interrupts::disarmBatch();
     if (m_fd < 0)
         return;
     removeFiles(m_folder, m_added);

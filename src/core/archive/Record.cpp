@@ -1,7 +1,7 @@
 #include "core/archive/Record.h"
 
-#include "core/archive/Text.h"
-#include "core/archive/Windows1252.h"
+#include "core/base/Text.h"
+#include "core/base/Windows1252.h"
 
 #include <algorithm>
 #include <cstring>

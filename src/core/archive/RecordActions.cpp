@@ -1,6 +1,6 @@
 #include "core/archive/RecordActions.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 
 #include <cerrno>
 

@@ -6,8 +6,10 @@
 #include "core/archive/Journal.h"
 #include "core/archive/RestoreJournal.h"
 #include "core/base/Hold.h"
+#include "core/base/Interrupts.h"
 #include "core/base/Log.h"
 
+#include <QFile>
 #include <QIODevice>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ RecordFile::~RecordFile() {
         } catch (const ArchiveError&) {
             // The journal stays and the next access cuts the file back; the handle the signal handler
             // would use is about to close.
-            journal::disarm(m_armedSlot);
+            interrupts::disarmAppend(m_armedSlot);
         }
     }
     if (m_fd >= 0)
@@ -94,7 +96,7 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
     m_appendFrom = -1;
     m_access = access;
     m_count = m_position = 0;
-    dropWindow();
+    dropStretch();
     m_ahead.clear();
     for (int attempt = 1;; ++attempt) {
         openDescriptor(access);
@@ -282,36 +284,36 @@ const char* RecordFile::current() {
     }
     if (m_view && m_view->cut())
         closeView(); // fails: the file was cut short under the view
-    if (m_position < m_windowFirst || m_position >= m_windowFirst + m_windowCount)
-        fillWindow();
-    const char* at = m_window + (m_position * m_recordSize - m_windowOffset);
-    if (m_position + kRecordsAhead < m_windowFirst + m_windowCount)
+    if (m_position < m_stretchFirst || m_position >= m_stretchFirst + m_stretchCount)
+        fillStretch();
+    const char* at = m_stretch + (m_position * m_recordSize - m_stretchOffset);
+    if (m_position + kRecordsAhead < m_stretchFirst + m_stretchCount)
         readAhead(at + kRecordsAhead * m_recordSize);
     return at;
 }
 
-void RecordFile::fillWindow() {
+void RecordFile::fillStretch() {
     closeView();
     const qint64 from = m_position * m_recordSize, end = m_count * m_recordSize;
     qint64 offset = from & ~(kViewAlignment - 1), available = std::min(kViewBytes, end - offset);
     if (m_viewing)
         m_view = MappedRegion::map(m_fd, offset, available);
     if (m_view) {
-        m_window = m_view->data();
+        m_stretch = m_view->data();
     } else {
         m_viewing = false; // no view to be had: the plain reads go on
         offset = from & ~(kPageBytes - 1);
         const ssize_t got = ::pread(m_fd, block(), size_t(std::min(kBlockBytes, end - offset)), off_t(offset));
         if (got < 0)
             fail("read");
-        m_window = m_block.get();
+        m_stretch = m_block.get();
         available = got;
     }
-    m_windowOffset = offset;
-    m_windowFirst = m_position;
-    m_windowCount =
+    m_stretchOffset = offset;
+    m_stretchFirst = m_position;
+    m_stretchCount =
         std::min<qint64>(std::max<qint64>(0, offset + available - from) / m_recordSize, m_count - m_position);
-    if (m_windowCount == 0) {
+    if (m_stretchCount == 0) {
         errno = ENODATA;
         fail("read");
     }
@@ -320,7 +322,7 @@ void RecordFile::fillWindow() {
 void RecordFile::closeView() {
     const bool cut = m_view && m_view->cut();
     m_view.reset();
-    m_windowCount = 0;
+    m_stretchCount = 0;
     if (cut) {
         // A file cut short under the view (by a program that ignores the lock) read as zeros from there.
         m_viewing = false;
@@ -329,10 +331,10 @@ void RecordFile::closeView() {
     }
 }
 
-void RecordFile::dropWindow() {
+void RecordFile::dropStretch() {
     m_viewing = false;
     m_view.reset();
-    m_windowCount = 0;
+    m_stretchCount = 0;
 }
 
 void RecordFile::readAhead(const char* record) const {
@@ -383,7 +385,7 @@ void RecordFile::write(const Record& record) {
         errno = EBADF;
         fail("write");
     }
-    dropWindow();
+    dropStretch();
     // A short write is followed by another of the rest, which either lands or says why it cannot (a full
     // disk, a file-size limit).
     const char* bytes = record.bytes().constData();
@@ -414,7 +416,7 @@ void RecordFile::truncate(qint64 count) {
         errno = EINVAL;
         fail("truncate");
     }
-    dropWindow();
+    dropStretch();
     if (::ftruncate(m_fd, off_t(count * m_recordSize)) != 0)
         fail("truncate");
     m_count = count;
@@ -429,7 +431,7 @@ void RecordFile::beginAppend() {
     if (!journal::write(m_path, m_count * m_recordSize))
         fail("journal");
     m_appendFrom = m_count;
-    m_armedSlot = journal::arm(m_fd, m_count * m_recordSize, m_path);
+    m_armedSlot = interrupts::armAppend(m_fd, m_count * m_recordSize, QFile::encodeName(journal::pathFor(m_path)));
 }
 
 void RecordFile::syncAppend() {
@@ -438,7 +440,7 @@ void RecordFile::syncAppend() {
 }
 
 void RecordFile::leaveAppendToJournal() {
-    journal::disarm(m_armedSlot);
+    interrupts::disarmAppend(m_armedSlot);
     m_armedSlot = -1;
     m_appendFrom = -1;
 }
@@ -446,13 +448,13 @@ void RecordFile::leaveAppendToJournal() {
 void RecordFile::commitAppend() {
     if (m_appendFrom < 0)
         return;
-    journal::committing(m_armedSlot);
+    interrupts::appendCommitting(m_armedSlot);
     // The records reach the disk before the journal goes: a power cut in between undoes the whole append.
     if (::fdatasync(m_fd) != 0)
         fail("sync");
     if (!journal::remove(m_path))
         fail("journal");
-    journal::disarm(m_armedSlot);
+    interrupts::disarmAppend(m_armedSlot);
     m_armedSlot = -1;
     m_appendFrom = -1;
 }
@@ -463,7 +465,7 @@ void RecordFile::rollbackAppend() {
     truncate(m_appendFrom);
     if (::fdatasync(m_fd) != 0 || !journal::remove(m_path))
         fail("journal");
-    journal::disarm(m_armedSlot);
+    interrupts::disarmAppend(m_armedSlot);
     m_armedSlot = -1;
     m_appendFrom = -1;
 }
@@ -474,7 +476,7 @@ void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sin
         fail("copy");
     }
     char* buffer = block();
-    m_windowCount = 0; // the block no longer holds what the reads last read
+    m_stretchCount = 0; // the block no longer holds what the reads last read
     for (qint64 at = 0, end = m_count * m_recordSize; at < end;) {
         const ssize_t got = ::pread(m_fd, buffer, size_t(std::min(kBlockBytes, end - at)), off_t(at));
         if (got <= 0) {
@@ -491,7 +493,7 @@ void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sin
 }
 
 void RecordFile::replaceRecords(QIODevice& source) {
-    dropWindow();
+    dropStretch();
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
         fail("restore");
     qint64 at = 0;

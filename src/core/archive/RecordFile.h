@@ -84,16 +84,16 @@ private:
     // up to that size.
     void settleJournal(Access access);
     qint64 fileSize() const;
-    // The bytes of the record at the position, from the window of the file read at once.
+    // The bytes of the record at the position, from the stretch of the file read at once.
     const char* current();
     // Reads the stretch of the file from the position on: through a view, or into the block.
-    void fillWindow();
+    void fillStretch();
     char* block();
     void readAhead(const char* record) const;
     // Drops the view, failing when the file was cut short under it: what it read there was not the archive.
     void closeView();
     // Forgets what was read and reads plainly from now on: the file is about to change under our hands.
-    void dropWindow();
+    void dropStretch();
 
     QString m_path;
     int m_recordSize;
@@ -104,7 +104,7 @@ private:
     qint64 m_count = 0;
     qint64 m_appendFrom = -1; // the count before the append in progress, or -1
     int m_armedSlot = -1;     // where the signal handler finds the append
-    // Sequential reads go through a stretch of the file read at once (the window): a block read from a page
+    // Sequential reads go through a stretch of the file read at once (the stretch): a block read from a page
     // boundary into a page-aligned buffer, as the kernel copies aligned pages at about twice the speed of
     // misaligned ones; or, for a pass that looks ahead over a large register, a view of 8 MB of the file, a
     // stretch at a time, so that the pages it touched leave the process's memory behind it.
@@ -115,10 +115,10 @@ private:
     Access m_access = Access::Read;
     bool m_viewing = false;
     std::unique_ptr<MappedRegion> m_view;
-    const char* m_window = nullptr;
-    qint64 m_windowOffset = 0; // where in the file the window starts
-    qint64 m_windowFirst = 0;  // the first whole record the window holds, and how many
-    qint64 m_windowCount = 0;
+    const char* m_stretch = nullptr;
+    qint64 m_stretchOffset = 0; // where in the file the stretch starts
+    qint64 m_stretchFirst = 0;  // the first whole record the stretch holds, and how many
+    qint64 m_stretchCount = 0;
     std::vector<int> m_ahead; // offsets in a record of the bytes to read ahead, a cache line apart
 };
 

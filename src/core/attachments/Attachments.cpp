@@ -1,9 +1,9 @@
 #include "core/attachments/Attachments.h"
 
-#include "core/archive/InputFile.h"
-#include "core/archive/OutputFile.h"
-#include "core/archive/Text.h"
+#include "core/base/InputFile.h"
+#include "core/base/OutputFile.h"
 #include "core/base/SystemFile.h"
+#include "core/base/Text.h"
 
 #include <QDir>
 #include <QFile>

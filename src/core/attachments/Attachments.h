@@ -2,7 +2,7 @@
 
 #include "core/archive/Archive.h"
 #include "core/archive/BatchJournal.h"
-#include "core/archive/OutputFile.h"
+#include "core/base/OutputFile.h"
 
 #include <QString>
 

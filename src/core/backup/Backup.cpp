@@ -1,10 +1,10 @@
 #include "core/backup/Backup.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/InputFile.h"
 #include "core/archive/RestoreJournal.h"
 #include "core/backup/BackupFiles.h"
 #include "core/base/Hold.h"
+#include "core/base/InputFile.h"
 #include "core/shell/PasswordStore.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
-#include "core/archive/Failure.h"
+#include "core/base/Failure.h"
 
 #include <QDate>
 #include <QDateTime>

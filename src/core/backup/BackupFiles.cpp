@@ -2,10 +2,10 @@
 
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveError.h"
-#include "core/archive/InputFile.h"
-#include "core/archive/OutputFile.h"
 #include "core/archive/RestoreJournal.h"
 #include "core/backup/Backup.h"
+#include "core/base/InputFile.h"
+#include "core/base/OutputFile.h"
 #include "core/base/SystemFile.h"
 #include "core/shell/PasswordStore.h"
 

@@ -1,9 +1,9 @@
 #include "core/archive/ArchiveError.h"
-#include "core/archive/Journal.h"
 #include "core/archive/RestoreJournal.h"
 #include "core/backup/Backup.h"
 #include "core/backup/BackupFiles.h"
 #include "core/base/Hold.h"
+#include "core/base/Interrupts.h"
 #include "core/base/SystemFile.h"
 #include "core/shell/PasswordStore.h"
 
@@ -32,7 +32,7 @@ public:
     Copies(QString folder, Say say) : m_folder(std::move(folder)), m_say(std::move(say)) {}
     ~Copies() {
         for (const Copy& c : m_copies) {
-            journal::disarmOutput(c.slot);
+            interrupts::disarmOutput(c.slot);
             if (!m_handedOver)
                 ::unlink(c.path.constData());
             ::close(c.fd);
@@ -49,7 +49,7 @@ public:
         if (fd < 0)
             failWithErrno(m_say, errno);
         (void)::flock(fd, LOCK_EX | LOCK_NB);
-        m_copies.push_back({name, path, fd, journal::armOutput(path)});
+        m_copies.push_back({name, path, fd, interrupts::armOutput(path)});
         return [fd](const char* data, qint64 length) { return systemfile::writeAll(fd, QByteArrayView(data, length)); };
     }
     // Every copy on disk, with its name in the folder.
@@ -78,7 +78,7 @@ public:
     // Before the journal is written: a signal no longer removes them, which a journal on disk would need.
     void disarm() {
         for (Copy& c : m_copies) {
-            journal::disarmOutput(c.slot);
+            interrupts::disarmOutput(c.slot);
             c.slot = -1;
         }
     }

@@ -1,6 +1,6 @@
 #include "core/charts/YearFigures.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 #include "core/statements/OperationScan.h"
 
 #include <QFileInfo>

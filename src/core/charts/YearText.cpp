@@ -1,8 +1,8 @@
 #include "core/charts/YearText.h"
 
-#include "core/archive/InputFile.h"
-#include "core/archive/Text.h"
-#include "core/registers/Amounts.h"
+#include "core/base/InputFile.h"
+#include "core/base/Text.h"
+#include "core/rules/Amounts.h"
 #include "core/statements/Statement.h"
 
 #include <cmath>

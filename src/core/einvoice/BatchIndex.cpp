@@ -1,7 +1,7 @@
 #include "core/einvoice/BatchIndex.h"
 
-#include "core/archive/DateText.h"
-#include "core/archive/Windows1252.h"
+#include "core/base/DateText.h"
+#include "core/base/Windows1252.h"
 #include "core/einvoice/InvoiceRecords.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "core/einvoice/Business.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/InputFile.h"
-#include "core/archive/OutputFile.h"
+#include "core/base/InputFile.h"
+#include "core/base/OutputFile.h"
 #include "core/einvoice/CodeLists.h"
 #include "core/einvoice/OutgoingText.h"
-#include "core/registers/Amounts.h"
+#include "core/rules/Amounts.h"
 #include "core/validators/IbanCheck.h"
 
 #include <QRegularExpression>

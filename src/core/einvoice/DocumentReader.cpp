@@ -1,4 +1,4 @@
-#include "core/archive/InputFile.h"
+#include "core/base/InputFile.h"
 #include "core/einvoice/InvoiceDocument.h"
 #include "core/einvoice/SignedFile.h"
 #include "core/einvoice/XmlTree.h"

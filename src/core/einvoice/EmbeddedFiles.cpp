@@ -1,7 +1,7 @@
 #include "core/einvoice/EmbeddedFiles.h"
 
-#include "core/archive/OutputFile.h"
 #include "core/attachments/Attachments.h"
+#include "core/base/OutputFile.h"
 
 #include <QDir>
 #include <QFileInfo>

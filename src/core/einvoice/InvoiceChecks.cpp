@@ -1,6 +1,6 @@
 #include "core/einvoice/InvoiceChecks.h"
 
-#include "core/archive/DateText.h"
+#include "core/base/DateText.h"
 #include "core/einvoice/CodeLists.h"
 #include "core/einvoice/OutgoingText.h"
 #include "core/validators/IbanCheck.h"

@@ -1,16 +1,16 @@
 #include "core/einvoice/InvoiceImport.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/InputFile.h"
-#include "core/archive/OutputFile.h"
 #include "core/archive/Record.h"
-#include "core/archive/SaveRules.h"
 #include "core/attachments/Attachments.h"
 #include "core/base/Hold.h"
+#include "core/base/InputFile.h"
 #include "core/base/Log.h"
+#include "core/base/OutputFile.h"
 #include "core/einvoice/InvoiceReader.h"
 #include "core/einvoice/InvoiceRecords.h"
 #include "core/einvoice/ReadInOrder.h"
+#include "core/rules/SaveRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "core/archive/Archive.h"
 #include "core/archive/BatchJournal.h"
-#include "core/archive/InputFile.h"
 #include "core/archive/RecordFile.h"
+#include "core/base/InputFile.h"
 #include "core/einvoice/BatchIndex.h"
 #include "core/einvoice/Identity.h"
 #include "core/einvoice/Invoice.h"

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "core/archive/InputFile.h"
+#include "core/base/InputFile.h"
 #include "core/einvoice/CodeLists.h"
 #include "core/einvoice/InvoiceDocument.h"
 

@@ -1,9 +1,9 @@
 #include "core/einvoice/InvoiceRecords.h"
 
-#include "core/archive/DateText.h"
-#include "core/archive/SaveRules.h"
-#include "core/archive/Text.h"
-#include "core/registers/Amounts.h"
+#include "core/base/DateText.h"
+#include "core/base/Text.h"
+#include "core/rules/Amounts.h"
+#include "core/rules/SaveRules.h"
 
 #include <QHash>
 

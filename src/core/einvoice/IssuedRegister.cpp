@@ -1,11 +1,11 @@
 #include "core/einvoice/IssuedRegister.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/Csv.h"
-#include "core/archive/DateText.h"
-#include "core/archive/InputFile.h"
-#include "core/archive/OutputFile.h"
 #include "core/attachments/Attachments.h"
+#include "core/base/Csv.h"
+#include "core/base/DateText.h"
+#include "core/base/InputFile.h"
+#include "core/base/OutputFile.h"
 
 #include <QBuffer>
 

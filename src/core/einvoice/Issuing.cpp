@@ -2,15 +2,15 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/BatchJournal.h"
-#include "core/archive/DateText.h"
-#include "core/archive/OutputFile.h"
-#include "core/archive/SaveRules.h"
-#include "core/archive/Text.h"
 #include "core/attachments/Attachments.h"
+#include "core/base/DateText.h"
 #include "core/base/Log.h"
+#include "core/base/OutputFile.h"
+#include "core/base/Text.h"
 #include "core/einvoice/InvoiceChecks.h"
 #include "core/einvoice/InvoiceWriter.h"
 #include "core/einvoice/IssuedRegister.h"
+#include "core/rules/SaveRules.h"
 
 #include <QDir>
 #include <QFile>

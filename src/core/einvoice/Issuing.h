@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/archive/Archive.h"
-#include "core/archive/Failure.h"
 #include "core/archive/Record.h"
+#include "core/base/Failure.h"
 #include "core/einvoice/OutgoingInvoice.h"
 
 #include <QDate>

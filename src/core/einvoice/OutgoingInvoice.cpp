@@ -1,7 +1,7 @@
 #include "core/einvoice/OutgoingInvoice.h"
 
-#include "core/archive/DateText.h"
-#include "core/archive/Text.h"
+#include "core/base/DateText.h"
+#include "core/base/Text.h"
 #include "core/einvoice/CodeLists.h"
 
 namespace tallivo::einvoice {

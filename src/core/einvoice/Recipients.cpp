@@ -1,8 +1,8 @@
 #include "core/einvoice/Recipients.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/InputFile.h"
-#include "core/archive/OutputFile.h"
+#include "core/base/InputFile.h"
+#include "core/base/OutputFile.h"
 #include "core/einvoice/OutgoingText.h"
 #include "core/shell/IniFile.h"
 

@@ -1,6 +1,6 @@
 #include "core/einvoice/SchemaTypes.h"
 
-#include "core/archive/InputFile.h"
+#include "core/base/InputFile.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "core/export/Export.h"
 
-#include "core/archive/InputFile.h"
+#include "core/base/InputFile.h"
 #include "core/export/HtmlSheet.h"
 #include "core/export/XlsxSheet.h"
 #include "core/shell/IniFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
-#include "core/archive/OutputFile.h"
+#include "core/base/OutputFile.h"
 #include "core/export/SheetWriter.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "core/export/SheetWriter.h"
 
-#include "core/archive/Windows1252.h"
+#include "core/base/Windows1252.h"
 
 namespace tallivo::spreadsheet {
 

@@ -1,8 +1,8 @@
 #include "core/export/XlsxSheet.h"
 
-#include "core/archive/DateText.h"
-#include "core/archive/Windows1252.h"
-#include "core/registers/Amounts.h"
+#include "core/base/DateText.h"
+#include "core/base/Windows1252.h"
+#include "core/rules/Amounts.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "core/lists/Lines.h"
 
-#include "core/archive/Windows1252.h"
+#include "core/base/Windows1252.h"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,9 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
-#include "core/archive/SaveRules.h"
-#include "core/archive/Text.h"
-#include "core/archive/Windows1252.h"
+#include "core/base/Text.h"
+#include "core/base/Windows1252.h"
+#include "core/rules/SaveRules.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "core/printing/CardReports.h"
 
-#include "core/archive/DateText.h"
-#include "core/archive/SaveRules.h"
-#include "core/archive/Text.h"
+#include "core/base/DateText.h"
+#include "core/base/Text.h"
+#include "core/rules/SaveRules.h"
 
 #include <array>
 

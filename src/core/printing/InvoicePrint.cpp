@@ -1,6 +1,6 @@
 #include "core/printing/InvoicePrint.h"
 
-#include "core/archive/DateText.h"
+#include "core/base/DateText.h"
 #include "core/einvoice/CodeLists.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "core/report/Report.h"
 
-#include "core/archive/OutputFile.h"
+#include "core/base/OutputFile.h"
 
 #include <QBuffer>
 #include <QDateTime>

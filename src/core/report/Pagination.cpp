@@ -1,6 +1,6 @@
 #include "core/report/Pagination.h"
 
-#include "core/archive/DateText.h"
+#include "core/base/DateText.h"
 
 #include <algorithm>
 #include <cmath>

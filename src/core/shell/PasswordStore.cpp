@@ -1,11 +1,11 @@
 #include "core/shell/PasswordStore.h"
 
-#include "core/archive/OutputFile.h"
+#include "core/base/OutputFile.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/InputFile.h"
 #include "core/archive/RestoreJournal.h"
-#include "core/archive/Text.h"
+#include "core/base/InputFile.h"
+#include "core/base/Text.h"
 #include "core/shell/Crypt.h"
 #include "core/shell/IniFile.h"
 

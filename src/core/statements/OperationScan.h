@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/DateText.h"
-#include "core/archive/Text.h"
-#include "core/registers/Amounts.h"
+#include "core/base/DateText.h"
+#include "core/base/Text.h"
+#include "core/rules/Amounts.h"
 #include "core/statements/Statement.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 #include "core/statements/Statement.h"
 
-#include "core/archive/DateText.h"
-#include "core/archive/Text.h"
-#include "core/registers/Amounts.h"
+#include "core/base/DateText.h"
+#include "core/base/Text.h"
+#include "core/rules/Amounts.h"
 #include "core/statements/OperationScan.h"
 
 namespace tallivo::statements {

@@ -1,6 +1,6 @@
 #include "core/validators/CodiceFiscaleCheck.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "core/validators/IbanCheck.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 
 namespace tallivo {
 namespace {

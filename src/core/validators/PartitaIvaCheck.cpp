@@ -1,6 +1,6 @@
 #include "core/validators/PartitaIvaCheck.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "ui/attachments/AllegaCartella.h"
 
-#include "core/archive/Text.h"
 #include "core/attachments/Attachments.h"
+#include "core/base/Text.h"
 #include "ui/cards/SectionedCard.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/shell/WindowRegistry.h"

@@ -1,8 +1,8 @@
 #include "ui/cards/SectionedCard.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/SaveRules.h"
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
+#include "core/rules/SaveRules.h"
 #include "ui/attachments/AllegaCartella.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/shell/Guida.h"

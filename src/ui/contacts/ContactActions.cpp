@@ -1,6 +1,6 @@
 #include "ui/contacts/ContactCard.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 #include "ui/attachments/AllegaCartella.h"
 #include "ui/lists/ListWindow.h"
 #include "ui/printing/ReportPreview.h"

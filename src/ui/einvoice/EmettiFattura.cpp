@@ -1,10 +1,10 @@
 #include "ui/einvoice/EmettiFattura.h"
 
-#include "core/archive/DateText.h"
 #include "core/archive/RecordActions.h"
-#include "core/archive/SaveRules.h"
-#include "core/archive/Text.h"
+#include "core/base/DateText.h"
+#include "core/base/Text.h"
 #include "core/einvoice/InvoiceChecks.h"
+#include "core/rules/SaveRules.h"
 #include "ui/cards/SectionedCard.h"
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/FatturaView.h"

@@ -1,6 +1,6 @@
 #include "ui/einvoice/FatturaView.h"
 
-#include "core/archive/InputFile.h"
+#include "core/base/InputFile.h"
 #include "core/einvoice/EmbeddedFiles.h"
 #include "core/printing/InvoicePrint.h"
 #include "ui/printing/ReportPreview.h"

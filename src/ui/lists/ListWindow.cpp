@@ -3,7 +3,7 @@
 #include "core/printing/ListReports.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 #include "core/report/Report.h"
 #include "ui/registers/OperationCard.h"
 #include "ui/shell/ErrorReport.h"

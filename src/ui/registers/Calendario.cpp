@@ -1,6 +1,6 @@
 #include "ui/registers/Calendario.h"
 
-#include "core/archive/DateText.h"
+#include "core/base/DateText.h"
 #include "ui/registers/RegPagamenti.h"
 #include "ui/registers/Registro.h"
 #include "ui/shell/ErrorReport.h"

@@ -5,10 +5,10 @@
 #include "ui/einvoice/FatturaView.h"
 #include "ui/einvoice/ImportaFatture.h"
 
-#include "core/archive/DateText.h"
 #include "core/attachments/Attachments.h"
+#include "core/base/DateText.h"
 #include "core/einvoice/InvoiceReader.h"
-#include "core/registers/Amounts.h"
+#include "core/rules/Amounts.h"
 #include "ui/export/ExportWindow.h"
 #include "ui/lists/ListWindow.h"
 #include "ui/printing/OperationPrint.h"

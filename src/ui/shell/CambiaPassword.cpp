@@ -2,7 +2,7 @@
 
 #include "core/archive/ArchiveError.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 #include "core/shell/PasswordStore.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/shell/PasswordLook.h"

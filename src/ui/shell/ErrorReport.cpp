@@ -1,6 +1,6 @@
 #include "ui/shell/ErrorReport.h"
 
-#include "core/archive/Failure.h"
+#include "core/base/Failure.h"
 #include "ui/shell/Platform.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "ui/shell/Password.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 #include "core/shell/PasswordStore.h"
 #include "ui/shell/CambiaPassword.h"
 #include "ui/shell/ErrorReport.h"

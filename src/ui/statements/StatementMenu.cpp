@@ -1,6 +1,6 @@
 #include "ui/statements/StatementMenu.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 #include "core/charts/YearFigures.h"
 #include "core/statements/Statement.h"
 #include "ui/charts/Andamento.h"

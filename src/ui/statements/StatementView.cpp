@@ -2,7 +2,7 @@
 
 #include "core/printing/ListReports.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 #include "core/report/Report.h"
 #include "ui/lists/LineModel.h"
 #include "ui/shell/ErrorReport.h"

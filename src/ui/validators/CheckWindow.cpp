@@ -3,7 +3,7 @@
 #include "ui/shell/ErrorReport.h"
 #include "ui/widgets/DigitKeys.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 #include "ui/widgets/Conventions.h"
 #include "ui/widgets/EnterChain.h"
 #include "ui/widgets/Panel.h"

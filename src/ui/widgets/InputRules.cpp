@@ -2,8 +2,8 @@
 
 #include "ui/widgets/DigitKeys.h"
 
-#include "core/archive/Text.h"
-#include "core/registers/Amounts.h"
+#include "core/base/Text.h"
+#include "core/rules/Amounts.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "core/registers/Amounts.h"
+#include "core/rules/Amounts.h"
 
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/archive/InputFile.h"
+#include "core/base/InputFile.h"
 
 #include <QFile>
 

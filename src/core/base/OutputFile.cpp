@@ -1,7 +1,7 @@
-#include "core/archive/OutputFile.h"
+#include "core/base/OutputFile.h"
 
-#include "core/archive/Journal.h"
 #include "core/base/Hold.h"
+#include "core/base/Interrupts.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +154,7 @@ void OutputFile::discard() {
         ::unlink(m_temporary.constData());
     m_temporary.clear();
     releaseLock();
-    journal::disarmOutput(m_armed);
+    interrupts::disarmOutput(m_armed);
     m_armed = -1;
 }
 
@@ -238,7 +238,7 @@ QIODevice& OutputFile::open() {
     m_lock = ::dup(fd);
     if (m_lock >= 0)
         ::flock(m_lock, LOCK_EX | LOCK_NB);
-    m_armed = journal::armOutput(m_temporary); // a signal removes it
+    m_armed = interrupts::armOutput(m_temporary); // a signal removes it
     m_device = std::make_unique<Device>(fd);
     return *m_device;
 }
@@ -263,7 +263,7 @@ void OutputFile::commit() {
     m_temporary.clear();
     m_device.reset();
     releaseLock();
-    journal::disarmOutput(m_armed);
+    interrupts::disarmOutput(m_armed);
     m_armed = -1;
     if (!now)
         return;

@@ -1,14 +1,14 @@
-#include "core/archive/Import.h"
+#include "core/rules/CsvImport.h"
 
-#include "core/archive/Csv.h"
-#include "core/archive/DateText.h"
-#include "core/archive/InputFile.h"
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
-#include "core/archive/SaveRules.h"
-#include "core/archive/Text.h"
-#include "core/archive/Windows1252.h"
-#include "core/registers/Amounts.h"
+#include "core/base/Csv.h"
+#include "core/base/DateText.h"
+#include "core/base/InputFile.h"
+#include "core/base/Text.h"
+#include "core/base/Windows1252.h"
+#include "core/rules/Amounts.h"
+#include "core/rules/SaveRules.h"
 
 #include <QFile>
 

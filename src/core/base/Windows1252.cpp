@@ -1,4 +1,4 @@
-#include "core/archive/Windows1252.h"
+#include "core/base/Windows1252.h"
 
 #include <array>
 

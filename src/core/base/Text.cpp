@@ -1,4 +1,4 @@
-#include "core/archive/Text.h"
+#include "core/base/Text.h"
 
 namespace tallivo {
 

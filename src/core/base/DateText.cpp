@@ -1,4 +1,4 @@
-#include "core/archive/DateText.h"
+#include "core/base/DateText.h"
 
 namespace tallivo {
 
@@ -17,30 +17,44 @@ QString dateText(QDate date) {
     return QString(text, 10);
 }
 
-QDate parseDateText(const QString& text) {
-    if (text.size() != 10 || text.at(2) != u'/' || text.at(5) != u'/')
-        return {};
-    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (text.at(i) < u'0' || text.at(i) > u'9')
-            return {};
-    return QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt());
+namespace {
+
+// The one reader of "dd/mm/yyyy", over the stored bytes or a typed text: the date as yyyymmdd, 0 when the text
+// is not a date of the calendar.
+int unit(QChar c) {
+    return c.unicode();
+}
+int unit(char c) {
+    return static_cast<unsigned char>(c);
 }
 
-int dateKey(QByteArrayView b) {
-    if (b.size() != 10 || b[2] != '/' || b[5] != '/')
+template <class View> int readDate(const View& v) {
+    if (v.size() != 10 || unit(v[2]) != '/' || unit(v[5]) != '/')
         return 0;
     int digits[8];
     int n = 0;
     for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-        if (b[i] < '0' || b[i] > '9')
+        const int c = unit(v[i]);
+        if (c < '0' || c > '9')
             return 0;
-        digits[n++] = b[i] - '0';
+        digits[n++] = c - '0';
     }
     const int day = digits[0] * 10 + digits[1], month = digits[2] * 10 + digits[3];
     const int year = digits[4] * 1000 + digits[5] * 100 + digits[6] * 10 + digits[7];
     if (!QDate::isValid(year, month, day))
         return 0;
     return year * 10000 + month * 100 + day;
+}
+
+} // namespace
+
+QDate parseDateText(const QString& text) {
+    const int key = readDate(QStringView(text));
+    return key ? QDate(key / 10000, key / 100 % 100, key % 100) : QDate();
+}
+
+int dateKey(QByteArrayView b) {
+    return readDate(b);
 }
 
 int dateKey(QDate date) {

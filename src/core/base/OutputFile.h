@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/archive/Failure.h"
+#include "core/base/Failure.h"
 
 #include <QIODevice>
 #include <QString>

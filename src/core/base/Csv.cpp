@@ -1,4 +1,4 @@
-#include "core/archive/Csv.h"
+#include "core/base/Csv.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
-#include "core/archive/SaveRules.h"
+#include "core/rules/SaveRules.h"
 
-#include "core/archive/Text.h"
-#include "core/registers/Amounts.h"
+#include "core/base/Text.h"
+#include "core/rules/Amounts.h"
 
 #include <array>
 #include <utility>

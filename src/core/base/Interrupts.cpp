@@ -1,0 +1,167 @@
+#include "core/base/Interrupts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace tallivo::interrupts {
+namespace {
+
+// What the handler needs, set before it may run: no allocation happens inside a handler.
+enum State : int { kIdle, kAppending, kCommitting };
+constexpr int kAppendSlots = 4;
+struct Armed {
+    std::atomic<int> state{kIdle};
+    int fd = -1;
+    off_t size = 0;
+    char path[4096] = {};
+};
+Armed g_armed[kAppendSlots];
+constexpr int kOutputSlots = 8;
+char g_outputs[kOutputSlots][4096] = {};
+std::atomic<bool> g_outputArmed[kOutputSlots] = {};
+struct Batch {
+    std::atomic<int> state{kIdle};
+    int fd = -1;
+    char folder[4096] = {};
+    char journal[4096] = {};
+};
+Batch g_batch;
+
+// Copies a path into a handler's buffer; false when it does not fit.
+bool put(char* into, std::size_t room, const char* from, std::size_t length) {
+    if (length + 1 > room)
+        return false;
+    std::memcpy(into, from, length);
+    into[length] = '\0';
+    return true;
+}
+
+// Removes every file the batch's journal lists: its lines after the first, each a name relative to the folder;
+// a line "committed" means the batch got past its commit point. Only calls a handler may make.
+void removeBatchFiles() {
+    static char buffer[1 << 16];
+    static char path[8192];
+    static char line[4096];
+    const std::size_t folderLength = std::strlen(g_batch.folder);
+    std::size_t lineLength = 0;
+    bool header = true;
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(g_batch.fd, buffer, sizeof buffer, at);
+        if (got <= 0)
+            break;
+        at += got;
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] != '\n') {
+                if (lineLength < sizeof line - 1)
+                    line[lineLength++] = buffer[i];
+                continue;
+            }
+            line[lineLength] = '\0';
+            if (!header && lineLength > 0 && std::strcmp(line, "committed") != 0 &&
+                put(path, sizeof path, g_batch.folder, folderLength) &&
+                put(path + folderLength, sizeof path - folderLength, line, lineLength))
+                ::unlink(path);
+            header = false;
+            lineLength = 0;
+        }
+    }
+}
+
+void onInterrupt(int signal) {
+    for (Armed& a : g_armed)
+        if (a.state.load() == kAppending && ::ftruncate(a.fd, a.size) == 0)
+            ::unlink(a.path);
+    if (g_batch.state.load() == kAppending) {
+        removeBatchFiles();
+        ::unlink(g_batch.journal);
+    }
+    for (int i = 0; i < kOutputSlots; ++i)
+        if (g_outputArmed[i].load())
+            ::unlink(g_outputs[i]);
+    // The handler was reset to the default action on entry: the same signal now ends the process as it
+    // would have without us.
+    ::raise(signal);
+}
+
+} // namespace
+
+int armAppend(int fd, qint64 size, const QByteArray& journalPath) {
+    const QByteArray& path = journalPath;
+    for (int slot = 0; slot < kAppendSlots; ++slot) {
+        Armed& a = g_armed[slot];
+        // Taken only by the thread that appends; the handler reads a slot once it says appending.
+        if (a.state.load() != kIdle)
+            continue;
+        a.fd = fd;
+        a.size = off_t(size);
+        if (!put(a.path, sizeof a.path, path.constData(), std::size_t(path.size())))
+            return -1;
+        a.state.store(kAppending);
+        return slot;
+    }
+    return -1;
+}
+
+void appendCommitting(int slot) {
+    if (slot >= 0 && slot < kAppendSlots)
+        g_armed[slot].state.store(kCommitting);
+}
+
+void disarmAppend(int slot) {
+    if (slot >= 0 && slot < kAppendSlots)
+        g_armed[slot].state.store(kIdle);
+}
+
+void armBatch(int journalFd, const QByteArray& folder, const QByteArray& journalPath) {
+    g_batch.state.store(kIdle);
+    g_batch.fd = journalFd;
+    if (put(g_batch.folder, sizeof g_batch.folder, folder.constData(), std::size_t(folder.size())) &&
+        put(g_batch.journal, sizeof g_batch.journal, journalPath.constData(), std::size_t(journalPath.size())))
+        g_batch.state.store(kAppending);
+}
+
+void batchCommitting() {
+    g_batch.state.store(kCommitting);
+}
+
+void disarmBatch() {
+    g_batch.state.store(kIdle);
+}
+
+int armOutput(const QByteArray& temporaryPath) {
+    // Slots are taken and given back by the thread that writes outputs; the handler only reads them.
+    for (int i = 0; i < kOutputSlots; ++i) {
+        if (g_outputArmed[i].load())
+            continue;
+        const std::size_t n = std::min(sizeof g_outputs[i] - 1, std::size_t(temporaryPath.size()));
+        std::memcpy(g_outputs[i], temporaryPath.constData(), n);
+        g_outputs[i][n] = '\0';
+        g_outputArmed[i].store(true);
+        return i;
+    }
+    return -1;
+}
+
+void disarmOutput(int slot) {
+    if (slot >= 0 && slot < kOutputSlots)
+        g_outputArmed[slot].store(false);
+}
+
+void install() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue; // started under nohup or the like: the user asked for it to be ignored
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace tallivo::interrupts
