@@ -4,6 +4,7 @@
 // Annulla showed, after how long (`<action>_progress_ms`). What they are held against: an answer within 100 ms or
 // the progress bar within half a second, and no wait of the loop past 50 ms.
 #include "core/archive/RecordActions.h"
+#include "core/backup/Backup.h"
 #include "core/report/Report.h"
 #include "generator/ArchiveGenerator.h"
 #include "ui/attachments/AllegaCartella.h"
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -248,6 +250,13 @@ Figures run(benchmark::State& state, const Action& action) {
     return f;
 }
 
+// Opening a workspace window from the main menu, as its tile does.
+void openFromMenu(benchmark::State& state, const std::string& name, WorkspaceWindow* window) {
+    Desktop& d = desktop();
+    run(state, {name, [&] { d.windows.open(window, d.windows.menu()); }, [&] { return window->isVisible(); }});
+    Desktop::activate(window);
+}
+
 // Opening the client card and the receipts card from the menu, then the four arrows.
 void BM_Cards(benchmark::State& state) {
     Desktop& d = desktop();
@@ -255,9 +264,7 @@ void BM_Cards(benchmark::State& state) {
         for (const Archive& a : {kArchives[0], kArchives[2]}) {
             const std::string n = std::string(a.noun) + "_card";
             auto* card = dynamic_cast<SectionedCard*>(d.windows.byName(QLatin1String(a.card)));
-            run(state,
-                {n + "_open", [&] { d.windows.open(card, d.windows.menu()); }, [&] { return card->isVisible(); }});
-            Desktop::activate(card);
+            openFromMenu(state, n + "_open", card);
             const qint64 last = d.count(a.kind);
             const struct {
                 const char* step;
@@ -297,8 +304,8 @@ void BM_Lists(benchmark::State& state) {
         }
 }
 
-// Both statements of the whole year from their selection windows, the chart of the year from each (it reads both
-// registers), and the print of each statement.
+// Both statements of the whole year from their selection windows, opened from the menu, the chart of the year from each
+// (it reads both registers), and the print of each statement.
 void BM_Statements(benchmark::State& state) {
     Desktop& d = desktop();
     const struct {
@@ -310,7 +317,8 @@ void BM_Statements(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& s : statements) {
             const std::string n = std::string(s.noun) + "_statement";
-            auto* menu = d.open<StatementMenu>(QLatin1String(s.selection));
+            auto* menu = dynamic_cast<StatementMenu*>(d.windows.byName(QLatin1String(s.selection)));
+            openFromMenu(state, std::string(s.noun) + "_selection_open", menu);
             menu->txtAnno->setText(kYear);
             menu->txtGiornoInizio->setCurrentIndex(0);
             menu->txtMeseInizio->setCurrentIndex(0);
@@ -334,7 +342,7 @@ void BM_Statements(benchmark::State& state) {
             const Figures f = run(
                 state, {n + "_print", [&] { whole.btnStampa->click(); }, [&] { return d.platform.said == kPrinting; }});
             // The print dialog is the answer; the pages painted for the printer come after it.
-            state.counters[n + "_printed_ms"] = f.done;
+            state.counters[n + "_print_done_ms"] = f.done;
             whole.close();
             d.backToMenu(menu);
         }
@@ -401,6 +409,8 @@ void BM_Writes(benchmark::State& state) {
         };
         newClient(QStringLiteral("Bianchi Srl"));
         run(state, {"first_save_of_day", [&] { client->cmdSalva->click(); }, saved});
+        if (!QFileInfo(backup::backupFolder(d.ctx.folder)).isDir())
+            state.SkipWithError("the first save of the day made no backup");
         newClient(QStringLiteral("Verdi Snc"));
         run(state, {"client_save", [&] { client->cmdSalva->click(); }, saved});
         d.backToMenu(client);
