@@ -12,6 +12,7 @@
 #include "ui/contacts/ContactCard.h"
 #include "ui/export/ExportWindow.h"
 #include "ui/lists/ListWindow.h"
+#include "ui/printing/PrintBeside.h"
 #include "ui/registers/OperationCard.h"
 #include "ui/shell/Backups.h"
 #include "ui/shell/Platform.h"
@@ -82,15 +83,14 @@ public:
     }
     void shellOpen(const QString&) override {}
     QString chooseFile(QWidget*, const QString&, const QString&) override { return fileToChoose; }
-    bool print(QWidget*, const report::PreparedReport& report) override {
+    bool print(QWidget* owner, const report::PreparedReport& report) override {
         tell(kPrinting);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printFile);
         printer.setDocName(report.layout.name);
         printer.setFullPage(true);
-        report::paintReport(printer, report);
-        return true;
+        return paintBeside(owner, printer, report);
     }
     void quit() override {}
 

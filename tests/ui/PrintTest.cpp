@@ -1,12 +1,16 @@
 #include "ContactCardFixture.h"
+#include "core/printing/ListReports.h"
 #include "support/PdfText.h"
 #include "ui/printing/OperationPrint.h"
+#include "ui/printing/PrintBeside.h"
 #include "ui/printing/ReportPreview.h"
 #include "ui/registers/RegPagamenti.h"
 #include "ui/registers/Registro.h"
 #include "ui/widgets/PictureButton.h"
 
 #include <QAction>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -34,6 +38,7 @@ private slots:
     void failureOfThePdfReachesTheErrorReport();
     void operationCardPrint_data();
     void operationCardPrint();
+    void longPrintPaintedBesideTheWindow();
 };
 
 void PrintTest::printAndPdfDifferOnTheClientCard() {
@@ -200,6 +205,43 @@ void PrintTest::operationCardPrint() {
     QVERIFY(text.contains(QStringLiteral("Totale dovuto: € 1250,00")));
     QVERIFY(text.contains(QStringLiteral("Data operazione: 14/03/2026")));
     QVERIFY(text.contains(kFooter));
+}
+
+// A print of many pages is laid out and painted on a thread of its own while the window stays live: every page
+// reaches the printer, in order; stopped, the painting goes no further and the job is abandoned.
+void PrintTest::longPrintPaintedBesideTheWindow() {
+    TempFolder tmp;
+    QWidget window;
+    window.show();
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i)
+        lines.append(QStringLiteral("Riga numero %1").arg(i));
+    const QDateTime at(QDate(2026, 3, 14), QTime(10, 30));
+    const std::optional<report::PreparedReport> pages =
+        prepareBeside(&window, [&] { return listReport(QStringLiteral("Elenco"), lines, 0).prepare(at); });
+    QVERIFY(pages && pages->pages.size() > 3);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tmp.path(QStringLiteral("Stampa.pdf")));
+    printer.setFullPage(true);
+    QVERIFY(paintBeside(&window, printer, *pages));
+    const QString text = pdfText(tmp.path(QStringLiteral("Stampa.pdf")));
+    const qsizetype first = text.indexOf(QStringLiteral("Riga numero 1\n")),
+                    last = text.indexOf(QStringLiteral("Riga numero 400"));
+    QVERIFY(first >= 0 && last > first);
+
+    QPdfWriter stopped(tmp.path(QStringLiteral("Fermata.pdf")));
+    int told = 0;
+    bool abandoned = false;
+    QVERIFY(!report::paintReport(
+        stopped, *pages,
+        [&](qint64 done, qint64) {
+            ++told;
+            return done < 2;
+        },
+        [&] { abandoned = true; }));
+    QCOMPARE(told, 3);
+    QVERIFY(abandoned);
 }
 
 QTEST_MAIN(PrintTest)

@@ -83,7 +83,8 @@ void installFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
 }
 
-void paintReport(QPagedPaintDevice& device, const PreparedReport& report) {
+bool paintReport(QPagedPaintDevice& device, const PreparedReport& report, const PageProgress& going,
+                 const std::function<void()>& abandon) {
     device.setPageLayout(pageLayout(report));
     QPainter painter;
     if (!painter.begin(&device))
@@ -92,7 +93,14 @@ void paintReport(QPagedPaintDevice& device, const PreparedReport& report) {
     const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
     const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const double dotsPerMm = device.logicalDpiX() / 25.4;
+    const qint64 total = qint64(report.pages.size());
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (going && !going(qint64(i), total)) {
+            if (abandon)
+                abandon();
+            painter.end();
+            return false;
+        }
         if (i > 0 && !device.newPage())
             throw ReportError(QStringLiteral("Impossibile aggiungere una pagina al documento."));
         painter.save();
@@ -102,6 +110,7 @@ void paintReport(QPagedPaintDevice& device, const PreparedReport& report) {
     }
     if (!painter.end())
         throw ReportError(QStringLiteral("Impossibile completare la stampa del documento."));
+    return true;
 }
 
 } // namespace tallivo::report

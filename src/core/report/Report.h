@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRectF>
 
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -91,8 +92,13 @@ QStringList wrapLines(const ReportObject& memo, const QString& text);
 
 // Paints one page on a painter whose device has `dotsPerMm` in both directions.
 void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double dotsPerMm);
-// Paints every page on a paged device, one after the other; the device's page size must be the paper's.
-void paintReport(QPagedPaintDevice& device, const PreparedReport& report);
+// Told the pages painted and the pages in all before each page; false stops the painting.
+using PageProgress = std::function<bool(qint64 done, qint64 total)>;
+// Paints every page on a paged device, one after the other; the device's page size must be the paper's. Stopped
+// by `going`, it calls `abandon` before the painter ends (a printer's job is aborted there, so that no part of it
+// is printed) and returns false.
+bool paintReport(QPagedPaintDevice& device, const PreparedReport& report, const PageProgress& going = {},
+                 const std::function<void()>& abandon = {});
 
 // The document data of a PDF: all four in the document's information dictionary, which every viewer shows.
 struct PdfInfo {

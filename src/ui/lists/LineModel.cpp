@@ -36,11 +36,19 @@ QVariant LineModel::data(const QModelIndex& index, int role) const {
 
 const QString kEmptyListText = QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.");
 
+namespace {
+constexpr int kLayoutBatch = 20000;
+} // namespace
+
 QListView* lineList(const QString& name, LineModel* model, QWidget* parent) {
     auto* view = new QListView(parent);
     view->setObjectName(name);
     view->setModel(model);
     view->setUniformItemSizes(true);
+    // Laying out a million rows in one go holds the window for tens of milliseconds: in stretches, between
+    // which it handles its events.
+    view->setLayoutMode(QListView::Batched);
+    view->setBatchSize(kLayoutBatch);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setFont(QFont(QStringLiteral("Courier New"), 12));

@@ -1,5 +1,7 @@
 #include "ui/lists/ListWindow.h"
 
+#include "ui/printing/PrintBeside.h"
+
 #include "core/printing/ListReports.h"
 
 #include "core/archive/ArchiveError.h"
@@ -250,12 +252,15 @@ void ListWindow::btnTrovaClick() {
 }
 
 void ListWindow::btnStampaClick() {
-    QStringList lines;
-    for (const lists::ListEntry& e : entries())
-        lines.append(e.line);
-    m_ctx.platform.print(
-        this,
-        listReport(m_profile.printTitle, lines, entries().composer().closingStart()).prepare(m_ctx.platform.now()));
+    const QDateTime now = m_ctx.platform.now();
+    const std::optional<report::PreparedReport> pages = prepareBeside(this, [&] {
+        QStringList lines;
+        for (const lists::ListEntry& e : entries())
+            lines.append(e.line);
+        return listReport(m_profile.printTitle, lines, entries().composer().closingStart()).prepare(now);
+    });
+    if (pages)
+        m_ctx.platform.print(this, *pages);
 }
 
 void ListWindow::lstRecordsDoubleClick(int row) {

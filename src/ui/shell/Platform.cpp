@@ -1,5 +1,7 @@
 #include "ui/shell/Platform.h"
 
+#include "ui/printing/PrintBeside.h"
+
 #include "core/report/Report.h"
 #include "core/shell/ShellOpen.h"
 
@@ -109,8 +111,7 @@ bool RealPlatform::print(QWidget* owner, const report::PreparedReport& report) {
     dialog.setWindowTitle(QStringLiteral("Stampa"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    report::paintReport(printer, report);
-    return true;
+    return paintBeside(owner, printer, report);
 }
 
 QDateTime RealPlatform::now() const {

@@ -5,6 +5,7 @@
 #include "core/base/Text.h"
 #include "core/report/Report.h"
 #include "ui/lists/LineModel.h"
+#include "ui/printing/PrintBeside.h"
 #include "ui/shell/ErrorReport.h"
 #include "ui/shell/Guida.h"
 #include "ui/widgets/Banner.h"
@@ -192,10 +193,14 @@ void StatementView::btnStampaClick() {
     }
     if (!m_ctx.platform.question(this, QStringLiteral("Si vuole stampare il presente riepilogo?")))
         return;
-    const report::Report r =
-        statementReport(m_profile.archive, statements::printedBody(m_profile.archive, lines(), lblIntervallo->text(),
-                                                                   lblTotCosti->text()));
-    m_ctx.platform.print(this, r.prepare(m_ctx.platform.now()));
+    const QString period = lblIntervallo->text(), total = lblTotCosti->text();
+    const QDateTime now = m_ctx.platform.now();
+    const std::optional<report::PreparedReport> pages = prepareBeside(this, [&] {
+        return statementReport(m_profile.archive, statements::printedBody(m_profile.archive, lines(), period, total))
+            .prepare(now);
+    });
+    if (pages)
+        m_ctx.platform.print(this, *pages);
 }
 
 TfrmRiepCosti::TfrmRiepCosti(AppContext& ctx, QWidget* owner, statements::Query query)
