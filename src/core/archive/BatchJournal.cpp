@@ -11,13 +11,17 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tallivo::batchjournal {
 namespace {
@@ -29,6 +33,9 @@ constexpr qint64 kMaxJournalBytes = 4 << 20;
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
+
+// Threads that sync a batch's originals together; they wait on the disk, not on a processor.
+constexpr qsizetype kSyncThreads = 8;
 
 [[noreturn]] void fail(const char* step, const QString& path) {
     throwFromErrno(step, path);
@@ -165,19 +172,46 @@ void Writer::forget(const QString& relative) {
 }
 
 void Writer::sync() {
+    // The file system commits its journal once for all the syncs that wait on it together: the originals synced
+    // from a few threads at once cost a handful of journal commits rather than one each.
+    const qsizetype count = m_added.size();
+    std::vector<QByteArray> paths;
+    paths.reserve(std::size_t(count));
     QSet<QString> folders;
     for (const QString& relative : std::as_const(m_added)) {
-        const QByteArray path = native(m_folder + relative);
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 || ::fdatasync(fd) != 0) {
+        paths.push_back(native(m_folder + relative));
+        folders.insert(QFileInfo(m_folder + relative).absolutePath());
+    }
+    std::atomic<std::size_t> next{0};
+    std::mutex failureMutex;
+    int failedErrno = 0;
+    std::size_t failedAt = 0;
+    const auto syncSome = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            const int fd = ::open(paths[i].constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0 && ::fdatasync(fd) == 0) {
+                ::close(fd);
+                continue;
+            }
             const int cause = errno;
             if (fd >= 0)
                 ::close(fd);
-            errno = cause;
-            fail("sync", m_folder + relative);
+            const std::lock_guard lock(failureMutex);
+            if (failedErrno == 0) {
+                failedErrno = cause;
+                failedAt = i;
+            }
         }
-        ::close(fd);
-        folders.insert(QFileInfo(m_folder + relative).absolutePath());
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype h = 1; h < std::min<qsizetype>(kSyncThreads, count); ++h)
+        helpers.emplace_back(syncSome);
+    syncSome();
+    for (std::thread& t : helpers)
+        t.join();
+    if (failedErrno != 0) {
+        errno = failedErrno;
+        fail("sync", m_folder + m_added.at(qsizetype(failedAt)));
     }
     for (const QString& folder : std::as_const(folders))
         if (!systemfile::syncFolder(folder))
