@@ -9,16 +9,19 @@
 #include "ui/statements/StatementProfile.h"
 #include "ui/widgets/EnterChain.h"
 #include "ui/widgets/FocusFrame.h"
+#include "ui/widgets/LongWork.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/StatusLine.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
 #include <stdexcept>
+#include <thread>
 
 using namespace tallivo;
 
@@ -71,7 +74,34 @@ private slots:
     void commandPictureLeavesFocusInField();
     void uncaughtFailureIsReported();
     void decimalComma();
+    void longWorkWithoutAnnulla();
 };
+
+// Work that may not be stopped and does not count its units (the day's safety copy) shows, past half a second,
+// a bar that moves without a figure and no Annulla; the work runs to its end.
+void ConventionsTest::longWorkWithoutAnnulla() {
+    QWidget window;
+    window.show();
+    bool sawBar = false, offeredAnnulla = true, busy = false, finished = false;
+    QTimer::singleShot(750, &window, [&] {
+        if (auto* bar = window.findChild<QProgressDialog*>(QStringLiteral("dlgAvanzamento")); bar && bar->isVisible()) {
+            sawBar = true;
+            offeredAnnulla = bar->findChild<QPushButton*>() != nullptr;
+            busy = bar->maximum() == 0;
+        }
+    });
+    QVERIFY(runLongWork(
+        &window, QStringLiteral("Copia"),
+        [&](const WorkProgress&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            finished = true;
+        },
+        Stopping::NotOffered));
+    QVERIFY(finished);
+    QVERIFY(sawBar);
+    QVERIFY(!offeredAnnulla);
+    QVERIFY(busy);
+}
 
 void ConventionsTest::statusLineHintsAndEmptying() {
     Form f;

@@ -22,8 +22,10 @@ public:
             m_daily->beforeWrite(folder);
             return;
         }
-        runLongWork(window, QStringLiteral("Salvataggio di sicurezza degli archivi in corso..."),
-                    [&](const WorkProgress&) { m_daily->beforeWrite(folder); });
+        // The copy protects what the save is about to change: it is not offered to be stopped.
+        runLongWork(
+            window, QStringLiteral("Salvataggio di sicurezza degli archivi in corso..."),
+            [&](const WorkProgress&) { m_daily->beforeWrite(folder); }, Stopping::NotOffered);
     }
 
 private:

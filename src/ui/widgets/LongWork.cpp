@@ -57,7 +57,8 @@ private:
 
 } // namespace
 
-bool runLongWork(QWidget* window, const QString& label, const std::function<void(const WorkProgress&)>& work) {
+bool runLongWork(QWidget* window, const QString& label, const std::function<void(const WorkProgress&)>& work,
+                 Stopping stopping) {
     QWidget* top = window->window();
     std::atomic<qint64> done{0}, total{0};
     std::atomic<bool> cancelled{false};
@@ -84,6 +85,8 @@ bool runLongWork(QWidget* window, const QString& label, const std::function<void
         if (!dialog)
             return;
         const qint64 t = total.load();
+        // Work that does not count its units (a copy of every archive) shows a bar that moves without a figure.
+        dialog->setMaximum(t > 0 ? 1000 : 0);
         dialog->setValue(t > 0 ? int(done.load() * 1000 / t) : 0);
     };
     showTimer.setSingleShot(true);
@@ -96,6 +99,8 @@ bool runLongWork(QWidget* window, const QString& label, const std::function<void
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
         dialog->setMinimumWidth(360);
+        if (stopping == Stopping::NotOffered)
+            dialog->setCancelButton(nullptr);
         gate.allowed = dialog;
         QObject::connect(dialog, &QProgressDialog::canceled, &loop, [&] {
             cancelled = true;
