@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +71,19 @@ std::optional<QString> takeOption(QStringList& args, int positional, const QStri
         const QString value = i + 1 < args.size() ? args.at(i + 1) : QString();
         args.remove(i, i + 1 < args.size() ? 2 : 1);
         return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> readOptionValues(const QStringList& args, int positional,
+                                    const std::vector<std::pair<QLatin1String, QString*>>& options) {
+    for (qsizetype i = positional; i < args.size(); i += 2) {
+        const QString& option = args.at(i);
+        const auto named =
+            std::find_if(options.begin(), options.end(), [&](const auto& o) { return option == o.first; });
+        if (named == options.end() || i + 1 >= args.size())
+            return usageError(QStringLiteral("Opzione non valida: \"%1\".").arg(echoed(option)));
+        *named->second = args.at(i + 1);
     }
     return std::nullopt;
 }

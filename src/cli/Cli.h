@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tallivo::cli {
@@ -57,6 +58,11 @@ std::optional<Record> recordArgument(const Context& ctx, ArchiveKind kind, const
 // Takes "NAME VALUE" out of the options that follow the first `positional` arguments: the value, an empty
 // text when NAME stands last without one, or nothing when NAME is not there.
 std::optional<QString> takeOption(QStringList& args, int positional, const QString& name);
+
+// Reads the "NAME VALUE" pairs that follow the first `positional` arguments into the texts their names point to;
+// nothing when all were read, else the usage error's exit code for an option unknown or left without its value.
+std::optional<int> readOptionValues(const QStringList& args, int positional,
+                                    const std::vector<std::pair<QLatin1String, QString*>>& options);
 
 // Writes a print as a PDF file and prints the file's full path; the file's Italian message and 3 when it
 // cannot be written.

@@ -1,5 +1,4 @@
 #include "cli/Cli.h"
-#include "core/base/InputFile.h"
 #include "core/printing/ListReports.h"
 #include "core/statements/Statement.h"
 
@@ -18,17 +17,12 @@ int statement(Context& ctx, const QStringList& arguments) {
     if (!kind || (*kind != ArchiveKind::Incassi && *kind != ArchiveKind::Pagamenti))
         return usageError(QStringLiteral("Indicare il registro: incassi o pagamenti."));
     QString from, to, party, code;
-    for (qsizetype i = 1; i < args.size(); i += 2) {
-        const QString& option = args.at(i);
-        QString* value = option == QLatin1String("--from")    ? &from
-                         : option == QLatin1String("--to")    ? &to
-                         : option == QLatin1String("--party") ? &party
-                         : option == QLatin1String("--code")  ? &code
-                                                              : nullptr;
-        if (!value || i + 1 >= args.size())
-            return usageError(QStringLiteral("Opzione non valida: \"%1\".").arg(echoed(option)));
-        *value = args.at(i + 1);
-    }
+    if (const std::optional<int> usage = readOptionValues(args, 1,
+                                                          {{QLatin1String("--from"), &from},
+                                                           {QLatin1String("--to"), &to},
+                                                           {QLatin1String("--party"), &party},
+                                                           {QLatin1String("--code"), &code}}))
+        return *usage;
     if (from.isEmpty() || to.isEmpty())
         return usageError(QStringLiteral("Indicare l'intervallo con --from GG/MM/AAAA e --to GG/MM/AAAA."));
     const statements::PeriodCheck period = statements::checkDates(from, to);

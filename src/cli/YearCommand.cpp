@@ -13,24 +13,17 @@ int yearAtAGlance(Context& ctx, const QStringList& arguments) {
     QStringList args = arguments;
     const std::optional<QString> pdfFile = takeOption(args, 0, QStringLiteral("--pdf"));
     QString yearText, party, code;
-    for (qsizetype i = 0; i < args.size(); i += 2) {
-        const QString& option = args.at(i);
-        QString* value = option == QLatin1String("--anno")    ? &yearText
-                         : option == QLatin1String("--party") ? &party
-                         : option == QLatin1String("--code")  ? &code
-                                                              : nullptr;
-        if (!value || i + 1 >= args.size())
-            return usageError(QStringLiteral("Opzione non valida: \"%1\".").arg(echoed(option)));
-        *value = args.at(i + 1);
-    }
+    if (const std::optional<int> usage = readOptionValues(args, 0,
+                                                          {{QLatin1String("--anno"), &yearText},
+                                                           {QLatin1String("--party"), &party},
+                                                           {QLatin1String("--code"), &code}}))
+        return *usage;
     if (yearText.isEmpty())
         return usageError(QStringLiteral("Indicare l'anno con --anno AAAA."));
     const std::optional<int> year = charts::yearOf(yearText);
     if (!year)
         return usageError(
             QStringLiteral("Anno non valido: \"%1\" (indicare quattro cifre, AAAA).").arg(echoed(yearText)));
-    if (pdfFile && pdfFile->isEmpty())
-        return usageError(QStringLiteral("Indicare il file dopo --pdf."));
     // From a terminal there is no selection window to say which register a filter is for: it applies to both.
     charts::YearQuery query;
     query.year = *year;
