@@ -71,6 +71,7 @@ private slots:
     void signedFiles_data();
     void signedFiles();
     void importsCardsAndEntries();
+    void folderListsItsInvoiceFiles();
     void importingTwiceAddsNothing();
     void batchReadOnSeveralThreadsAsOneByOne();
     void fileNamingNeitherSideIsRefused();
@@ -198,6 +199,16 @@ void InvoiceTest::signedFiles() {
         QVERIFY(std::holds_alternative<Refused>(result));
         QCOMPARE(std::get<Refused>(result).reason, reason);
     }
+}
+
+// A folder gives its .xml and .p7m files in name order, whatever the case of their extension, and nothing else.
+void InvoiceTest::folderListsItsInvoiceFiles() {
+    test::TempFolder tmp;
+    QDir().mkpath(tmp.path(QStringLiteral("in/sotto.xml")));
+    for (const char* name : {"b.P7m", "a.Xml", "c.txt", "d.xml.bak", "e.XML"})
+        tmp.write(QStringLiteral("in/") + QLatin1String(name), QByteArray("x"));
+    const QString in = tmp.path(QStringLiteral("in/"));
+    QCOMPARE(invoiceFiles({tmp.path(QStringLiteral("in"))}), (QStringList{in + "a.Xml", in + "b.P7m", in + "e.XML"}));
 }
 
 // A sale and a purchase, two invoices of a private person in one file, a credit note: entries and cards as a

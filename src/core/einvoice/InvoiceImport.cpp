@@ -75,6 +75,11 @@ QString InvoiceOutcome::line() const {
     return QStringLiteral("%1\trifiutata\t%2").arg(where, printable(reason));
 }
 
+bool hasInvoiceExtension(const QString& name) {
+    return name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".p7m"), Qt::CaseInsensitive);
+}
+
 QStringList invoiceFiles(const QStringList& paths) {
     QStringList files;
     for (const QString& path : paths) {
@@ -84,10 +89,9 @@ QStringList invoiceFiles(const QStringList& paths) {
             continue;
         }
         const QDir dir(path);
-        for (const QString& name : dir.entryList(
-                 {QStringLiteral("*.xml"), QStringLiteral("*.XML"), QStringLiteral("*.p7m"), QStringLiteral("*.P7M")},
-                 QDir::Files, QDir::Name))
-            files.append(dir.filePath(name));
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+            if (hasInvoiceExtension(name))
+                files.append(dir.filePath(name));
     }
     return files;
 }

@@ -38,6 +38,8 @@ struct InvoiceOutcome {
     QString line() const;
 };
 
+// Whether a file's name says it is an e-invoice: .xml, or .p7m for a signed one, in any case of letters.
+bool hasInvoiceExtension(const QString& name);
 // The .xml and .p7m files of the paths: a file as it is, a folder's such files in name order (not its
 // subfolders).
 QStringList invoiceFiles(const QStringList& paths);

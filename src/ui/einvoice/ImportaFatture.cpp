@@ -324,8 +324,7 @@ void importInvoices(AppContext& ctx, QWidget* owner, const QStringList& paths) {
     // Of what is dropped, only what looks like an invoice: a file manager's selection may hold anything.
     QStringList files;
     for (const QString& file : einvoice::invoiceFiles(paths))
-        if (file.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
-            file.endsWith(QLatin1String(".p7m"), Qt::CaseInsensitive))
+        if (einvoice::hasInvoiceExtension(file))
             files.append(file);
     if (files.isEmpty()) {
         const QStringList empty = einvoice::emptyFolders(paths);
