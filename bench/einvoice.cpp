@@ -1,7 +1,7 @@
 // How the import of e-invoices compares with only parsing the same files, how its memory grows from 100 to 1,000
 // files, and that another program's unwritten data on the disk does not slow it (it syncs only its own files).
 #include "core/archive/Archive.h"
-#include "core/einvoice/ImportRun.h"
+#include "core/incoming/ImportRun.h"
 #include "generator/InvoiceGenerator.h"
 #include "support/Measure.h"
 

@@ -1,12 +1,12 @@
 // The import window importing 3,000 e-invoices beside it, against tallivo-cli fatture on the same files: how long
 // each takes, and the longest the window goes without handling its events (a timer that should tick every 10 ms
 // tells the gaps).
-#include "core/einvoice/Identity.h"
-#include "core/einvoice/InvoiceImport.h"
+#include "core/incoming/Identity.h"
+#include "core/incoming/InvoiceImport.h"
 #include "generator/InvoiceGenerator.h"
 #include "support/Measure.h"
+#include "ui/base/Platform.h"
 #include "ui/einvoice/ImportaFatture.h"
-#include "ui/shell/Platform.h"
 
 #include "support/WindowMain.h"
 

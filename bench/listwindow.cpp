@@ -3,7 +3,7 @@
 // handling its events (a timer that should tick every 10 ms tells the gaps).
 #include "ui/lists/ListWindow.h"
 #include "generator/ArchiveGenerator.h"
-#include "ui/shell/Platform.h"
+#include "ui/base/Platform.h"
 
 #include "support/WindowMain.h"
 

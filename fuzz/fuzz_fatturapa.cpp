@@ -1,6 +1,6 @@
 // A FatturaPA file from outside, plain or signed: read whole as the import reads it, every invoice mapped, and
 // laid out on the pages a person reads it on.
-#include "core/einvoice/InvoiceDocument.h"
+#include "core/fatturapa/InvoiceDocument.h"
 #include "core/printing/InvoicePrint.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // A signed file (.p7m) from outside: its content taken out, DER or base64, and its envelopes opened one inside
 // the other.
-#include "core/einvoice/SignedFile.h"
+#include "core/fatturapa/SignedFile.h"
 
 using namespace tallivo;
 

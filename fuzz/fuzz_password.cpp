@@ -1,6 +1,6 @@
 // The password store as found on disk: the INI text read, a key changed and written back, the value unscrambled.
+#include "core/base/IniFile.h"
 #include "core/shell/Crypt.h"
-#include "core/shell/IniFile.h"
 
 using namespace tallivo;
 

@@ -2,12 +2,12 @@
 #include "core/base/Interrupts.h"
 #include "core/base/Log.h"
 #include "core/shell/Installation.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/Platform.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/Backups.h"
 #include "ui/shell/PasswordLook.h"
-#include "ui/shell/Platform.h"
 #include "ui/shell/WindowRegistry.h"
-#include "ui/widgets/Conventions.h"
 
 #include <QFileInfo>
 #include <QLibraryInfo>

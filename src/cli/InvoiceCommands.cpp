@@ -1,9 +1,9 @@
 #include "cli/Cli.h"
 #include "core/archive/ArchiveError.h"
 #include "core/base/InputFile.h"
-#include "core/einvoice/Business.h"
-#include "core/einvoice/ImportRun.h"
-#include "core/einvoice/InvoiceImport.h"
+#include "core/incoming/ImportRun.h"
+#include "core/incoming/InvoiceImport.h"
+#include "core/issuing/Business.h"
 
 namespace tallivo::cli {
 namespace {

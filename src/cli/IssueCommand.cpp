@@ -1,8 +1,8 @@
 #include "cli/Cli.h"
 #include "core/base/DateText.h"
 #include "core/base/InputFile.h"
-#include "core/einvoice/InvoiceChecks.h"
-#include "core/einvoice/Issuing.h"
+#include "core/issuing/InvoiceChecks.h"
+#include "core/issuing/Issuing.h"
 
 #include <QDate>
 

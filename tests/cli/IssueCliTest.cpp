@@ -1,5 +1,5 @@
 #include "core/archive/BatchJournal.h"
-#include "core/einvoice/Business.h"
+#include "core/issuing/Business.h"
 #include "support/IssueFixture.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"

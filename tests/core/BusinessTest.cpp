@@ -1,5 +1,5 @@
-#include "core/einvoice/Business.h"
-#include "core/einvoice/OutgoingText.h"
+#include "core/issuing/Business.h"
+#include "core/fatturapa/OutgoingText.h"
 #include "support/IssueFixture.h"
 
 #include <QtTest>

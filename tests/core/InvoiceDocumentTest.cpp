@@ -1,8 +1,8 @@
 // An invoice as a person reads it: the whole document read from the file, its codes in words, its pages, and the
 // files embedded in it saved where the user says.
-#include "core/einvoice/InvoiceDocument.h"
-#include "core/einvoice/CodeLists.h"
-#include "core/einvoice/EmbeddedFiles.h"
+#include "core/fatturapa/InvoiceDocument.h"
+#include "core/fatturapa/CodeLists.h"
+#include "core/fatturapa/EmbeddedFiles.h"
 #include "core/printing/InvoicePrint.h"
 #include "support/PdfText.h"
 #include "support/Schema.h"

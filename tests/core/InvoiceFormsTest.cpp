@@ -1,8 +1,8 @@
 // The reader takes every lexical form the FatturaPA schema allows for each element, and says why it refuses the
 // forms the schema refuses. Every form claimed here is first put to xmllint against the shared schema.
-#include "core/einvoice/InvoiceDocument.h"
-#include "core/einvoice/InvoiceReader.h"
-#include "core/einvoice/SchemaTypes.h"
+#include "core/fatturapa/InvoiceDocument.h"
+#include "core/fatturapa/InvoiceReader.h"
+#include "core/fatturapa/SchemaTypes.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "core/archive/RecordActions.h"
 #include "core/attachments/Attachments.h"
-#include "core/einvoice/ImportRun.h"
+#include "core/incoming/ImportRun.h"
 #include "support/TempFolder.h"
 
 #include <QtTest>

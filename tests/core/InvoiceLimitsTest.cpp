@@ -1,6 +1,6 @@
 // Hostile files: what would keep the XML reader busy for minutes is refused before it starts, and signature
 // envelopes are opened only so deep.
-#include "core/einvoice/InvoiceReader.h"
+#include "core/fatturapa/InvoiceReader.h"
 #include "support/SignedFile.h"
 #include "support/TempFolder.h"
 

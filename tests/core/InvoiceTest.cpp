@@ -1,8 +1,9 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
-#include "core/einvoice/InvoiceImport.h"
-#include "core/einvoice/InvoiceReader.h"
-#include "core/einvoice/InvoiceRecords.h"
+#include "core/base/Text.h"
+#include "core/fatturapa/InvoiceReader.h"
+#include "core/incoming/InvoiceImport.h"
+#include "core/incoming/InvoiceRecords.h"
 #include "support/SignedFile.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "core/einvoice/OutgoingInvoice.h"
+#include "core/issuing/OutgoingInvoice.h"
 #include "support/IssueFixture.h"
 
 #include <QtTest>

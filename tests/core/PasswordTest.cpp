@@ -1,5 +1,5 @@
+#include "core/base/IniFile.h"
 #include "core/shell/Crypt.h"
-#include "core/shell/IniFile.h"
 #include "core/shell/PasswordStore.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/archive/Record.h"
-#include "core/einvoice/Business.h"
+#include "core/issuing/Business.h"
 #include "support/TempFolder.h"
 
 #include <QByteArray>

@@ -8,7 +8,7 @@
 
 namespace tallivo::test {
 
-// The FatturaPA schema where it is shared beside the project: ../shared/fatturapa from the project's root.
+// The project's own copy of the FatturaPA schema: resources/schemas.
 QString schemaFolder();
 QString schemaFile();
 

@@ -1,10 +1,10 @@
 #include "core/archive/RecordActions.h"
 #include "support/ui/TestApp.h"
 #include "ui/attachments/AllegaCartella.h"
+#include "ui/base/PictureButton.h"
 #include "ui/contacts/Clienti.h"
 #include "ui/contacts/Fornitori.h"
 #include "ui/registers/Registro.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "ContactCardFixture.h"
 
+#include "ui/base/PictureButton.h"
 #include "ui/shell/Backups.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <csignal>
 #include <sys/resource.h>

@@ -2,9 +2,9 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
 #include "support/ui/TestApp.h"
+#include "ui/base/PictureButton.h"
 #include "ui/contacts/Clienti.h"
 #include "ui/registers/Registro.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QLabel>
 #include <QStandardPaths>

@@ -1,13 +1,13 @@
 #include "core/archive/RecordActions.h"
-#include "core/einvoice/Identity.h"
+#include "core/incoming/Identity.h"
 #include "support/ui/TestApp.h"
+#include "ui/base/PictureButton.h"
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/ImportaFatture.h"
 #include "ui/registers/OperationCard.h"
 #include "ui/registers/RegPagamenti.h"
 #include "ui/registers/Registro.h"
 #include "ui/shell/Avvio.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QAction>
 #include <QLabel>

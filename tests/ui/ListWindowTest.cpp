@@ -4,11 +4,11 @@
 #include "core/rules/SaveRules.h"
 #include "support/PdfText.h"
 #include "support/ui/TestApp.h"
+#include "ui/base/PictureButton.h"
 #include "ui/contacts/Clienti.h"
 #include "ui/contacts/Fornitori.h"
 #include "ui/registers/RegPagamenti.h"
 #include "ui/registers/Registro.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "core/shell/ShellOpen.h"
 #include "support/ui/TestApp.h"
+#include "ui/base/PictureButton.h"
+#include "ui/help/Guida.h"
 #include "ui/shell/Avvio.h"
-#include "ui/shell/Guida.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

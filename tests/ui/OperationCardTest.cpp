@@ -1,10 +1,10 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
 #include "support/ui/TestApp.h"
+#include "ui/base/PictureButton.h"
 #include "ui/registers/Calendario.h"
 #include "ui/registers/RegPagamenti.h"
 #include "ui/registers/Registro.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

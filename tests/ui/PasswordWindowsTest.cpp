@@ -2,10 +2,10 @@
 #include "core/shell/Crypt.h"
 #include "core/shell/PasswordStore.h"
 #include "support/ui/TestApp.h"
+#include "ui/base/PictureButton.h"
+#include "ui/base/WorkspaceWindow.h"
 #include "ui/shell/CambiaPassword.h"
 #include "ui/shell/Password.h"
-#include "ui/widgets/PictureButton.h"
-#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QDir>
 #include <QLineEdit>

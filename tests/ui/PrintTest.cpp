@@ -1,12 +1,12 @@
 #include "ContactCardFixture.h"
 #include "core/printing/ListReports.h"
 #include "support/PdfText.h"
-#include "ui/printing/OperationPrint.h"
-#include "ui/printing/PrintBeside.h"
+#include "ui/base/PictureButton.h"
+#include "ui/base/PrintBeside.h"
 #include "ui/printing/ReportPreview.h"
+#include "ui/registers/OperationPrint.h"
 #include "ui/registers/RegPagamenti.h"
 #include "ui/registers/Registro.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QAction>
 #include <QPdfWriter>

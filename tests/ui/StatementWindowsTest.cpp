@@ -3,6 +3,7 @@
 #include "core/rules/SaveRules.h"
 #include "support/PdfText.h"
 #include "support/ui/TestApp.h"
+#include "ui/base/PictureButton.h"
 #include "ui/contacts/Clienti.h"
 #include "ui/lists/ListWindow.h"
 #include "ui/registers/Calendario.h"
@@ -11,7 +12,6 @@
 #include "ui/shell/Password.h"
 #include "ui/statements/StatementMenu.h"
 #include "ui/statements/StatementView.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

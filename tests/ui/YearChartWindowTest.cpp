@@ -3,11 +3,11 @@
 #include "support/Operations.h"
 #include "support/PdfText.h"
 #include "support/ui/TestApp.h"
+#include "ui/base/PictureButton.h"
 #include "ui/charts/Andamento.h"
 #include "ui/charts/YearChart.h"
-#include "ui/shell/Guida.h"
+#include "ui/help/Guida.h"
 #include "ui/statements/StatementMenu.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QBarSeries>
 #include <QBarSet>

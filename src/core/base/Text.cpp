@@ -31,4 +31,14 @@ bool isDigitsOnly(const QString& text) {
     return true;
 }
 
+QString fittedText(const QString& text, int capacity) {
+    const QString t = trimmed(text);
+    if (capacity <= 0)
+        return {};
+    if (t.size() <= capacity)
+        return t;
+    const qsizetype blank = t.left(capacity + 1).lastIndexOf(QLatin1Char(' '));
+    return trimmed(blank > 0 ? t.left(blank) : t.left(capacity));
+}
+
 } // namespace tallivo

@@ -13,4 +13,8 @@ QString upperAZ(const QString& text);
 // True when the text is not empty and made only of the digits 0 to 9.
 bool isDigitsOnly(const QString& text);
 
+// "Rossi Mario e altri": a text trimmed and cut to `capacity` characters at the last blank that fits (or hard,
+// when one word is longer than the field).
+QString fittedText(const QString& text, int capacity);
+
 } // namespace tallivo

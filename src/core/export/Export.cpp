@@ -1,9 +1,9 @@
 #include "core/export/Export.h"
 
+#include "core/base/IniFile.h"
 #include "core/base/InputFile.h"
 #include "core/export/HtmlSheet.h"
 #include "core/export/XlsxSheet.h"
-#include "core/shell/IniFile.h"
 
 #include <QLocale>
 

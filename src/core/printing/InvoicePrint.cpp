@@ -1,7 +1,7 @@
 #include "core/printing/InvoicePrint.h"
 
 #include "core/base/DateText.h"
-#include "core/einvoice/CodeLists.h"
+#include "core/fatturapa/CodeLists.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/einvoice/InvoiceDocument.h"
+#include "core/fatturapa/InvoiceDocument.h"
 #include "core/report/Report.h"
 
 #include <QString>

@@ -4,10 +4,10 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RestoreJournal.h"
+#include "core/base/IniFile.h"
 #include "core/base/InputFile.h"
 #include "core/base/Text.h"
 #include "core/shell/Crypt.h"
-#include "core/shell/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,15 +2,13 @@
 
 #include "core/attachments/Attachments.h"
 #include "core/base/Text.h"
-#include "ui/cards/SectionedCard.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/shell/WindowRegistry.h"
-#include "ui/widgets/Banner.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/PictureButton.h"
-#include "ui/widgets/SvgPicture.h"
+#include "ui/base/Banner.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
+#include "ui/base/PictureButton.h"
+#include "ui/base/SvgPicture.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -28,20 +26,6 @@ QLabel* label(const QString& name, const QString& text, QRect geometry, QWidget*
     l->setGeometry(geometry);
     l->setWordWrap(true);
     return l;
-}
-
-// The card window a tag names.
-SectionedCard* cardOf(WindowRegistry* windows, const QString& tag) {
-    static const std::pair<const char*, const char*> cards[] = {{"clienti", "TfrmClienti"},
-                                                                {"fornitori", "TfrmFornitori"},
-                                                                {"registro", "TfrmRegistro"},
-                                                                {"regpagamenti", "TfrmRegPagamenti"}};
-    if (!windows)
-        return nullptr;
-    for (const auto& [t, window] : cards)
-        if (tag == QLatin1String(t))
-            return dynamic_cast<SectionedCard*>(windows->byName(QLatin1String(window)));
-    return nullptr;
 }
 
 } // namespace
@@ -134,14 +118,7 @@ void TfrmAllegaCartella::btnApriClick(int slot) {
 }
 
 void TfrmAllegaCartella::btnApplicaClick() {
-    if (SectionedCard* card = cardOf(m_ctx.windows, trimmed(lblMemory->text()))) {
-        QLabel* files[] = {card->lblFile01, card->lblFile02, card->lblFile03};
-        QLabel* descriptions[] = {card->lblDesc01, card->lblDesc02, card->lblDesc03};
-        for (int n = 0; n < 3; ++n) {
-            files[n]->setText(trimmed(txtFile[n]->text()));
-            descriptions[n]->setText(trimmed(txtDesc[n]->text()));
-        }
-    }
+    // The card that opened the window takes the slots back once accepted.
     accept();
 }
 

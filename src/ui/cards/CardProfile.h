@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/archive/Archive.h"
-#include "ui/shell/Platform.h"
-#include "ui/widgets/InputRules.h"
+#include "ui/base/InputRules.h"
+#include "ui/base/Platform.h"
 
 #include <QColor>
 #include <QString>

@@ -4,14 +4,14 @@
 #include "core/base/Text.h"
 #include "core/rules/SaveRules.h"
 #include "ui/attachments/AllegaCartella.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/shell/Guida.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/FocusFrame.h"
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/PictureButton.h"
-#include "ui/widgets/StatusLine.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/FocusFrame.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
+#include "ui/base/PictureButton.h"
+#include "ui/base/StatusLine.h"
+#include "ui/help/Guida.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -517,6 +517,12 @@ void SectionedCard::cmdFileClick() {
         window.txtDesc[n]->setText(trimmed(descriptions[n]->text()));
     }
     m_ctx.platform.runModal(window);
+    if (window.result() != QDialog::Accepted)
+        return;
+    for (int n = 0; n < 3; ++n) {
+        files[n]->setText(trimmed(window.txtFile[n]->text()));
+        descriptions[n]->setText(trimmed(window.txtDesc[n]->text()));
+    }
 }
 
 void SectionedCard::cmdEsciClick() {

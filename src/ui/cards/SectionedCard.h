@@ -3,8 +3,8 @@
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
 #include "core/printing/CardReports.h"
+#include "ui/base/WorkspaceWindow.h"
 #include "ui/cards/CardProfile.h"
-#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QHash>
 
@@ -36,6 +36,12 @@ public:
     // Puts a record just read into the card as stored card `number` (the lists hand their pick over
     // this way too).
     void showRecord(const Record& record, qint64 number);
+    // Copies a party picked in a contact search (its name and codice fiscale, nothing else) into a card that
+    // names a party; a party's own card has none to take.
+    virtual void takeParty(const QString& name, const QString& codiceFiscale) {
+        Q_UNUSED(name);
+        Q_UNUSED(codiceFiscale);
+    }
     // The record that saving the card would write, before the save rules.
     Record fillRecord() const;
     // What the card shows, control by control, as its prints take it.

@@ -2,7 +2,7 @@
 
 #include "core/charts/YearFigures.h"
 #include "core/report/Report.h"
-#include "ui/shell/AppContext.h"
+#include "ui/base/AppContext.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #include "ui/contacts/ContactCard.h"
 
+#include "ui/base/EnterChain.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/PictureButton.h"
 #include "ui/export/ExportWindow.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/widgets/EnterChain.h"
-#include "ui/widgets/PictureButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "ui/contacts/ContactCard.h"
 
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
 
 namespace tallivo {
 namespace {

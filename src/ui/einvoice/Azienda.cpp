@@ -1,10 +1,10 @@
 #include "ui/einvoice/Azienda.h"
 
 #include "core/archive/ArchiveError.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/Palette.h"
 #include "ui/einvoice/FormParts.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/Palette.h"
 
 #include <QComboBox>
 #include <QLabel>

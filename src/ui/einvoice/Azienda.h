@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/einvoice/Business.h"
-#include "ui/shell/AppContext.h"
-#include "ui/widgets/FixedDialog.h"
+#include "core/issuing/Business.h"
+#include "ui/base/AppContext.h"
+#include "ui/base/FixedDialog.h"
 
 #include <QLatin1StringView>
 

@@ -3,16 +3,16 @@
 #include "core/archive/RecordActions.h"
 #include "core/base/DateText.h"
 #include "core/base/Text.h"
-#include "core/einvoice/InvoiceChecks.h"
+#include "core/issuing/InvoiceChecks.h"
 #include "core/rules/SaveRules.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Windows.h"
 #include "ui/cards/SectionedCard.h"
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/FatturaView.h"
 #include "ui/einvoice/FormParts.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/shell/WindowRegistry.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/Palette.h"
 
 #include <QComboBox>
 #include <QHeaderView>

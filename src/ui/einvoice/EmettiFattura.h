@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/archive/Record.h"
-#include "core/einvoice/Issuing.h"
-#include "ui/shell/AppContext.h"
-#include "ui/widgets/FixedDialog.h"
+#include "core/issuing/Issuing.h"
+#include "ui/base/AppContext.h"
+#include "ui/base/FixedDialog.h"
 
 #include <optional>
 #include <vector>

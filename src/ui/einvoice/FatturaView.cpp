@@ -1,7 +1,7 @@
 #include "ui/einvoice/FatturaView.h"
 
 #include "core/base/InputFile.h"
-#include "core/einvoice/EmbeddedFiles.h"
+#include "core/fatturapa/EmbeddedFiles.h"
 #include "core/printing/InvoicePrint.h"
 #include "ui/printing/ReportPreview.h"
 

@@ -1,9 +1,9 @@
 #include "ui/einvoice/FormParts.h"
 
-#include "ui/widgets/Banner.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
+#include "ui/base/Banner.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
 
 #include <QComboBox>
 #include <QDialog>

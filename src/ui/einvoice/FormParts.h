@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/einvoice/CodeLists.h"
-#include "ui/widgets/InputRules.h"
+#include "core/fatturapa/CodeLists.h"
+#include "ui/base/InputRules.h"
 
 #include <QRect>
 #include <QString>

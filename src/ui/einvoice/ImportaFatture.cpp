@@ -3,16 +3,16 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
 #include "core/attachments/Attachments.h"
+#include "ui/base/Banner.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
+#include "ui/base/Windows.h"
+#include "ui/base/WorkspaceWindow.h"
 #include "ui/cards/SectionedCard.h"
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/FatturaView.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/shell/WindowRegistry.h"
-#include "ui/widgets/Banner.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/einvoice/ImportRun.h"
-#include "core/einvoice/InvoiceImport.h"
-#include "ui/shell/AppContext.h"
-#include "ui/widgets/FixedDialog.h"
+#include "core/incoming/ImportRun.h"
+#include "core/incoming/InvoiceImport.h"
+#include "ui/base/AppContext.h"
+#include "ui/base/FixedDialog.h"
 
 #include <QAbstractTableModel>
 

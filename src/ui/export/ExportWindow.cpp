@@ -1,15 +1,15 @@
 #include "ui/export/ExportWindow.h"
 
 #include "core/archive/ArchiveError.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/shell/Guida.h"
-#include "ui/widgets/Banner.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/LongWork.h"
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/PictureButton.h"
-#include "ui/widgets/StatusLine.h"
+#include "ui/base/Banner.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/LongWork.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
+#include "ui/base/PictureButton.h"
+#include "ui/base/StatusLine.h"
+#include "ui/help/Guida.h"
 
 #include <QHeaderView>
 #include <QLabel>

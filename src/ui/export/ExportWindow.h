@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/export/Export.h"
-#include "ui/shell/AppContext.h"
-#include "ui/widgets/FixedDialog.h"
+#include "ui/base/AppContext.h"
+#include "ui/base/FixedDialog.h"
 
 #include <QAbstractTableModel>
 

@@ -1,23 +1,23 @@
 #include "ui/lists/ListWindow.h"
 
-#include "ui/printing/PrintBeside.h"
+#include "ui/base/PrintBeside.h"
 
 #include "core/printing/ListReports.h"
 
 #include "core/archive/ArchiveError.h"
 #include "core/base/Text.h"
 #include "core/report/Report.h"
-#include "ui/registers/OperationCard.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/shell/WindowRegistry.h"
-#include "ui/widgets/Banner.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/EnterChain.h"
-#include "ui/widgets/FocusFrame.h"
-#include "ui/widgets/LongWork.h"
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/SvgPicture.h"
+#include "ui/base/Banner.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/EnterChain.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/FocusFrame.h"
+#include "ui/base/LongWork.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
+#include "ui/base/SvgPicture.h"
+#include "ui/base/Windows.h"
+#include "ui/cards/SectionedCard.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -286,7 +286,7 @@ void ListWindow::lstRecordsDoubleClick(int row) {
         if (h.tag != tag && !h.tag.isEmpty())
             continue;
         if (h.partyOnly) {
-            if (auto* card = dynamic_cast<OperationCard*>(m_ctx.windows->byName(h.window)))
+            if (auto* card = dynamic_cast<SectionedCard*>(m_ctx.windows->byName(h.window)))
                 card->takeParty(record->text(h.nameField), record->text(u"CodFisc"));
         } else if (auto* card = dynamic_cast<SectionedCard*>(m_ctx.windows->byName(h.window))) {
             card->showRecord(*record, entry.number);

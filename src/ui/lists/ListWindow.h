@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/lists/Lists.h"
+#include "ui/base/AppContext.h"
+#include "ui/base/FixedDialog.h"
 #include "ui/lists/LineModel.h"
 #include "ui/lists/ListProfile.h"
-#include "ui/shell/AppContext.h"
-#include "ui/widgets/FixedDialog.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ui/printing/ReportPreview.h"
 
-#include "ui/shell/ErrorReport.h"
+#include "ui/base/ErrorReport.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/report/Report.h"
-#include "ui/shell/AppContext.h"
+#include "ui/base/AppContext.h"
 
 #include <QDialog>
 #include <QPrinter>

@@ -1,13 +1,13 @@
 #include "ui/registers/Calendario.h"
 
 #include "core/base/DateText.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
+#include "ui/base/Windows.h"
 #include "ui/registers/RegPagamenti.h"
 #include "ui/registers/Registro.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/shell/WindowRegistry.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -18,7 +18,7 @@ namespace tallivo {
 namespace {
 
 // The date field a tag names, on its card's single instance; null for a tag the picker does not know.
-QLineEdit* targetField(WindowRegistry* windows, const QString& tag) {
+QLineEdit* targetField(Windows* windows, const QString& tag) {
     if (!windows)
         return nullptr;
     OperationCard* receipts = windows->get<TfrmRegistro>();

@@ -7,15 +7,15 @@
 
 #include "core/attachments/Attachments.h"
 #include "core/base/DateText.h"
-#include "core/einvoice/InvoiceReader.h"
+#include "core/fatturapa/InvoiceReader.h"
 #include "core/rules/Amounts.h"
+#include "ui/base/EnterChain.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/PictureButton.h"
 #include "ui/export/ExportWindow.h"
 #include "ui/lists/ListWindow.h"
-#include "ui/printing/OperationPrint.h"
 #include "ui/registers/Calendario.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/widgets/EnterChain.h"
-#include "ui/widgets/PictureButton.h"
+#include "ui/registers/OperationPrint.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -21,8 +21,7 @@ public:
 
     const OperationProfile& profile() const { return m_profile; }
 
-    // Copies a party picked in a contact search: its name and codice fiscale, nothing else.
-    void takeParty(const QString& name, const QString& codiceFiscale);
+    void takeParty(const QString& name, const QString& codiceFiscale) override;
 
     QLineEdit *txtNumDoc, *txtDataDoc, *txtParty, *txtCodFisc, *txtData, *txtCodice, *txtTipologia, *txtServizi,
         *txtDettagli, *txtDovuto, *txtAcconto, *txtSaldo, *txtNote;

@@ -1,8 +1,8 @@
 #include "ui/registers/OperationCard.h"
 
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/PictureButton.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
+#include "ui/base/PictureButton.h"
 
 namespace tallivo {
 namespace {

@@ -1,8 +1,8 @@
 #include "ui/shell/Application.h"
 
-#include "ui/shell/ErrorReport.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/Platform.h"
 #include "ui/shell/PasswordLook.h"
-#include "ui/shell/Platform.h"
 
 #include <QWidget>
 

@@ -3,15 +3,15 @@
 #include "ui/einvoice/ImportaFatture.h"
 
 #include "core/shell/ShellOpen.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/shell/Guida.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/Panel.h"
+#include "ui/base/PictureButton.h"
+#include "ui/base/SvgPicture.h"
+#include "ui/help/Guida.h"
 #include "ui/shell/Info.h"
 #include "ui/shell/Splash.h"
 #include "ui/shell/WindowRegistry.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/PictureButton.h"
-#include "ui/widgets/SvgPicture.h"
 
 #include <QAbstractButton>
 #include <QPainter>

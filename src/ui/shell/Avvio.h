@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/WorkspaceWindow.h"
+#include "ui/base/WorkspaceWindow.h"
 
 #include <QList>
 

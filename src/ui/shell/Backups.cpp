@@ -1,8 +1,8 @@
 #include "ui/shell/Backups.h"
 
 #include "core/backup/Backup.h"
-#include "ui/shell/AppContext.h"
-#include "ui/widgets/LongWork.h"
+#include "ui/base/AppContext.h"
+#include "ui/base/LongWork.h"
 
 #include <QApplication>
 #include <QThread>

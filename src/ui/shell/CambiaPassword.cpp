@@ -4,10 +4,10 @@
 
 #include "core/base/Text.h"
 #include "core/shell/PasswordStore.h"
-#include "ui/shell/ErrorReport.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/EnterChain.h"
+#include "ui/base/ErrorReport.h"
 #include "ui/shell/PasswordLook.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/EnterChain.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/shell/AppContext.h"
-#include "ui/widgets/FixedDialog.h"
+#include "ui/base/AppContext.h"
+#include "ui/base/FixedDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -3,14 +3,14 @@
 #include "core/archive/ArchiveError.h"
 #include "core/base/Text.h"
 #include "core/shell/PasswordStore.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/PictureButton.h"
+#include "ui/base/SvgPicture.h"
+#include "ui/base/WorkspaceWindow.h"
 #include "ui/shell/CambiaPassword.h"
-#include "ui/shell/ErrorReport.h"
 #include "ui/shell/PasswordLook.h"
 #include "ui/shell/WindowRegistry.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/PictureButton.h"
-#include "ui/widgets/SvgPicture.h"
-#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>

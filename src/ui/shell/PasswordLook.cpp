@@ -1,9 +1,9 @@
 #include "ui/shell/PasswordLook.h"
 
+#include "ui/base/Conventions.h"
+#include "ui/base/FocusFrame.h"
+#include "ui/base/SvgPicture.h"
 #include "ui/shell/Application.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/FocusFrame.h"
-#include "ui/widgets/SvgPicture.h"
 
 #include <QImage>
 #include <QLineEdit>

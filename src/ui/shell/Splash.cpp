@@ -1,12 +1,12 @@
 #include "ui/shell/Splash.h"
 
 #include "core/shell/ShellOpen.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/LinkPicture.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/PictureButton.h"
-#include "ui/widgets/SvgPicture.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/LinkPicture.h"
+#include "ui/base/Panel.h"
+#include "ui/base/PictureButton.h"
+#include "ui/base/SvgPicture.h"
 
 #include <QPushButton>
 

@@ -1,5 +1,6 @@
 #include "ui/shell/WindowRegistry.h"
 
+#include "ui/base/WorkspaceWindow.h"
 #include "ui/contacts/Clienti.h"
 #include "ui/contacts/Fornitori.h"
 #include "ui/registers/RegPagamenti.h"
@@ -7,7 +8,6 @@
 #include "ui/shell/Avvio.h"
 #include "ui/shell/Password.h"
 #include "ui/statements/StatementMenu.h"
-#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,13 +18,7 @@
 
 namespace tallivo {
 
-WindowRegistry::WindowRegistry(AppContext& ctx) : m_ctx(ctx) {}
-
-WindowRegistry::~WindowRegistry() {
-    // Destroy in reverse order of creation, as the windows were made.
-    while (!m_windows.empty())
-        m_windows.pop_back();
-}
+WindowRegistry::WindowRegistry(AppContext& ctx) : Windows(ctx.platform), m_ctx(ctx) {}
 
 template <class T> T* WindowRegistry::add() {
     auto window = std::make_unique<T>(m_ctx);
@@ -57,15 +51,6 @@ void WindowRegistry::createAll() {
 
 void WindowRegistry::complete() {
     createAll();
-}
-
-WorkspaceWindow* WindowRegistry::byName(const QString& className) {
-    complete();
-    for (const auto& w : m_windows)
-        if (w->objectName() == className)
-            if (auto* ws = dynamic_cast<WorkspaceWindow*>(w.get()))
-                return ws;
-    return nullptr;
 }
 
 namespace {
@@ -110,23 +95,6 @@ void WindowRegistry::start() {
         createAll();
     });
     m_login->show();
-}
-
-void WindowRegistry::open(WorkspaceWindow* target, QWidget* from) {
-    target->prepare();
-    target->showMaximized();
-    target->raise();
-    target->activateWindow();
-    if (from && from != target)
-        from->hide();
-}
-
-void WindowRegistry::closed(WorkspaceWindow* window) {
-    if (window == m_menu || !m_menu) {
-        m_ctx.platform.quit();
-        return;
-    }
-    open(m_menu, window);
 }
 
 } // namespace tallivo

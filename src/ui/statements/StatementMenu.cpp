@@ -3,15 +3,15 @@
 #include "core/base/Text.h"
 #include "core/charts/YearFigures.h"
 #include "core/statements/Statement.h"
+#include "ui/base/Banner.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/DigitKeys.h"
+#include "ui/base/EnterChain.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
 #include "ui/charts/Andamento.h"
-#include "ui/shell/ErrorReport.h"
 #include "ui/statements/StatementView.h"
-#include "ui/widgets/Banner.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/DigitKeys.h"
-#include "ui/widgets/EnterChain.h"
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

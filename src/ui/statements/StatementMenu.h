@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/base/WorkspaceWindow.h"
 #include "ui/statements/StatementProfile.h"
-#include "ui/widgets/WorkspaceWindow.h"
 
 class QComboBox;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "ui/statements/StatementProfile.h"
 
-#include "ui/widgets/Palette.h"
+#include "ui/base/Palette.h"
 
 namespace tallivo {
 

@@ -4,17 +4,17 @@
 
 #include "core/base/Text.h"
 #include "core/report/Report.h"
+#include "ui/base/Banner.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/ErrorReport.h"
+#include "ui/base/LongWork.h"
+#include "ui/base/Palette.h"
+#include "ui/base/Panel.h"
+#include "ui/base/PictureButton.h"
+#include "ui/base/PrintBeside.h"
+#include "ui/base/WorkspaceWindow.h"
+#include "ui/help/Guida.h"
 #include "ui/lists/LineModel.h"
-#include "ui/printing/PrintBeside.h"
-#include "ui/shell/ErrorReport.h"
-#include "ui/shell/Guida.h"
-#include "ui/widgets/Banner.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/LongWork.h"
-#include "ui/widgets/Palette.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/PictureButton.h"
-#include "ui/widgets/WorkspaceWindow.h"
 
 #include <QGridLayout>
 #include <QLabel>

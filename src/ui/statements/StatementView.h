@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/statements/Statement.h"
-#include "ui/shell/AppContext.h"
+#include "ui/base/AppContext.h"
 #include "ui/statements/StatementProfile.h"
 
 #include <QDialog>

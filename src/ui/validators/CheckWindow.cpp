@@ -1,13 +1,13 @@
 #include "ui/validators/CheckWindow.h"
 
-#include "ui/shell/ErrorReport.h"
-#include "ui/widgets/DigitKeys.h"
+#include "ui/base/DigitKeys.h"
+#include "ui/base/ErrorReport.h"
 
 #include "core/base/Text.h"
-#include "ui/widgets/Conventions.h"
-#include "ui/widgets/EnterChain.h"
-#include "ui/widgets/Panel.h"
-#include "ui/widgets/SvgPicture.h"
+#include "ui/base/Conventions.h"
+#include "ui/base/EnterChain.h"
+#include "ui/base/Panel.h"
+#include "ui/base/SvgPicture.h"
 
 #include <QKeyEvent>
 #include <QLabel>

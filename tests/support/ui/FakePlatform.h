@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/report/Report.h"
-#include "ui/shell/Platform.h"
+#include "ui/base/Platform.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "support/ui/TestApp.h"
 
-#include "ui/widgets/Conventions.h"
+#include "ui/base/Conventions.h"
 
 namespace tallivo::test {
 

@@ -2,7 +2,7 @@
 
 #include "support/TempFolder.h"
 #include "support/ui/FakePlatform.h"
-#include "ui/shell/AppContext.h"
+#include "ui/base/AppContext.h"
 #include "ui/shell/WindowRegistry.h"
 
 #include <QtTest>

@@ -1,0 +1,285 @@
+#include "core/issuing/Business.h"
+
+#include "core/archive/ArchiveError.h"
+#include "core/base/InputFile.h"
+#include "core/base/OutputFile.h"
+#include "core/fatturapa/CodeLists.h"
+#include "core/fatturapa/OutgoingText.h"
+#include "core/rules/Amounts.h"
+#include "core/validators/IbanCheck.h"
+
+#include <QRegularExpression>
+
+namespace tallivo::einvoice {
+namespace {
+
+constexpr qint64 kMaxBytes = 16 * 1024;
+constexpr QLatin1StringView kCounterKey("Progressivo");
+const QString kCounterDigits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+using B = Business;
+
+const BusinessField kFields[] = {
+    {&B::vat, QLatin1StringView("PartitaIva"), QLatin1StringView("--piva"), QStringLiteral("Partita IVA"),
+     QStringLiteral("la partita IVA dell'azienda")},
+    {&B::fiscalCode, QLatin1StringView("CodiceFiscale"), QLatin1StringView("--cf"), QStringLiteral("Codice fiscale"),
+     QStringLiteral("il codice fiscale dell'azienda")},
+    {&B::name, QLatin1StringView("Nome"), QLatin1StringView("--nome"), QStringLiteral("Denominazione"),
+     QStringLiteral("la denominazione dell'azienda")},
+    {&B::firstName, QLatin1StringView("NomeTitolare"), QLatin1StringView("--nome-titolare"),
+     QStringLiteral("Nome del titolare"), QStringLiteral("il nome del titolare")},
+    {&B::lastName, QLatin1StringView("CognomeTitolare"), QLatin1StringView("--cognome-titolare"),
+     QStringLiteral("Cognome del titolare"), QStringLiteral("il cognome del titolare")},
+    {&B::address, QLatin1StringView("Indirizzo"), QLatin1StringView("--indirizzo"), QStringLiteral("Indirizzo"),
+     QStringLiteral("l'indirizzo della sede")},
+    {&B::streetNumber, QLatin1StringView("NumeroCivico"), QLatin1StringView("--civico"),
+     QStringLiteral("Numero civico"), QStringLiteral("il numero civico della sede")},
+    {&B::postCode, QLatin1StringView("CAP"), QLatin1StringView("--cap"), QStringLiteral("CAP"),
+     QStringLiteral("il CAP della sede")},
+    {&B::town, QLatin1StringView("Comune"), QLatin1StringView("--comune"), QStringLiteral("Comune"),
+     QStringLiteral("il comune della sede")},
+    {&B::province, QLatin1StringView("Provincia"), QLatin1StringView("--provincia"), QStringLiteral("Provincia"),
+     QStringLiteral("la provincia della sede")},
+    {&B::regime, QLatin1StringView("RegimeFiscale"), QLatin1StringView("--regime"), QStringLiteral("Regime fiscale"),
+     QStringLiteral("il regime fiscale")},
+    {&B::reaOffice, QLatin1StringView("UfficioREA"), QLatin1StringView("--rea-ufficio"), QStringLiteral("Ufficio REA"),
+     QStringLiteral("l'ufficio REA")},
+    {&B::reaNumber, QLatin1StringView("NumeroREA"), QLatin1StringView("--rea-numero"), QStringLiteral("Numero REA"),
+     QStringLiteral("il numero REA")},
+    {&B::email, QLatin1StringView("Email"), QLatin1StringView("--email"), QStringLiteral("E-mail"),
+     QStringLiteral("l'e-mail dell'azienda")},
+    {&B::phone, QLatin1StringView("Telefono"), QLatin1StringView("--telefono"), QStringLiteral("Telefono"),
+     QStringLiteral("il telefono dell'azienda")},
+    {&B::rate, QLatin1StringView("AliquotaIVA"), QLatin1StringView("--aliquota"), QStringLiteral("Aliquota IVA"),
+     QStringLiteral("l'aliquota IVA")},
+    {&B::nature, QLatin1StringView("Natura"), QLatin1StringView("--natura"), QStringLiteral("Natura"),
+     QStringLiteral("la natura")},
+    {&B::natureWords, QLatin1StringView("RiferimentoNormativo"), QLatin1StringView("--riferimento"),
+     QStringLiteral("Riferimento normativo"), QStringLiteral("il riferimento normativo")},
+    {&B::stamp, QLatin1StringView("Bollo"), QLatin1StringView("--bollo"), QStringLiteral("Imposta di bollo"),
+     QStringLiteral("l'imposta di bollo")},
+    {&B::withholding, QLatin1StringView("Ritenuta"), QLatin1StringView("--ritenuta"), QStringLiteral("Ritenuta"),
+     QStringLiteral("la ritenuta")},
+    {&B::payment, QLatin1StringView("Pagamento"), QLatin1StringView("--pagamento"),
+     QStringLiteral("Modalità di pagamento"), QStringLiteral("la modalità di pagamento")},
+    {&B::iban, QLatin1StringView("IBAN"), QLatin1StringView("--iban"), QStringLiteral("IBAN"),
+     QStringLiteral("l'IBAN")},
+    {&B::days, QLatin1StringView("GiorniScadenza"), QLatin1StringView("--giorni"),
+     QStringLiteral("Giorni alla scadenza"), QStringLiteral("i giorni alla scadenza")},
+};
+
+const QStringList kRates = {QStringLiteral("22"), QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("4")};
+
+bool isLetters(const QString& text, int count) {
+    static const QRegularExpression letters(QStringLiteral("^[A-Z]*$"));
+    return text.size() == count && letters.match(text).hasMatch();
+}
+
+bool isCode(CodeList list, const QString& code) {
+    return !wordsOf(list, code).isEmpty();
+}
+
+// A rate as typed ("20", "20,5") in hundredths of a percent, above 0 and at most 100 with two decimals at most.
+std::optional<int> percentOf(const QString& text) {
+    const std::optional<double> value = amounts::parse(text);
+    if (!value || *value <= 0 || *value > 100)
+        return std::nullopt;
+    const double hundredths = amounts::roundHalfAway(*value * 100, 0);
+    if (std::abs(hundredths - *value * 100) > 1e-6)
+        return std::nullopt;
+    return int(hundredths);
+}
+
+std::optional<QString> withholdingProblem(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return QStringLiteral("La ritenuta va indicata come TIPO:ALIQUOTA:CAUSALE (per esempio RT01:20:A).");
+    if (!isCode(CodeList::TipoRitenuta, parts[0]))
+        return QStringLiteral("Tipo di ritenuta non valido: indicare un codice da RT01 a RT06 (RT01 persone fisiche, "
+                              "RT02 persone giuridiche).");
+    if (!percentOf(parts[1]))
+        return QStringLiteral("L'aliquota della ritenuta deve essere una percentuale maggiore di 0 e al più 100 (per "
+                              "esempio 20).");
+    // Z was withdrawn for invoices from 2021 on.
+    if (!isCode(CodeList::CausalePagamento, parts[2]) || parts[2] == QLatin1String("Z"))
+        return QStringLiteral("Causale della ritenuta non valida: indicare il codice della certificazione unica "
+                              "(per esempio A, lavoro autonomo abituale).");
+    return std::nullopt;
+}
+
+} // namespace
+
+std::span<const BusinessField> businessFields() {
+    return kFields;
+}
+
+std::optional<Business> readBusiness(const ProgramFolder& folder) {
+    const WholeInput input = readWholeInput(folder.file(kBusinessFile), kMaxBytes, Links::Refuse);
+    if (input.status == InputStatus::NotRegular)
+        throw ArchiveError(QStringLiteral("%1: non è un file normale").arg(folder.file(kBusinessFile)),
+                           ArchiveError::Cause::NotRegular, kBusinessFile);
+    if (input.status != InputStatus::Ok)
+        return std::nullopt;
+    Business b;
+    // One "key=value" a line, in UTF-8; section lines and anything else are passed over.
+    for (const QByteArray& line : input.bytes.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QString key = QString::fromUtf8(line.left(equals)).trimmed();
+        const QString value = QString::fromUtf8(line.mid(equals + 1)).trimmed();
+        if (key == kCounterKey)
+            b.counter = value;
+        for (const BusinessField& f : kFields)
+            if (key == f.key)
+                b.*f.member = value;
+    }
+    b.fiscalCode = b.fiscalCode.toUpper();
+    if (b.vat.isEmpty())
+        return std::nullopt;
+    return b;
+}
+
+void writeBusiness(const ProgramFolder& folder, const Business& business) {
+    QString counter = business.counter;
+    try {
+        if (const std::optional<Business> onDisk = readBusiness(folder))
+            if (onDisk->counter.size() == counter.size() ? onDisk->counter > counter : counter.isEmpty())
+                counter = onDisk->counter;
+    } catch (const ArchiveError&) {
+        // Whatever stands at the name, the writer below refuses it with its own message.
+    }
+    QString text = QStringLiteral("[Azienda]\r\n");
+    for (const BusinessField& f : kFields)
+        text += f.key + QLatin1Char('=') + (business.*f.member).simplified() + QStringLiteral("\r\n");
+    text += kCounterKey + QLatin1Char('=') + counter + QStringLiteral("\r\n");
+    OutputFile file(folder.file(kBusinessFile));
+    file.open().write(text.toUtf8());
+    file.commit();
+}
+
+Business normalisedBusiness(Business b) {
+    for (const BusinessField& f : kFields)
+        b.*f.member = (b.*f.member).simplified();
+    for (QString* code : {&b.fiscalCode, &b.province, &b.regime, &b.reaOffice, &b.nature, &b.withholding, &b.payment})
+        *code = code->toUpper();
+    b.iban = b.iban.remove(QLatin1Char(' ')).toUpper();
+    b.stamp = b.stamp.toLower();
+    return b;
+}
+
+std::vector<FieldProblem> businessProblems(const Business& b) {
+    std::vector<FieldProblem> problems;
+    const auto add = [&](QString Business::*member, const QString& text) {
+        for (const BusinessField& f : kFields)
+            if (f.member == member)
+                problems.push_back({f.key, text});
+    };
+    if (const std::optional<QString> problem = vatProblem(b.vat, kOfTheBusiness))
+        add(&B::vat, *problem);
+    if (!b.fiscalCode.isEmpty())
+        if (const std::optional<QString> problem = fiscalCodeProblem(b.fiscalCode, kOfTheBusiness))
+            add(&B::fiscalCode, *problem);
+    if (b.firstName.isEmpty() != b.lastName.isEmpty())
+        add(b.firstName.isEmpty() ? &B::firstName : &B::lastName,
+            QStringLiteral("Indicare sia il nome sia il cognome del titolare."));
+    if (!b.streetNumber.isEmpty() && !isBasicLatin(b.streetNumber, 8))
+        add(&B::streetNumber, QStringLiteral("Il numero civico della sede può avere al più 8 caratteri, senza "
+                                             "lettere accentate."));
+    if (!b.postCode.isEmpty() && !isPostCode(b.postCode))
+        add(&B::postCode, QStringLiteral("Il CAP della sede deve essere di 5 cifre."));
+    if (!b.province.isEmpty() && !isLetters(b.province, 2))
+        add(&B::province, QStringLiteral("La provincia della sede va indicata con la sigla di 2 lettere (per esempio "
+                                         "RM)."));
+    if (!b.regime.isEmpty() && !isCode(CodeList::RegimeFiscale, b.regime))
+        add(&B::regime, QStringLiteral("Regime fiscale non valido: indicare un codice da RF01 a RF19 (RF01 "
+                                       "ordinario, RF19 forfettario)."));
+    if (b.reaOffice.isEmpty() != b.reaNumber.isEmpty())
+        add(b.reaOffice.isEmpty() ? &B::reaOffice : &B::reaNumber,
+            QStringLiteral("Indicare sia l'ufficio sia il numero di iscrizione al REA, oppure nessuno dei due."));
+    if (!b.reaOffice.isEmpty() && !isLetters(b.reaOffice, 2))
+        add(&B::reaOffice, QStringLiteral("L'ufficio REA va indicato con la sigla di 2 lettere della provincia."));
+    if (!b.reaNumber.isEmpty() && !isBasicLatin(b.reaNumber, 20))
+        add(&B::reaNumber, QStringLiteral("Il numero REA può avere al più 20 caratteri, senza lettere accentate."));
+    if (!b.email.isEmpty() && !isContactEmail(b.email))
+        add(&B::email, QStringLiteral("L'e-mail dell'azienda non è un indirizzo valido (nome@dominio.it)."));
+    if (!b.phone.isEmpty() && (b.phone.size() < 5 || !isBasicLatin(b.phone, 12)))
+        add(&B::phone, QStringLiteral("Il telefono dell'azienda deve avere da 5 a 12 caratteri, senza lettere "
+                                      "accentate."));
+    if (!b.rate.isEmpty() && !b.nature.isEmpty())
+        add(&B::nature, QStringLiteral("Indicare l'aliquota IVA oppure la natura dell'operazione senza IVA, non "
+                                       "entrambe."));
+    if (!b.rate.isEmpty() && !kRates.contains(b.rate))
+        add(&B::rate, QStringLiteral("L'aliquota IVA deve essere 22, 10, 5 o 4."));
+    if (!b.nature.isEmpty() && !isCurrentNature(b.nature))
+        add(&B::nature, QStringLiteral("Natura non valida: indicare un codice come N2.2 (regime forfettario) o N4 "
+                                       "(operazioni esenti)."));
+    if (!b.stamp.isEmpty() && !QStringList{"no", "si", "cliente"}.contains(b.stamp))
+        add(&B::stamp, QStringLiteral("L'imposta di bollo va indicata con no, si (a carico dell'azienda) o cliente "
+                                      "(addebitata al cliente)."));
+    if (!b.withholding.isEmpty())
+        if (const std::optional<QString> problem = withholdingProblem(b.withholding))
+            add(&B::withholding, *problem);
+    if (!b.payment.isEmpty() && !isCode(CodeList::ModalitaPagamento, b.payment))
+        add(&B::payment, QStringLiteral("Modalità di pagamento non valida: indicare un codice da MP01 a MP23 (MP05 "
+                                        "bonifico, MP01 contanti, MP08 carta)."));
+    if (!b.iban.isEmpty())
+        switch (checkIban(b.iban).outcome) {
+        case Verdict::Outcome::Valid:
+            break;
+        case Verdict::Outcome::InputWarning:
+            add(&B::iban, QStringLiteral("L'IBAN deve essere di 27 caratteri."));
+            break;
+        case Verdict::Outcome::Invalid:
+            add(&B::iban, QStringLiteral("L'IBAN non è valido: controllare i caratteri."));
+            break;
+        }
+    bool daysOk = false;
+    if (!b.days.isEmpty() && (b.days.toInt(&daysOk) < 0 || !daysOk || b.days.toInt() > 999))
+        add(&B::days, QStringLiteral("I giorni alla scadenza devono essere un numero da 0 a 999."));
+    return problems;
+}
+
+QStringList sellerGaps(const Business& b) {
+    QStringList gaps;
+    if (b.vat.isEmpty())
+        gaps.append(QStringLiteral("la partita IVA dell'azienda"));
+    if (b.name.isEmpty() && (b.firstName.isEmpty() || b.lastName.isEmpty()))
+        gaps.append(QStringLiteral("la denominazione dell'azienda (o nome e cognome del titolare)"));
+    for (const auto& [value, what] : {std::pair{&b.address, "l'indirizzo della sede"},
+                                      {&b.postCode, "il CAP della sede"},
+                                      {&b.town, "il comune della sede"},
+                                      {&b.regime, "il regime fiscale"}})
+        if (value->isEmpty())
+            gaps.append(QString::fromUtf8(what));
+    return gaps;
+}
+
+std::optional<WithholdingSetting> withholdingOf(const QString& text) {
+    if (text.isEmpty() || withholdingProblem(text))
+        return std::nullopt;
+    const QStringList parts = text.split(QLatin1Char(':'));
+    return WithholdingSetting{parts[0], *percentOf(parts[1]), parts[2]};
+}
+
+bool isCurrentNature(const QString& code) {
+    static const QStringList withdrawn = {QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("N6")};
+    return isCode(CodeList::Natura, code) && !withdrawn.contains(code);
+}
+
+std::optional<QString> nextProgressive(const QString& last) {
+    QString next = last.isEmpty() ? QStringLiteral("00000") : last.toUpper();
+    if (next.size() != 5 || std::any_of(next.begin(), next.end(), [](QChar c) { return !kCounterDigits.contains(c); }))
+        return std::nullopt;
+    for (qsizetype i = next.size() - 1; i >= 0; --i) {
+        const qsizetype digit = kCounterDigits.indexOf(next[i]);
+        if (digit + 1 < kCounterDigits.size()) {
+            next[i] = kCounterDigits[digit + 1];
+            return next;
+        }
+        next[i] = QLatin1Char('0');
+    }
+    return std::nullopt;
+}
+
+} // namespace tallivo::einvoice

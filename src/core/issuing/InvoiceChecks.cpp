@@ -1,0 +1,157 @@
+#include "core/issuing/InvoiceChecks.h"
+
+#include "core/base/DateText.h"
+#include "core/fatturapa/CodeLists.h"
+#include "core/fatturapa/OutgoingText.h"
+#include "core/validators/IbanCheck.h"
+
+#include <QRegularExpression>
+
+namespace tallivo::einvoice {
+namespace {
+
+// Within a cent, or within `tolerance` cents.
+bool near(Cents a, Cents b, Cents tolerance) {
+    return (a > b ? a - b : b - a) <= tolerance;
+}
+
+Cents roundedTax(Cents taxable, int rate) {
+    // Half away from zero, as totalsOf rounds; exact on whole cents.
+    const __int128 n = __int128(taxable) * rate;
+    const __int128 q = (2 * (n < 0 ? -n : n) + 10000) / 20000;
+    return Cents(n < 0 ? -q : q);
+}
+
+void checkBuyer(const Buyer& b, QStringList& problems) {
+    if (const QStringList gaps = buyerGaps(b); !gaps.isEmpty())
+        problems.append(QStringLiteral("Nella scheda del cliente%1 mancano: %2.")
+                            .arg(b.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(b.name),
+                                 gaps.join(QStringLiteral(", "))));
+    if (!b.vat.isEmpty())
+        if (const std::optional<QString> p = vatProblem(b.vat, kOfTheClient))
+            problems.append(*p);
+    if (!b.fiscalCode.isEmpty())
+        if (const std::optional<QString> p = fiscalCodeProblem(b.fiscalCode, kOfTheClient))
+            problems.append(*p);
+    if (!b.postCode.isEmpty() && !isPostCode(b.postCode))
+        problems.append(QStringLiteral("Il CAP del cliente deve essere di 5 cifre."));
+    static const QRegularExpression province(QStringLiteral("^[A-Z]{2}$"));
+    if (!b.province.isEmpty() && !province.match(b.province).hasMatch())
+        problems.append(QStringLiteral("La provincia del cliente va indicata con la sigla di 2 lettere."));
+}
+
+void checkParties(const IssueRequest& r, bool buyerKnown, QStringList& problems) {
+    if (const QStringList gaps = sellerGaps(r.seller); !gaps.isEmpty())
+        problems.append(QStringLiteral("Nei dati dell'azienda mancano: %1.").arg(gaps.join(QStringLiteral(", "))));
+    for (const FieldProblem& p : businessProblems(r.seller))
+        problems.append(p.text);
+    if (buyerKnown)
+        checkBuyer(r.buyer, problems);
+    if (const std::optional<QString> p = recipientProblem(r.recipient))
+        problems.append(*p);
+}
+
+void checkDocument(const OutInvoice& inv, QDate today, QStringList& problems) {
+    static const QStringList types = {QStringLiteral("TD01"), QStringLiteral("TD04"), QStringLiteral("TD06")};
+    if (!types.contains(inv.type))
+        problems.append(QStringLiteral("Tipo di documento non valido: TD01 (fattura), TD06 (parcella) o TD04 (nota di "
+                                       "credito)."));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    if (inv.number.isEmpty())
+        problems.append(QStringLiteral("Manca il numero della fattura."));
+    else if (!isBasicLatin(inv.number, 20))
+        problems.append(QStringLiteral("Il numero della fattura può avere al più 20 caratteri, senza lettere "
+                                       "accentate."));
+    else if (!digit.match(inv.number).hasMatch())
+        problems.append(QStringLiteral("Il numero della fattura deve contenere almeno una cifra."));
+    if (!inv.date.isValid())
+        problems.append(QStringLiteral("La data della fattura manca o non è una data valida (gg/mm/aaaa)."));
+    else if (inv.date > today)
+        problems.append(
+            QStringLiteral("La data della fattura (%1) non può essere successiva a oggi.").arg(dateText(inv.date)));
+    else if (inv.date.year() < 1970)
+        problems.append(QStringLiteral("La data della fattura non può essere anteriore al 1970."));
+    if (inv.type == QLatin1String("TD04")) {
+        if (inv.linkedNumber.isEmpty() || !inv.linkedDate.isValid())
+            problems.append(QStringLiteral("Indicare numero e data (gg/mm/aaaa) della fattura che la nota di credito "
+                                           "rettifica."));
+        else if (!isBasicLatin(inv.linkedNumber, 20))
+            problems.append(QStringLiteral("Il numero della fattura rettificata può avere al più 20 caratteri, senza "
+                                           "lettere accentate."));
+        else if (inv.date.isValid() && inv.linkedDate > inv.date)
+            problems.append(QStringLiteral("La fattura rettificata non può essere successiva alla nota di credito."));
+    }
+}
+
+void checkLines(const OutInvoice& inv, QStringList& problems) {
+    if (inv.lines.empty())
+        problems.append(QStringLiteral("La fattura deve avere almeno una riga."));
+    if (inv.lines.size() > std::size_t(kMostLines))
+        problems.append(QStringLiteral("La fattura può avere al più %1 righe.").arg(kMostLines));
+    int n = 0;
+    for (const OutLine& line : inv.lines) {
+        const QString row = QStringLiteral("Riga %1: ").arg(++n);
+        if (line.description.trimmed().isEmpty())
+            problems.append(row + QStringLiteral("manca la descrizione."));
+        if (line.quantity <= 0)
+            problems.append(row + QStringLiteral("la quantità deve essere maggiore di zero."));
+        if (line.rate == 0 && line.nature.isEmpty())
+            problems.append(row + QStringLiteral("con aliquota IVA 0 va indicata la natura dell'operazione (per "
+                                                 "esempio N2.2 o N4)."));
+        if (line.rate != 0 && !line.nature.isEmpty())
+            problems.append(row + QStringLiteral("la natura %1 si indica solo con aliquota IVA 0.").arg(line.nature));
+        if (!line.nature.isEmpty() && !isCurrentNature(line.nature))
+            problems.append(row + QStringLiteral("natura %1 non valida.").arg(line.nature));
+        if (line.rate < 0 || line.rate > 10000)
+            problems.append(row + QStringLiteral("l'aliquota IVA deve essere tra 0 e 100."));
+        // The file writes quantity, unit price and total as they are here: within a cent of each other.
+        const __int128 product = __int128(line.quantity) * line.unitPrice, written = __int128(line.total()) * 100;
+        if (product - written > 100 || written - product > 100)
+            problems.append(row + QStringLiteral("il totale non corrisponde a quantità per prezzo unitario."));
+        if (line.withholding && !inv.withholding)
+            problems.append(row + QStringLiteral("è soggetta a ritenuta, ma nei dati dell'azienda la ritenuta non è "
+                                                 "indicata."));
+    }
+}
+
+void checkAmounts(const OutInvoice& inv, QStringList& problems) {
+    const Totals t = totalsOf(inv);
+    const std::vector<OutLine> lines = documentLines(inv);
+    for (const RateTotal& r : t.rates) {
+        Cents sum = 0;
+        for (const OutLine& line : lines)
+            if (line.rate == r.rate && line.nature == r.nature)
+                sum += line.total();
+        const QString which = r.nature.isEmpty() ? shownRate(r.rate) + QLatin1Char('%') : r.nature;
+        if (!near(r.taxable, sum, 100))
+            problems.append(
+                QStringLiteral("Riepilogo %1: l'imponibile non corrisponde alla somma delle righe.").arg(which));
+        if (!near(r.tax, roundedTax(r.taxable, r.rate), 1))
+            problems.append(
+                QStringLiteral("Riepilogo %1: l'imposta non corrisponde all'imponibile per l'aliquota.").arg(which));
+    }
+    if (!inv.lines.empty() && t.total <= 0)
+        problems.append(QStringLiteral("Il totale del documento deve essere maggiore di zero."));
+    if (t.total > 99999999999LL)
+        problems.append(QStringLiteral("Il totale del documento è troppo grande."));
+    if (inv.payment) {
+        if (wordsOf(CodeList::ModalitaPagamento, inv.payment->method).isEmpty())
+            problems.append(QStringLiteral("Modalità di pagamento non valida (da MP01 a MP23)."));
+        if (!inv.payment->iban.isEmpty() && checkIban(inv.payment->iban).outcome != Verdict::Outcome::Valid)
+            problems.append(QStringLiteral("L'IBAN del pagamento non è valido."));
+    }
+}
+
+} // namespace
+
+QStringList invoiceProblems(const IssueRequest& r, QDate today, bool buyerKnown) {
+    QStringList problems;
+    checkParties(r, buyerKnown, problems);
+    checkDocument(r.invoice, today, problems);
+    checkLines(r.invoice, problems);
+    checkAmounts(r.invoice, problems);
+    problems.removeDuplicates();
+    return problems;
+}
+
+} // namespace tallivo::einvoice

@@ -1,0 +1,224 @@
+#include "core/issuing/Issuing.h"
+
+#include "core/archive/ArchiveError.h"
+#include "core/archive/BatchJournal.h"
+#include "core/attachments/Attachments.h"
+#include "core/base/DateText.h"
+#include "core/base/Log.h"
+#include "core/base/OutputFile.h"
+#include "core/base/Text.h"
+#include "core/issuing/InvoiceChecks.h"
+#include "core/issuing/InvoiceWriter.h"
+#include "core/issuing/IssuedRegister.h"
+#include "core/rules/SaveRules.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace tallivo::einvoice {
+namespace {
+
+constexpr const char16_t* kSlots[][2] = {{u"File01", u"Desc01"}, {u"File02", u"Desc02"}, {u"File03", u"Desc03"}};
+
+QString sameName(const QString& name) {
+    return trimmed(name).simplified().toCaseFolded();
+}
+
+// The entry as the invoice leaves it: its number and date, the client's code as the file names the client (so
+// that the file imported back finds the entry), and the total when asked.
+Record entryFor(Record entry, const IssueRequest& r, const Totals& totals) {
+    entry.setText(u"NumDoc", r.invoice.number);
+    entry.setText(u"DataDoc", dateText(r.invoice.date));
+    entry.setText(u"CodFisc", r.buyer.fiscalCode.isEmpty() ? r.buyer.vat : r.buyer.fiscalCode);
+    if (r.updateTotal)
+        entry.setText(u"Dovuto", shownAmount(r.invoice.type == QLatin1String("TD04") ? -totals.total : totals.total));
+    return entry;
+}
+
+void attach(Record& entry, int slot, const QString& name) {
+    entry.setText(QStringView(kSlots[slot - 1][0]), name);
+    entry.setText(QStringView(kSlots[slot - 1][1]), kIssuedDescription);
+}
+
+bool nameTaken(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+}
+
+// The next sending counter, kept in Azienda.ini before anything uses it, so that it is never used twice; a name
+// already taken among the attachments (a folder copied from elsewhere) moves it on.
+QString reserveProgressive(const ProgramFolder& folder, const Business& seller) {
+    for (;;) {
+        Business kept = readBusiness(folder).value_or(seller);
+        const std::optional<QString> next = nextProgressive(kept.counter);
+        if (!next)
+            throw IssueRefused({QStringLiteral("Il contatore degli invii (Progressivo in Azienda.ini, \"%1\") è "
+                                               "esaurito o non valido: correggerlo prima di emettere altre fatture.")
+                                    .arg(kept.counter)});
+        kept.counter = *next;
+        writeBusiness(folder, kept);
+        if (!nameTaken(attachments::filePath(folder, invoiceFileName(seller, *next))))
+            return *next;
+    }
+}
+
+} // namespace
+
+IssueRefused::IssueRefused(QStringList reasons, bool repeat)
+    : Failure(lcEinvoice(), QStringLiteral("fattura non emessa: %1").arg(reasons.join(QStringLiteral(" ")))),
+      m_reasons(std::move(reasons)), m_repeat(repeat) {}
+
+QString IssueRefused::userText() const {
+    return m_reasons.join(QLatin1Char('\n'));
+}
+
+std::optional<ClientCard> findClient(const ProgramFolder& folder, const Record& entry) {
+    const QString code = entry.text(u"CodFisc").toUpper();
+    const QString name = sameName(entry.text(u"Cliente"));
+    return withArchive(folder, ArchiveKind::Clienti, Access::Read, [&](RecordFile& file) -> std::optional<ClientCard> {
+        std::optional<ClientCard> byName;
+        Record card(layouts::client());
+        file.seek(0);
+        while (!file.atEnd()) {
+            file.read(card);
+            const qint64 number = file.position();
+            if (!code.isEmpty() && (card.text(u"CodFisc").toUpper() == code || card.text(u"PartitaIva") == code))
+                return ClientCard{number, card};
+            if (!byName && !name.isEmpty() && sameName(card.text(u"Cliente")) == name)
+                byName = ClientCard{number, card};
+        }
+        return byName;
+    });
+}
+
+QString clientNotFoundText(const Record& entry) {
+    return QStringLiteral("Il cliente \"%1\" (codice fiscale %2) non è nell'anagrafica clienti: per emettere la "
+                          "fattura inserirne la scheda con indirizzo, CAP, comune e partita IVA o codice fiscale.")
+        .arg(entry.text(u"Cliente"), entry.text(u"CodFisc"));
+}
+
+IssueRequest draftRequest(const Business& seller, const Record& entry, qint64 entryNumber, const Record& clientCard,
+                          const std::optional<Recipient>& recipient) {
+    IssueRequest r;
+    r.seller = seller;
+    r.buyer = buyerOf(clientCard);
+    r.recipient = recipient.value_or(Recipient());
+    r.invoice = proposedInvoice(seller, entry);
+    r.entry = entryNumber;
+    return r;
+}
+
+int freeSlot(const Record& entry) {
+    for (int slot = 1; slot <= 3; ++slot)
+        if (entry.text(QStringView(kSlots[slot - 1][0])).isEmpty())
+            return slot;
+    return 0;
+}
+
+std::optional<QString> typeProblem(const QString& type, const Record& entry) {
+    const bool credit = parseHundredths(entry.text(u"Dovuto")).value_or(0) < 0;
+    if (credit && type != QLatin1String("TD04"))
+        return QStringLiteral("La scheda ha un totale dovuto negativo: si emette come nota di credito (TD04).");
+    if (!credit && type == QLatin1String("TD04"))
+        return QStringLiteral("Una nota di credito (TD04) si emette da una scheda con totale dovuto negativo.");
+    return std::nullopt;
+}
+
+std::optional<QString> repeatOf(const ProgramFolder& folder, const IssueRequest& r, const Record& entry) {
+    for (const auto& slot : kSlots)
+        if (entry.text(QStringView(slot[1])) == kIssuedDescription)
+            return QStringLiteral("Per questa scheda è già stata emessa la fattura elettronica %1.")
+                .arg(entry.text(QStringView(slot[0])));
+    for (const IssuedInvoice& i : readIssued(folder)) {
+        if (i.entry == r.entry)
+            return QStringLiteral("Per questa scheda è già stata emessa la fattura elettronica %1.").arg(i.file);
+        if (i.number == r.invoice.number && i.date.year() == r.invoice.date.year())
+            return QStringLiteral("La fattura numero %1 del %2 risulta già emessa (%3, cliente %4).")
+                .arg(i.number)
+                .arg(i.date.year())
+                .arg(i.file, i.client);
+    }
+    return std::nullopt;
+}
+
+Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& r, QDate today) {
+    if (const QStringList problems = invoiceProblems(r, today); !problems.isEmpty())
+        throw IssueRefused(problems);
+    folder.beforeWrite();
+    return withArchive(folder, ArchiveKind::Incassi, Access::Write, [&](RecordFile& file) {
+        if (r.entry < 1 || r.entry > file.count())
+            throw IssueRefused({QStringLiteral("La scheda %1 del registro incassi non esiste.").arg(r.entry)});
+        Record entry(layouts::receipt());
+        file.seek(r.entry - 1);
+        file.read(entry);
+        // Everything that may refuse is asked before the counter moves.
+        if (const std::optional<QString> problem = typeProblem(r.invoice.type, entry))
+            throw IssueRefused({*problem});
+        const int slot = freeSlot(entry);
+        if (slot == 0)
+            throw IssueRefused({kNoFreeSlotText});
+        if (!r.again)
+            if (const std::optional<QString> repeat = repeatOf(folder, r, entry))
+                throw IssueRefused({*repeat}, true);
+        const Totals totals = totalsOf(r.invoice);
+        Record saved = entryFor(entry, r, totals);
+        attach(saved, slot, invoiceFileName(r.seller, QStringLiteral("00000")));
+        SaveCheck check = checkForStore(ArchiveKind::Incassi, saved);
+        if (check.violation)
+            throw IssueRefused({QStringLiteral("La scheda non si può salvare: %1").arg(check.violation->warning)});
+        saved = check.record;
+
+        writeRecipient(folder, recipientKey(r.buyer.vat, r.buyer.fiscalCode), r.recipient);
+        const QString progressive = reserveProgressive(folder, r.seller);
+        const QString name = invoiceFileName(r.seller, progressive);
+        attach(saved, slot, name);
+        const QString path = attachments::filePath(folder, name);
+        if (!QDir().mkpath(attachments::folderPath(folder)))
+            throw OutputError(path, outputCause(errno ? errno : EACCES));
+
+        // The file is named in the batch journal before it is made: a kill before the entry is saved takes it away
+        // again at the next access.
+        batchjournal::Writer journal(folder.dir());
+        if (!journal.add(QStringLiteral("Documenti_Allegati/") + name))
+            throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
+        const QByteArray previous = issuedBytes(folder);
+        bool registered = false;
+        try {
+            OutputFile out(path);
+            const QByteArray xml = invoiceXml(r, progressive);
+            if (out.open().write(xml) != xml.size())
+                out.abandon();
+            out.commit();
+            writeIssued(folder, withIssued(previous, {r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry}));
+            registered = true;
+            journal.markCommitted();
+            file.seek(r.entry - 1);
+            file.write(saved);
+        } catch (...) {
+            if (registered) {
+                try {
+                    if (previous.isEmpty())
+                        QFile::remove(folder.file(kIssuedFile));
+                    else
+                        writeIssued(folder, previous);
+                } catch (const OutputError&) {
+                    // The register keeps a line whose file goes below: readIssued passes over it.
+                }
+            }
+            journal.rollback();
+            throw;
+        }
+        try {
+            journal.finish();
+        } catch (const ArchiveError&) {
+            // Past the commit point the invoice stands: the next access removes the journal without undoing it.
+            journal.abandon();
+        }
+        return Issued{path, progressive, saved, totals};
+    });
+}
+
+} // namespace tallivo::einvoice

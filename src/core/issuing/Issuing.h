@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/archive/Archive.h"
+#include "core/archive/Record.h"
+#include "core/base/Failure.h"
+#include "core/issuing/OutgoingInvoice.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The issuing of an invoice for a receipts entry: what it starts from, and the one step that writes it.
+namespace tallivo::einvoice {
+
+// The description an issued invoice is attached under.
+inline const QString kIssuedDescription = QStringLiteral("Fattura elettronica emessa");
+
+// The client's card of an entry: by the entry's codice fiscale (the card's codice fiscale or partita IVA), else
+// by the name. Nothing when none is found. Throws ArchiveError.
+struct ClientCard {
+    qint64 number = 0;
+    Record card;
+};
+std::optional<ClientCard> findClient(const ProgramFolder& folder, const Record& entry);
+
+// "Il cliente "Rossi Mario" non è nell'anagrafica clienti ..." for an entry whose client has no card.
+QString clientNotFoundText(const Record& entry);
+
+// What an issue starts from: the entry, its client's card, the business's data and the client's recipient as
+// kept (Destinatari.ini); the invoice proposed for the entry.
+IssueRequest draftRequest(const Business& seller, const Record& entry, qint64 entryNumber, const Record& clientCard,
+                          const std::optional<Recipient>& recipient);
+
+// The first attachment slot of the entry that is free (1 to 3), or 0.
+int freeSlot(const Record& entry);
+inline const QString kNoFreeSlotText =
+    QStringLiteral("La scheda ha già tre file allegati: per allegare la fattura elettronica liberare prima un posto "
+                   "(pulsante File della scheda).");
+
+// A type that does not fit the entry: a negative due is a credit note (TD04), and a credit note needs one.
+std::optional<QString> typeProblem(const QString& type, const Record& entry);
+
+// Why the invoice would repeat one issued before: its number issued already in the same year, or an invoice
+// issued already for the same entry; nothing when it repeats none. Throws ArchiveError.
+std::optional<QString> repeatOf(const ProgramFolder& folder, const IssueRequest& request, const Record& entry);
+
+// An issue refused before anything was written: every reason, or the repeat the user did not confirm.
+class IssueRefused : public Failure {
+public:
+    IssueRefused(QStringList reasons, bool repeat = false);
+    const QStringList& reasons() const { return m_reasons; }
+    bool repeat() const { return m_repeat; }
+    QString userText() const override;
+
+private:
+    QStringList m_reasons;
+    bool m_repeat;
+};
+
+struct Issued {
+    QString path;        // the file written
+    QString progressive; // its ProgressivoInvio
+    Record entry;        // the entry as saved
+    Totals totals;
+};
+
+// Issues the invoice: checks it (IssueRefused), keeps the client's recipient, reserves the next sending counter
+// (Azienda.ini written whole: never used again, even when what follows fails), writes the file into the attachment
+// folder, records it in the register of issued invoices and attaches it to the entry in a free slot, saved through
+// the receipts' save rules; the entry's due becomes the total when asked. The receipts register stays locked
+// throughout. A failure after the counter undoes the file and the register's line, so that no attachment names a
+// missing file (ArchiveError, OutputError); a kill is undone by the next access.
+Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& request, QDate today);
+
+} // namespace tallivo::einvoice

@@ -1,0 +1,296 @@
+#include "core/issuing/OutgoingInvoice.h"
+
+#include "core/base/DateText.h"
+#include "core/base/Text.h"
+#include "core/fatturapa/CodeLists.h"
+
+namespace tallivo::einvoice {
+namespace {
+
+// Half away from zero, as every amount of the register is rounded; the product of a quantity and a price may
+// pass 64 bits.
+qint64 roundDiv(__int128 numerator, __int128 denominator) {
+    const bool negative = (numerator < 0) != (denominator < 0);
+    const __int128 n = numerator < 0 ? -numerator : numerator;
+    const __int128 d = denominator < 0 ? -denominator : denominator;
+    const __int128 q = (2 * n + d) / (2 * d);
+    return qint64(negative ? -q : q);
+}
+
+// Exports, intra-community and reverse-charge operations carry no stamp duty: their amounts do not count towards
+// its threshold.
+bool countsForStamp(const QString& nature) {
+    return !nature.isEmpty() && !nature.startsWith(QLatin1String("N3.1")) &&
+           !nature.startsWith(QLatin1String("N3.2")) && !nature.startsWith(QLatin1String("N3.3")) &&
+           !nature.startsWith(QLatin1String("N3.4")) && !nature.startsWith(QLatin1String("N6")) &&
+           nature != QLatin1String("N7");
+}
+
+bool stampDue(const OutInvoice& invoice) {
+    if (invoice.stamp == StampDuty::None)
+        return false;
+    Cents withoutVat = 0;
+    for (const OutLine& line : invoice.lines)
+        if (line.rate == 0 && countsForStamp(line.nature))
+            withoutVat += line.total();
+    return withoutVat > kStampThreshold;
+}
+
+QString decimals(qint64 hundredths, QChar point, bool always) {
+    const qint64 magnitude = hundredths < 0 ? -hundredths : hundredths;
+    QString text = (hundredths < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100);
+    if (always || magnitude % 100 != 0) {
+        text += point + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+        if (!always && text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+    }
+    return text;
+}
+
+} // namespace
+
+StampDuty stampDutyOf(const QString& setting) {
+    if (setting == QLatin1String("si"))
+        return StampDuty::Business;
+    if (setting == QLatin1String("cliente"))
+        return StampDuty::Client;
+    return StampDuty::None;
+}
+
+Cents OutLine::total() const {
+    return roundDiv(__int128(quantity) * unitPrice, 100);
+}
+
+LineTexts lineTexts(const OutLine& line) {
+    return {line.description,
+            line.code,
+            shownQuantity(line.quantity),
+            shownAmount(line.unitPrice),
+            shownVat(line.rate, line.nature),
+            line.withholding};
+}
+
+OutLine lineFromTexts(const LineTexts& t, int row, const OutLine* proposed, QStringList& problems) {
+    OutLine line;
+    const QString at = QStringLiteral("Riga %1: ").arg(row);
+    line.description = trimmed(t.description);
+    line.code = trimmed(t.code);
+    line.withholding = t.withholding;
+    if (const std::optional<qint64> q = parseHundredths(t.quantity))
+        line.quantity = *q;
+    else
+        problems.append(at + QStringLiteral("la quantità \"%1\" non è un numero valido.").arg(t.quantity));
+    if (const std::optional<qint64> p = parseHundredths(t.unitPrice))
+        line.unitPrice = *p;
+    else
+        problems.append(at + QStringLiteral("il prezzo unitario \"%1\" non è un importo valido (al più due decimali).")
+                                 .arg(t.unitPrice));
+    if (const std::optional<LineVat> vat = parseLineVat(t.vat)) {
+        line.rate = vat->rate;
+        line.nature = vat->nature;
+    } else {
+        problems.append(at + QStringLiteral("\"%1\" non è un'aliquota IVA (per esempio 22) né una natura (per esempio "
+                                            "N2.2).")
+                                 .arg(t.vat));
+    }
+    if (proposed && proposed->quantity == line.quantity && proposed->unitPrice == line.unitPrice &&
+        proposed->rate == line.rate && proposed->nature == line.nature)
+        line.inclusive = proposed->inclusive;
+    return line;
+}
+
+Cents taxableOf(Cents inclusive, int rate) {
+    return roundDiv(__int128(inclusive) * 10000, 10000 + rate);
+}
+
+std::vector<OutLine> documentLines(const OutInvoice& invoice) {
+    std::vector<OutLine> lines = invoice.lines;
+    if (invoice.stamp == StampDuty::Client && stampDue(invoice)) {
+        OutLine stamp;
+        stamp.description = QStringLiteral("Imposta di bollo");
+        stamp.unitPrice = kStampDuty;
+        stamp.nature = QStringLiteral("N1");
+        lines.push_back(stamp);
+    }
+    return lines;
+}
+
+Totals totalsOf(const OutInvoice& invoice) {
+    Totals t;
+    struct Group {
+        Cents inclusive = 0;
+        bool allInclusive = true;
+    };
+    std::vector<Group> groups;
+    Cents subject = 0; // the amount of the lines subject to the withholding
+    for (const OutLine& line : documentLines(invoice)) {
+        auto at = std::find_if(t.rates.begin(), t.rates.end(),
+                               [&](const RateTotal& r) { return r.rate == line.rate && r.nature == line.nature; });
+        if (at == t.rates.end()) {
+            RateTotal r;
+            r.rate = line.rate;
+            r.nature = line.nature;
+            if (!line.nature.isEmpty())
+                r.words = line.nature == invoice.wordsNature && !invoice.natureWords.isEmpty()
+                              ? invoice.natureWords
+                              : wordsOf(CodeList::Natura, line.nature);
+            t.rates.push_back(r);
+            groups.emplace_back();
+            at = t.rates.end() - 1;
+        }
+        Group& g = groups[std::size_t(at - t.rates.begin())];
+        at->taxable += line.total();
+        g.allInclusive = g.allInclusive && line.inclusive.has_value();
+        g.inclusive += line.inclusive.value_or(0);
+        if (line.withholding)
+            subject += line.total();
+    }
+    for (std::size_t i = 0; i < t.rates.size(); ++i) {
+        RateTotal& r = t.rates[i];
+        const bool fromInclusive = groups[i].allInclusive && taxableOf(groups[i].inclusive, r.rate) == r.taxable;
+        r.tax = fromInclusive ? groups[i].inclusive - r.taxable : roundDiv(__int128(r.taxable) * r.rate, 10000);
+        t.total += r.taxable + r.tax;
+    }
+    if (invoice.withholding)
+        t.withholding = roundDiv(__int128(subject) * invoice.withholding->rate, 10000);
+    t.stampDue = stampDue(invoice);
+    t.payable = t.total - t.withholding;
+    const Cents left = t.payable - (invoice.payment ? invoice.payment->paid : 0);
+    t.toPay = left > 0 ? left : t.payable;
+    return t;
+}
+
+QString xmlAmount(Cents cents) {
+    return decimals(cents, QLatin1Char('.'), true);
+}
+
+QString shownAmount(Cents cents) {
+    return decimals(cents, QLatin1Char(','), true);
+}
+
+QString xmlRate(int hundredths) {
+    return decimals(hundredths, QLatin1Char('.'), true);
+}
+
+QString shownRate(int hundredths) {
+    return decimals(hundredths, QLatin1Char(','), false);
+}
+
+QString xmlQuantity(qint64 hundredths) {
+    return decimals(hundredths, QLatin1Char('.'), true);
+}
+
+QString shownQuantity(qint64 hundredths) {
+    return decimals(hundredths, QLatin1Char(','), false);
+}
+
+std::optional<qint64> parseHundredths(const QString& typed) {
+    const QString text = trimmed(typed);
+    qsizetype at = 0;
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative || text.startsWith(QLatin1Char('+')))
+        ++at;
+    qint64 whole = 0;
+    int digits = 0, fraction = 0, places = 0;
+    for (; at < text.size() && text[at].isDigit() && text[at].unicode() < 128; ++at, ++digits)
+        whole = whole * 10 + (text[at].unicode() - u'0');
+    if (at < text.size() && text[at] == QLatin1Char(',')) {
+        for (++at; at < text.size() && text[at].isDigit() && text[at].unicode() < 128; ++at, ++places)
+            fraction = fraction * 10 + (text[at].unicode() - u'0');
+    }
+    // Eleven whole digits, as the file takes them; two decimals, as an amount has.
+    if (at != text.size() || digits + places == 0 || digits > 11 || places > 2)
+        return std::nullopt;
+    const qint64 value = whole * 100 + (places == 1 ? fraction * 10 : fraction);
+    return negative ? -value : value;
+}
+
+std::optional<LineVat> parseLineVat(const QString& typed) {
+    const QString text = trimmed(typed).toUpper();
+    if (text.startsWith(QLatin1Char('N')))
+        return isCurrentNature(text) ? std::optional<LineVat>(LineVat{0, text}) : std::nullopt;
+    const std::optional<qint64> rate = parseHundredths(text.endsWith(QLatin1Char('%')) ? text.chopped(1) : text);
+    if (!rate || *rate < 0 || *rate > 10000)
+        return std::nullopt;
+    return LineVat{int(*rate), QString()};
+}
+
+QString shownVat(int rate, const QString& nature) {
+    return nature.isEmpty() ? shownRate(rate) : nature;
+}
+
+Buyer buyerOf(const Record& card) {
+    Buyer b;
+    b.name = card.text(u"Cliente");
+    b.vat = card.text(u"PartitaIva");
+    b.fiscalCode = card.text(u"CodFisc").toUpper();
+    b.address = card.text(u"IndirizzoRes");
+    b.postCode = card.text(u"CapRes");
+    b.town = card.text(u"ComuneRes");
+    b.province = card.text(u"ProvRes").toUpper();
+    return b;
+}
+
+QStringList buyerGaps(const Buyer& b) {
+    QStringList gaps;
+    for (const auto& [value, what] :
+         {std::pair{&b.name, "il nome"}, {&b.address, "l'indirizzo"}, {&b.postCode, "il CAP"}, {&b.town, "il comune"}})
+        if (value->isEmpty())
+            gaps.append(QString::fromUtf8(what));
+    if (b.vat.isEmpty() && b.fiscalCode.isEmpty())
+        gaps.append(QStringLiteral("la partita IVA o il codice fiscale"));
+    return gaps;
+}
+
+OutInvoice proposedInvoice(const Business& business, const Record& entry) {
+    OutInvoice inv;
+    Cents due = parseHundredths(entry.text(u"Dovuto")).value_or(0);
+    inv.withholding = withholdingOf(business.withholding);
+    if (due < 0) {
+        inv.type = QStringLiteral("TD04");
+        due = -due;
+    } else if (inv.withholding) {
+        inv.type = QStringLiteral("TD06");
+    }
+    inv.number = entry.text(u"NumDoc");
+    inv.date = parseDateText(entry.text(u"DataDoc"));
+    if (!inv.date.isValid())
+        inv.date = parseDateText(entry.text(u"Data"));
+    inv.causale = entry.text(u"Dettagli");
+    inv.stamp = stampDutyOf(business.stamp);
+    inv.wordsNature = business.nature;
+    inv.natureWords = business.natureWords;
+
+    OutLine line;
+    line.description = entry.text(u"Servizi");
+    line.code = entry.text(u"Codice");
+    line.withholding = inv.withholding.has_value();
+    if (!business.nature.isEmpty()) {
+        line.nature = business.nature;
+        // The stamp duty charged is part of the total: the line takes the rest, unless the rest falls below the
+        // threshold (then no stamp is due, and the line takes it all).
+        const bool stampCharged =
+            inv.stamp == StampDuty::Client && countsForStamp(line.nature) && due - kStampDuty > kStampThreshold;
+        line.unitPrice = stampCharged ? due - kStampDuty : due;
+    } else {
+        line.rate = int(parseHundredths(business.rate).value_or(2200));
+        line.inclusive = due;
+        line.unitPrice = taxableOf(due, line.rate);
+    }
+    inv.lines.push_back(line);
+
+    if (inv.type != QLatin1String("TD04")) {
+        OutPayment p;
+        p.method = business.payment.isEmpty() ? QStringLiteral("MP05") : business.payment;
+        p.iban = business.iban;
+        bool daysGiven = false;
+        const int days = business.days.toInt(&daysGiven);
+        if (daysGiven && inv.date.isValid())
+            p.due = inv.date.addDays(days);
+        p.paid = std::max<Cents>(0, parseHundredths(entry.text(u"Acconto")).value_or(0));
+        inv.payment = p;
+    }
+    return inv;
+}
+
+} // namespace tallivo::einvoice

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "core/archive/Record.h"
+#include "core/issuing/Business.h"
+#include "core/issuing/Recipients.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// An invoice Tallivo writes, and its amounts. Amounts are whole cents, rates hundredths of a percent and
+// quantities hundredths, so that every sum and check is exact.
+namespace tallivo::einvoice {
+
+using Cents = qint64;
+
+inline constexpr int kMostLines = 99;
+// The stamp duty, due on an invoice whose amounts without VAT pass the threshold.
+inline constexpr Cents kStampDuty = 200;
+inline constexpr Cents kStampThreshold = 7747;
+
+enum class StampDuty { None, Business, Client }; // "no", "si", "cliente"
+StampDuty stampDutyOf(const QString& setting);
+
+struct OutLine {
+    QString description;
+    QString code;
+    qint64 quantity = 100; // hundredths
+    Cents unitPrice = 0;
+    int rate = 0;   // hundredths of a percent
+    QString nature; // at rate 0
+    bool withholding = false;
+    // The VAT-inclusive amount the line was made from: its rate's tax is then that amount less the taxable one,
+    // so that the document's total is that amount exactly.
+    std::optional<Cents> inclusive;
+
+    // Quantity times unit price, to the cent.
+    Cents total() const;
+};
+
+struct OutPayment {
+    QString method; // ModalitaPagamento
+    QString iban;
+    QDate due;
+    Cents paid = 0; // what the entry says was paid already
+};
+
+struct OutInvoice {
+    QString type = QStringLiteral("TD01");
+    QString number;
+    QDate date;
+    QString causale;
+    std::vector<OutLine> lines;
+    StampDuty stamp = StampDuty::None;
+    std::optional<WithholdingSetting> withholding;
+    QString wordsNature; // the business's nature, and the law behind it written beside its summary
+    QString natureWords;
+    QString linkedNumber; // a credit note's invoice
+    QDate linkedDate;
+    std::optional<OutPayment> payment;
+};
+
+// The client, from its card.
+struct Buyer {
+    QString name, vat, fiscalCode, address, postCode, town, province;
+};
+Buyer buyerOf(const Record& clientCard);
+// What the header needs of the client and its card lacks, each named ("il CAP").
+QStringList buyerGaps(const Buyer& buyer);
+
+// Everything an outgoing invoice is written from.
+struct IssueRequest {
+    Business seller;
+    Buyer buyer;
+    Recipient recipient;
+    OutInvoice invoice;
+    qint64 entry = 0;         // the receipts entry it is issued for
+    bool updateTotal = false; // the entry's due becomes the invoice's total (its balance computed again)
+    bool again = false;       // confirmed: a number issued already this year, or a second invoice for the entry
+};
+
+// The summary of one rate (or nature).
+struct RateTotal {
+    int rate = 0;
+    QString nature;
+    QString words; // RiferimentoNormativo
+    Cents taxable = 0;
+    Cents tax = 0;
+};
+
+struct Totals {
+    std::vector<RateTotal> rates; // in the order their first line comes
+    Cents withholding = 0;
+    bool stampDue = false;
+    Cents total = 0;   // ImportoTotaleDocumento: taxable amounts, taxes, and the stamp duty charged
+    Cents payable = 0; // the total less the withholding, which the client pays to the treasury
+    Cents toPay = 0;   // what the payment asks: the payable less what was paid, or all of it when nothing is left
+};
+
+// The lines the file carries: the invoice's own and, when the stamp duty is due and charged to the client, its line.
+std::vector<OutLine> documentLines(const OutInvoice& invoice);
+Totals totalsOf(const OutInvoice& invoice);
+
+// Amounts as the file writes them ("1234.50", "22.00") and as the windows show them ("1234,50", "22").
+QString xmlAmount(Cents cents);
+QString shownAmount(Cents cents);
+QString xmlRate(int hundredths);
+QString shownRate(int hundredths);
+QString xmlQuantity(qint64 hundredths);
+QString shownQuantity(qint64 hundredths);
+// An amount or a quantity as typed ("12", "12,5", "-3,20"); nothing when it does not read or needs more than
+// two decimals.
+std::optional<qint64> parseHundredths(const QString& text);
+// A line's VAT as typed: a rate ("22", "10,00") or a nature ("N2.2"); nothing when it is neither.
+struct LineVat {
+    int rate = 0;
+    QString nature;
+};
+std::optional<LineVat> parseLineVat(const QString& text);
+QString shownVat(int rate, const QString& nature);
+
+// A line as a window's row holds it; `proposed`, the line the row was filled with, keeps its VAT-inclusive amount
+// while quantity, price and VAT stay as proposed. What does not read is added to `problems` ("Riga 2: ...").
+struct LineTexts {
+    QString description, code, quantity, unitPrice, vat;
+    bool withholding = false;
+};
+LineTexts lineTexts(const OutLine& line);
+OutLine lineFromTexts(const LineTexts& texts, int row, const OutLine* proposed, QStringList& problems);
+
+// The net amount that a VAT-inclusive amount holds at `rate`: round(inclusive / (1 + rate / 100)).
+Cents taxableOf(Cents inclusive, int rate);
+
+// The invoice proposed for a receipts entry: its number and date (DataDoc, else Data), the causale from its
+// details, and one line (Servizi, Codice, quantity 1) whose amount makes the total the entry's due; a negative due
+// makes a credit note of positive amounts. The business's defaults give the VAT, the stamp duty, the withholding
+// and the payment.
+OutInvoice proposedInvoice(const Business& business, const Record& entry);
+
+} // namespace tallivo::einvoice

@@ -1,0 +1,68 @@
+#include "core/issuing/Recipients.h"
+
+#include "core/archive/ArchiveError.h"
+#include "core/base/IniFile.h"
+#include "core/base/InputFile.h"
+#include "core/base/OutputFile.h"
+#include "core/fatturapa/OutgoingText.h"
+
+#include <QRegularExpression>
+
+namespace tallivo::einvoice {
+namespace {
+
+constexpr qint64 kMaxBytes = 4 << 20;
+const QString kCodeKey = QStringLiteral("CodiceDestinatario");
+const QString kPecKey = QStringLiteral("PECDestinatario");
+
+IniFile readFile(const ProgramFolder& folder) {
+    const WholeInput input = readWholeInput(folder.file(kRecipientsFile), kMaxBytes, Links::Refuse);
+    if (input.status == InputStatus::NotRegular)
+        throw ArchiveError(QStringLiteral("%1: non è un file normale").arg(folder.file(kRecipientsFile)),
+                           ArchiveError::Cause::NotRegular, kRecipientsFile);
+    return IniFile(input.status == InputStatus::Ok ? input.bytes : QByteArray());
+}
+
+} // namespace
+
+QString recipientKey(const QString& vat, const QString& fiscalCode) {
+    return (vat.trimmed().isEmpty() ? fiscalCode : vat).trimmed().toUpper();
+}
+
+std::optional<Recipient> readRecipient(const ProgramFolder& folder, const QString& key) {
+    if (key.isEmpty())
+        return std::nullopt;
+    const IniFile ini = readFile(folder);
+    const std::optional<QString> code = ini.value(key, kCodeKey);
+    if (!code || code->isEmpty())
+        return std::nullopt;
+    return Recipient{code->toUpper(), ini.value(key, kPecKey).value_or(QString())};
+}
+
+void writeRecipient(const ProgramFolder& folder, const QString& key, const Recipient& recipient) {
+    IniFile ini = readFile(folder);
+    ini.setValue(key, kCodeKey, recipient.code);
+    ini.setValue(key, kPecKey, recipient.pec);
+    OutputFile file(folder.file(kRecipientsFile));
+    file.open().write(ini.bytes());
+    file.commit();
+}
+
+QString formatOf(const Recipient& recipient) {
+    return recipient.code.size() == 6 ? QStringLiteral("FPA12") : QStringLiteral("FPR12");
+}
+
+std::optional<QString> recipientProblem(const Recipient& recipient) {
+    static const QRegularExpression code(QStringLiteral("^[A-Z0-9]{6,7}$"));
+    if (recipient.code.isEmpty())
+        return QStringLiteral("Manca il codice destinatario del cliente (%1 se il cliente non ne ha uno).")
+            .arg(kNoRecipientCode);
+    if (!code.match(recipient.code).hasMatch())
+        return QStringLiteral("Il codice destinatario deve essere di 7 caratteri (lettere maiuscole e cifre) per una "
+                              "fattura FPR12, di 6 per l'ufficio di una pubblica amministrazione (FPA12).");
+    if (!recipient.pec.isEmpty() && !isCertifiedEmail(recipient.pec))
+        return QStringLiteral("La PEC del cliente non è un indirizzo valido (nome@dominio.it).");
+    return std::nullopt;
+}
+
+} // namespace tallivo::einvoice
