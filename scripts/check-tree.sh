@@ -43,6 +43,12 @@ if git grep -nE '\.\./shared|(SOURCE_DIR|BINARY_DIR|root)\}?"?/\.\.(/|"|$)' -- '
     echo "A path leaves the project: a clone in a folder with no neighbours must build and test." >&2
     status=1
 fi
+# Every test program ends through TALLIVO_TEST_MAIN and skips through TALLIVO_SKIP, so that ctest sees a skip as
+# one; the tests include <QTest>, not the whole module.
+if git grep -nE '\bQSKIP\(|\bQTEST_(GUILESS_|APPLESS_)?MAIN\(|#include <QtTest>' -- tests ':!tests/support/TestMain.h'; then
+    echo "Tests end through TALLIVO_TEST_MAIN, skip through TALLIVO_SKIP and include <QTest>." >&2
+    status=1
+fi
 files=$(git ls-files '*.cpp' '*.h')
 if ! clang-format --dry-run --Werror $files; then
     echo "Some files are not formatted: run clang-format -i on them." >&2

@@ -3,7 +3,7 @@
 # and any further package named on the command line.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config clang-format
+    build-essential cmake ninja-build pkg-config clang-format ccache python3
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-translations-l10n libgl-dev
     fonts-liberation fonts-dejavu-core
     poppler-utils util-linux libxml2-utils

@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" dpkg-dev desktop-file-utils appstream
-"$root/scripts/build.sh" "$root/build-package" Release
+"$root/scripts/build.sh" "$root/build-package" Release -DTALLIVO_TEST_HOOKS=OFF
 cd "$root/build-package"
 rm -f tallivo_*.deb
 cpack -G DEB

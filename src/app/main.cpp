@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
     passwordLook::prepareLogo(app.devicePixelRatio());
     fontConfigWarmUp::wait();
     windows.start();
-    // For the start-up benchmark and smoke tests of a package: gone as soon as the first window has painted,
-    // the instant it had painted on standard output.
+#ifdef TALLIVO_TEST_HOOKS
+    // For the start-up benchmark and the tests: gone as soon as the first window has painted, the instant it had
+    // painted on standard output. Not in the program users run.
     const bool exitOnShown = qEnvironmentVariable("TALLIVO_EXIT_ON_SHOWN") == QLatin1String("1");
     if (exitOnShown)
         quitAfterFirstPaint(app);
@@ -82,4 +83,7 @@ int main(int argc, char** argv) {
     if (exitOnShown)
         printShownInstant();
     return code;
+#else
+    return app.exec();
+#endif
 }

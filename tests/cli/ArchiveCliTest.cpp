@@ -3,10 +3,11 @@
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -342,7 +343,7 @@ void ArchiveCliTest::hostileInput() {
 
 void ArchiveCliTest::failedImportLeavesArchiveAsItWas() {
     if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
-        QSKIP("prlimit is not installed here");
+        TALLIVO_SKIP("prlimit is not installed here");
     test::TempFolder tmp;
     const QByteArray before = foreignClients(2);
     tmp.write(QStringLiteral("Contatti.pro"), before);
@@ -365,7 +366,7 @@ void ArchiveCliTest::failedImportLeavesArchiveAsItWas() {
 // the rights' message and changes nothing.
 void ArchiveCliTest::readOnlyFileReadButNotWritten() {
     if (!test::canRunUnprivileged())
-        QSKIP("cannot run a process as an unprivileged user here");
+        TALLIVO_SKIP("cannot run a process as an unprivileged user here");
     test::TempFolder tmp;
     const QByteArray before = foreignClients(2);
     tmp.write(QStringLiteral("Contatti.pro"), before);
@@ -408,5 +409,5 @@ void ArchiveCliTest::concurrentAppendsLoseNothing() {
     QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), qint64(2 * n) * 3482);
 }
 
-QTEST_GUILESS_MAIN(ArchiveCliTest)
+TALLIVO_TEST_GUILESS_MAIN(ArchiveCliTest)
 #include "ArchiveCliTest.moc"

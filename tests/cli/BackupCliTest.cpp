@@ -1,8 +1,8 @@
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QDate>
 #include <QProcess>
-#include <QtTest>
 
 #include <csignal>
 #include <cstring>
@@ -194,5 +194,5 @@ void BackupCliTest::writerWaitingOnARestoreLosesNothing() {
     QCOMPARE(f.current().mid(1), f.backedUp.mid(1));
 }
 
-QTEST_GUILESS_MAIN(BackupCliTest)
+TALLIVO_TEST_GUILESS_MAIN(BackupCliTest)
 #include "BackupCliTest.moc"

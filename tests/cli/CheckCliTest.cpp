@@ -1,7 +1,6 @@
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 #include "support/ValidatorTexts.h"
-
-#include <QtTest>
 
 using namespace tallivo;
 using namespace tallivo::test;
@@ -61,5 +60,5 @@ void CheckCliTest::badUsage() {
     QVERIFY(r.err.contains(QStringLiteral("cf, piva, carta o iban")));
 }
 
-QTEST_GUILESS_MAIN(CheckCliTest)
+TALLIVO_TEST_GUILESS_MAIN(CheckCliTest)
 #include "CheckCliTest.moc"

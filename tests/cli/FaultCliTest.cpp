@@ -2,11 +2,12 @@
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QDate>
+#include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtTest>
 
 #include <csignal>
 
@@ -120,7 +121,7 @@ void FaultCliTest::diskFullDuringEachWrite() {
     QFETCH(qint64, limit);
     QFETCH(QString, message);
     if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
-        QSKIP("prlimit is not installed here");
+        TALLIVO_SKIP("prlimit is not installed here");
     test::TempFolder tmp;
     fill(tmp);
     tmp.write(QStringLiteral("in.csv"), "Cliente\nUno\nDue\n");
@@ -154,7 +155,7 @@ void FaultCliTest::folderNotWritable() {
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     if (!test::canRunUnprivileged())
-        QSKIP("cannot run a process as an unprivileged user here");
+        TALLIVO_SKIP("cannot run a process as an unprivileged user here");
     test::TempFolder tmp;
     fill(tmp);
     QVERIFY(QDir(tmp.path(QStringLiteral("Backup"))).removeRecursively());
@@ -227,5 +228,5 @@ void FaultCliTest::killedDuringEachWrite() {
     }
 }
 
-QTEST_GUILESS_MAIN(FaultCliTest)
+TALLIVO_TEST_GUILESS_MAIN(FaultCliTest)
 #include "FaultCliTest.moc"

@@ -1,9 +1,9 @@
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
-#include <QtTest>
 
 #include <csignal>
 
@@ -90,5 +90,5 @@ void InterruptCliTest::interruptedImportLeavesArchiveAsItWas() {
     QVERIFY(!QFileInfo::exists(journal));
 }
 
-QTEST_GUILESS_MAIN(InterruptCliTest)
+TALLIVO_TEST_GUILESS_MAIN(InterruptCliTest)
 #include "InterruptCliTest.moc"

@@ -1,9 +1,9 @@
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
-#include <QtTest>
 
 #include <csignal>
 #include <cstring>
@@ -115,5 +115,5 @@ void InvoiceBatchCliTest::folderWithoutInvoices() {
     QCOMPARE(r.out.count(QStringLiteral("\tregistrata\t")), 1);
 }
 
-QTEST_GUILESS_MAIN(InvoiceBatchCliTest)
+TALLIVO_TEST_GUILESS_MAIN(InvoiceBatchCliTest)
 #include "InvoiceBatchCliTest.moc"

@@ -1,6 +1,5 @@
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 using test::runProcess;
@@ -84,5 +83,5 @@ void InvoiceCliTest::importAFolderTwice() {
     QCOMPARE(cli(tmp, {"count", "clienti"}).out, QStringLiteral("1\n"));
 }
 
-QTEST_GUILESS_MAIN(InvoiceCliTest)
+TALLIVO_TEST_GUILESS_MAIN(InvoiceCliTest)
 #include "InvoiceCliTest.moc"

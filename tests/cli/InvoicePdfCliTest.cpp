@@ -2,9 +2,9 @@
 #include "support/PdfText.h"
 #include "support/SignedFile.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
-#include <QtTest>
 
 using namespace tallivo;
 using test::runProcess;
@@ -98,5 +98,5 @@ void InvoicePdfCliTest::failures() {
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Fattura.pdf"))));
 }
 
-QTEST_GUILESS_MAIN(InvoicePdfCliTest)
+TALLIVO_TEST_GUILESS_MAIN(InvoicePdfCliTest)
 #include "InvoicePdfCliTest.moc"

@@ -3,9 +3,9 @@
 #include "support/IssueFixture.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
-#include <QtTest>
 
 #include <csignal>
 
@@ -212,5 +212,5 @@ void IssueCliTest::killedIssueIsUndone() {
     QCOMPARE(r.out, tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml\n")));
 }
 
-QTEST_GUILESS_MAIN(IssueCliTest)
+TALLIVO_TEST_GUILESS_MAIN(IssueCliTest)
 #include "IssueCliTest.moc"

@@ -1,8 +1,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/shell/PasswordStore.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 #include <sys/stat.h>
 
@@ -72,5 +71,5 @@ void LoginCliTest::storeNotARegularFile() {
     QCOMPARE(r.err, message + QLatin1Char('\n'));
 }
 
-QTEST_GUILESS_MAIN(LoginCliTest)
+TALLIVO_TEST_GUILESS_MAIN(LoginCliTest)
 #include "LoginCliTest.moc"

@@ -3,9 +3,10 @@
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -113,7 +114,7 @@ void OutputCliTest::fullDiskIsAFailure() {
         args.last() = tmp.path(QStringLiteral("in.csv"));
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (full < 0)
-        QSKIP("/dev/full is not there");
+        TALLIVO_SKIP("/dev/full is not there");
     const Outcome r = runWithStdout(QStringList{QStringLiteral("--dir"), tmp.dir()} + args, full, tmp);
     ::close(full);
     QCOMPARE(r.err, kFullDisk);
@@ -179,7 +180,7 @@ void OutputCliTest::linkAtOutputNameRefused() {
 // The system's reason in Italian, not its English text; the previous file and the folder as they were.
 void OutputCliTest::pdfPastAFileSizeLimit() {
     if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
-        QSKIP("prlimit is not installed here");
+        TALLIVO_SKIP("prlimit is not installed here");
     test::TempFolder tmp;
     fill(tmp);
     tmp.write(QStringLiteral("Contatto.pdf"), "precedente");
@@ -233,5 +234,5 @@ void OutputCliTest::statementUnderHeldLock() {
     });
 }
 
-QTEST_GUILESS_MAIN(OutputCliTest)
+TALLIVO_TEST_GUILESS_MAIN(OutputCliTest)
 #include "OutputCliTest.moc"

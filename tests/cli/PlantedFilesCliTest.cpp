@@ -2,9 +2,9 @@
 #include "core/archive/Record.h"
 #include "core/shell/Installation.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
-#include <QtTest>
 
 #include <sys/stat.h>
 
@@ -114,7 +114,7 @@ void PlantedFilesCliTest::linkAtSettingsNeverFollowed() {
 // missing there holds no record and is not made, and a write says why it cannot.
 void PlantedFilesCliTest::readOnlyFolderIsRead() {
     if (!test::canRunUnprivileged())
-        QSKIP("cannot run a process as an unprivileged user here");
+        TALLIVO_SKIP("cannot run a process as an unprivileged user here");
     test::TempFolder tmp;
     tmp.write(QStringLiteral("Contatti.pro"), records(layouts::client(), 3));
     Record receipt(layouts::receipt());
@@ -173,7 +173,7 @@ void PlantedFilesCliTest::diagnosticsInLogAndOnRequest() {
 // rather than make one under wherever it was started.
 void PlantedFilesCliTest::noHomeNoFolder() {
     if (!test::canRunUnprivileged() || ::geteuid() != 0)
-        QSKIP("needs root to start the program as a user who cannot write its folder");
+        TALLIVO_SKIP("needs root to start the program as a user who cannot write its folder");
     test::TempFolder start;
     test::openToEveryone(start.dir());
     for (const QStringList& env : {QStringList{"-u", "HOME"}, QStringList{"HOME=", "XDG_DATA_HOME=relx"},
@@ -190,5 +190,5 @@ void PlantedFilesCliTest::noHomeNoFolder() {
     QCOMPARE(QDir(start.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-QTEST_GUILESS_MAIN(PlantedFilesCliTest)
+TALLIVO_TEST_GUILESS_MAIN(PlantedFilesCliTest)
 #include "PlantedFilesCliTest.moc"

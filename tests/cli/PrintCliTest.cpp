@@ -1,10 +1,10 @@
 #include "core/archive/RecordActions.h"
 #include "support/PdfText.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QtTest>
 
 using namespace tallivo;
 using test::runProcess;
@@ -166,5 +166,5 @@ void PrintCliTest::unwritablePdf() {
         QCOMPARE(elsewhere.read(QStringLiteral("importante")), QByteArray("da non toccare"));
 }
 
-QTEST_GUILESS_MAIN(PrintCliTest)
+TALLIVO_TEST_GUILESS_MAIN(PrintCliTest)
 #include "PrintCliTest.moc"

@@ -1,9 +1,9 @@
 // The desktop program as a process: it starts on a folder, paints its login and, asked to, ends at once,
 // printing the instant it had painted.
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
-#include <QtTest>
 
 #include <chrono>
 
@@ -34,5 +34,5 @@ void StartCliTest::endsAfterTheFirstPaint() {
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Backup"))));
 }
 
-QTEST_GUILESS_MAIN(StartCliTest)
+TALLIVO_TEST_GUILESS_MAIN(StartCliTest)
 #include "StartCliTest.moc"

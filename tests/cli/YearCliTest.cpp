@@ -1,8 +1,7 @@
 #include "support/Operations.h"
 #include "support/PdfText.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 using test::runProcess;
@@ -106,5 +105,5 @@ void YearCliTest::refused() {
     QVERIFY(r.out.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(YearCliTest)
+TALLIVO_TEST_GUILESS_MAIN(YearCliTest)
 #include "YearCliTest.moc"

@@ -1,8 +1,7 @@
 #include "core/rules/Amounts.h"
 #include "core/archive/Archive.h"
 #include "core/rules/SaveRules.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 #include <charconv>
 #include <random>
@@ -231,5 +230,5 @@ void AmountsTest::saveRules() {
     QCOMPARE(check.record.text(u"DaSaldare"), QStringLiteral("No"));
 }
 
-QTEST_GUILESS_MAIN(AmountsTest)
+TALLIVO_TEST_GUILESS_MAIN(AmountsTest)
 #include "AmountsTest.moc"

@@ -7,8 +7,7 @@
 #include "core/base/Text.h"
 #include "core/base/Windows1252.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -418,7 +417,7 @@ void ArchiveTest::largeRegisterReadInOrderAndAtRandom() {
     });
     // The pass went through views (two stretches of 8 MB at least), unless this disk takes none.
     if (!viewsSuit(tmp))
-        QSKIP("the temporary folder's file system is not one views are made on");
+        TALLIVO_SKIP("the temporary folder's file system is not one views are made on");
     QVERIFY(MappedRegion::viewsMade() >= viewsBefore + 2);
 }
 
@@ -455,5 +454,5 @@ void ArchiveTest::registerCutShortWhileRead() {
              qint64(kLeft));
 }
 
-QTEST_GUILESS_MAIN(ArchiveTest)
+TALLIVO_TEST_GUILESS_MAIN(ArchiveTest)
 #include "ArchiveTest.moc"

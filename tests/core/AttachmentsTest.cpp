@@ -1,7 +1,6 @@
 #include "core/attachments/Attachments.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 using namespace tallivo::attachments;
@@ -92,5 +91,5 @@ void AttachmentsTest::cardFolders() {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, ensureCardFolder(tmp.path(QStringLiteral("Fornitore_3"))));
 }
 
-QTEST_GUILESS_MAIN(AttachmentsTest)
+TALLIVO_TEST_GUILESS_MAIN(AttachmentsTest)
 #include "AttachmentsTest.moc"

@@ -2,8 +2,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -352,5 +351,5 @@ void BackupTest::restoreStoppedByTheDiskTouchesNothing() {
     QCOMPARE(entries(tmp.path(QStringLiteral("Backup"))), QStringList{"2026-12-12"});
 }
 
-QTEST_GUILESS_MAIN(BackupTest)
+TALLIVO_TEST_GUILESS_MAIN(BackupTest)
 #include "BackupTest.moc"

@@ -1,8 +1,7 @@
 #include "core/issuing/Business.h"
 #include "core/fatturapa/OutgoingText.h"
 #include "support/IssueFixture.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -131,5 +130,5 @@ void BusinessTest::businessValues() {
     QTEST(texts.join(u'\n'), "problem");
 }
 
-QTEST_GUILESS_MAIN(BusinessTest)
+TALLIVO_TEST_GUILESS_MAIN(BusinessTest)
 #include "BusinessTest.moc"

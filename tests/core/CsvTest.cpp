@@ -2,9 +2,9 @@
 #include "core/archive/RecordActions.h"
 #include "core/rules/CsvImport.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QBuffer>
-#include <QtTest>
 
 using namespace tallivo;
 
@@ -95,5 +95,5 @@ void CsvTest::fileChangedBetweenPasses() {
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Contatti.pro.import"))));
 }
 
-QTEST_GUILESS_MAIN(CsvTest)
+TALLIVO_TEST_GUILESS_MAIN(CsvTest)
 #include "CsvTest.moc"

@@ -1,7 +1,7 @@
 #include "core/base/DateText.h"
+#include "support/TestMain.h"
 
 #include <QLocale>
-#include <QtTest>
 
 using namespace tallivo;
 
@@ -42,5 +42,5 @@ void DateTextTest::writtenWhateverTheLocale() {
     QCOMPARE(dateText(QDate(10000, 1, 1)), QDate(10000, 1, 1).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-QTEST_GUILESS_MAIN(DateTextTest)
+TALLIVO_TEST_GUILESS_MAIN(DateTextTest)
 #include "DateTextTest.moc"

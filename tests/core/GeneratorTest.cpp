@@ -8,8 +8,7 @@
 #include "generator/ArchiveGenerator.h"
 #include "generator/ItalianCodes.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 #include <set>
 
@@ -209,5 +208,5 @@ void GeneratorTest::operationsNameFiledPartiesAndBalance() {
             alone.size(QStringLiteral("Contatti.pro")) == 0);
 }
 
-QTEST_GUILESS_MAIN(GeneratorTest)
+TALLIVO_TEST_GUILESS_MAIN(GeneratorTest)
 #include "GeneratorTest.moc"

@@ -1,7 +1,7 @@
 #include "core/shell/HelpTopics.h"
+#include "support/TestMain.h"
 
 #include <QDir>
-#include <QtTest>
 
 using namespace tallivo;
 
@@ -62,5 +62,5 @@ void HelpTopicsTest::generalHelp() {
         QVERIFY2(!p.isEmpty() && !p.contains(QLatin1Char('\n')) && !p.contains(QLatin1Char('\r')), qPrintable(p));
 }
 
-QTEST_GUILESS_MAIN(HelpTopicsTest)
+TALLIVO_TEST_GUILESS_MAIN(HelpTopicsTest)
 #include "HelpTopicsTest.moc"

@@ -1,7 +1,6 @@
 #include "core/shell/Installation.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 
@@ -105,5 +104,5 @@ void InstallationTest::firstStartSeedsTheUserFolder() {
     QCOMPARE(sharedDataFolder(QStringLiteral("/usr/bin")), QStringLiteral("/usr/share/tallivo"));
 }
 
-QTEST_GUILESS_MAIN(InstallationTest)
+TALLIVO_TEST_GUILESS_MAIN(InstallationTest)
 #include "InstallationTest.moc"

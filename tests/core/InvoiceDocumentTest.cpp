@@ -7,9 +7,9 @@
 #include "support/PdfText.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QXmlStreamReader>
-#include <QtTest>
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -403,5 +403,5 @@ void InvoiceDocumentTest::savingEmbeddedFiles() {
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name).size(), 4);
 }
 
-QTEST_MAIN(InvoiceDocumentTest)
+TALLIVO_TEST_MAIN(InvoiceDocumentTest)
 #include "InvoiceDocumentTest.moc"

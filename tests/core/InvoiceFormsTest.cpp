@@ -5,9 +5,9 @@
 #include "core/fatturapa/SchemaTypes.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QXmlStreamReader>
-#include <QtTest>
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -404,5 +404,5 @@ void InvoiceFormsTest::wholeInvoices() {
     QCOMPARE(std::get<InvoiceDocument>(whole).seller.office.town, QStringLiteral("Forlì"));
 }
 
-QTEST_GUILESS_MAIN(InvoiceFormsTest)
+TALLIVO_TEST_GUILESS_MAIN(InvoiceFormsTest)
 #include "InvoiceFormsTest.moc"

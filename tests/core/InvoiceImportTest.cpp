@@ -2,8 +2,7 @@
 #include "core/attachments/Attachments.h"
 #include "core/incoming/ImportRun.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -197,5 +196,5 @@ void InvoiceImportTest::numberedNames() {
     QCOMPARE(attachments::numberedName(name, 3), third);
 }
 
-QTEST_GUILESS_MAIN(InvoiceImportTest)
+TALLIVO_TEST_GUILESS_MAIN(InvoiceImportTest)
 #include "InvoiceImportTest.moc"

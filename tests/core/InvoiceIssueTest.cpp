@@ -9,8 +9,7 @@
 #include "support/IssueFixture.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 #include <csignal>
 #include <functional>
@@ -385,5 +384,5 @@ void InvoiceIssueTest::clientFoundByCodeElseByName() {
     QCOMPARE(found(QStringLiteral("Nessuno"), QString()), 0);
 }
 
-QTEST_GUILESS_MAIN(InvoiceIssueTest)
+TALLIVO_TEST_GUILESS_MAIN(InvoiceIssueTest)
 #include "InvoiceIssueTest.moc"

@@ -3,9 +3,9 @@
 #include "core/fatturapa/InvoiceReader.h"
 #include "support/SignedFile.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QStringEncoder>
-#include <QtTest>
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -150,5 +150,5 @@ void InvoiceLimitsTest::nestedEnvelopes() {
     }
 }
 
-QTEST_GUILESS_MAIN(InvoiceLimitsTest)
+TALLIVO_TEST_GUILESS_MAIN(InvoiceLimitsTest)
 #include "InvoiceLimitsTest.moc"

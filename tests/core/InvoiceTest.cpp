@@ -6,8 +6,7 @@
 #include "core/incoming/InvoiceRecords.h"
 #include "support/SignedFile.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -390,5 +389,5 @@ void InvoiceTest::textsCutAtAWord() {
     QCOMPARE(fittedText(QStringLiteral("Caffè macinato"), 6), QStringLiteral("Caffè"));
 }
 
-QTEST_GUILESS_MAIN(InvoiceTest)
+TALLIVO_TEST_GUILESS_MAIN(InvoiceTest)
 #include "InvoiceTest.moc"

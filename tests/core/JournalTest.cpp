@@ -5,8 +5,7 @@
 #include "core/archive/RecordActions.h"
 #include "core/base/Log.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 
@@ -146,5 +145,5 @@ void JournalTest::folderAtJournalNameSaid() {
     QCOMPARE(tmp.read(kArchive), clients(1, 2));
 }
 
-QTEST_GUILESS_MAIN(JournalTest)
+TALLIVO_TEST_GUILESS_MAIN(JournalTest)
 #include "JournalTest.moc"

@@ -2,8 +2,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 Q_DECLARE_METATYPE(tallivo::Record)
 
@@ -261,5 +260,5 @@ void ListsTest::longListAsksForLargePages() {
     QCOMPARE(large.line(0), small.line(0));
 }
 
-QTEST_GUILESS_MAIN(ListsTest)
+TALLIVO_TEST_GUILESS_MAIN(ListsTest)
 #include "ListsTest.moc"

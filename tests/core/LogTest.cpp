@@ -1,7 +1,6 @@
 #include "core/base/Log.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 
@@ -42,5 +41,5 @@ void LogTest::linkAtLogNeverFollowed() {
     QCOMPARE(elsewhere.read(QStringLiteral("altro")), QByteArray("intatto"));
 }
 
-QTEST_GUILESS_MAIN(LogTest)
+TALLIVO_TEST_GUILESS_MAIN(LogTest)
 #include "LogTest.moc"

@@ -1,7 +1,6 @@
 #include "core/issuing/OutgoingInvoice.h"
 #include "support/IssueFixture.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -129,5 +128,5 @@ void OutgoingInvoiceTest::typedAmounts() {
     QCOMPARE(parseHundredths(typed).value_or(-1), hundredths);
 }
 
-QTEST_GUILESS_MAIN(OutgoingInvoiceTest)
+TALLIVO_TEST_GUILESS_MAIN(OutgoingInvoiceTest)
 #include "OutgoingInvoiceTest.moc"

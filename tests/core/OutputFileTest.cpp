@@ -1,7 +1,6 @@
 #include "core/base/OutputFile.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -134,5 +133,5 @@ void OutputFileTest::strayTemporariesSweptLiveOnesKept() {
     ::close(held);
 }
 
-QTEST_GUILESS_MAIN(OutputFileTest)
+TALLIVO_TEST_GUILESS_MAIN(OutputFileTest)
 #include "OutputFileTest.moc"

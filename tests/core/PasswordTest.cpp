@@ -2,11 +2,11 @@
 #include "core/shell/Crypt.h"
 #include "core/shell/PasswordStore.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QtTest>
 
 #include <cstring>
 
@@ -22,7 +22,7 @@ QByteArray store(const QString& value) {
 }
 
 QString sourceFile(const QString& relative) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../") + relative);
+    return QDir(QStringLiteral(TALLIVO_SOURCE_DIR)).absoluteFilePath(relative);
 }
 
 // The test program run again, as another user, to change the password of a folder (root would
@@ -255,7 +255,7 @@ void PasswordTest::unwritableStore() {
     QFETCH(bool, folderWritable);
     QFETCH(ChangeResult, expected);
     if (!test::canRunUnprivileged())
-        QSKIP("cannot run a process as an unprivileged user here");
+        TALLIVO_SKIP("cannot run a process as an unprivileged user here");
     test::TempFolder tmp;
     const QByteArray before = store(kInitialValue);
     tmp.write(kPasswordStoreName, before);
@@ -291,7 +291,7 @@ void PasswordTest::initialStore() {
 
     const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
     if (cmake.isEmpty())
-        QSKIP("cmake is not on the path");
+        TALLIVO_SKIP("cmake is not on the path");
     test::TempFolder tmp;
     const QStringList args = {QStringLiteral("-DSOURCE=") + source,
                               QStringLiteral("-DDESTINATION=") + tmp.path(kPasswordStoreName), QStringLiteral("-P"),
@@ -311,7 +311,7 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--change") == 0)
         return changeAsChild(argv);
     PasswordTest test;
-    return QTest::qExec(&test, argc, argv);
+    return test::exitCode(QTest::qExec(&test, argc, argv));
 }
 
 #include "PasswordTest.moc"

@@ -4,11 +4,11 @@
 #include "core/printing/ListReports.h"
 #include "support/PdfText.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QtTest>
 
 using namespace tallivo;
 using namespace tallivo::report;
@@ -445,5 +445,5 @@ void ReportTest::wrapsWithinTheMemo() {
     }
 }
 
-QTEST_MAIN(ReportTest)
+TALLIVO_TEST_MAIN(ReportTest)
 #include "ReportTest.moc"

@@ -1,12 +1,12 @@
 #include "core/archive/RecordActions.h"
 #include "core/export/Export.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 
 #include <QDate>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
-#include <QtTest>
 
 using namespace tallivo;
 using namespace tallivo::spreadsheet;
@@ -118,12 +118,8 @@ private slots:
 
 void SpreadsheetProgramTest::everyCellReadAsStored() {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
-        // Where the suite must prove it (CI), a missing reader is a failure, not a pass.
-        if (qEnvironmentVariable("TALLIVO_REQUIRE_SPREADSHEET") == QLatin1String("1"))
-            QFAIL("LibreOffice (soffice) is missing: install libreoffice-calc-nogui");
-        QSKIP("LibreOffice (soffice) is not installed here");
-    }
+    if (soffice.isEmpty())
+        TALLIVO_SKIP("LibreOffice (soffice) is not installed here: install libreoffice-calc-nogui");
     test::TempFolder tmp;
     fill(tmp.folder());
     const ArchiveKind kinds[] = {ArchiveKind::Clienti, ArchiveKind::Fornitori, ArchiveKind::Incassi,
@@ -182,5 +178,5 @@ void SpreadsheetProgramTest::everyCellReadAsStored() {
     }
 }
 
-QTEST_GUILESS_MAIN(SpreadsheetProgramTest)
+TALLIVO_TEST_GUILESS_MAIN(SpreadsheetProgramTest)
 #include "SpreadsheetProgramTest.moc"

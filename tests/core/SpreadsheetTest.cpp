@@ -4,13 +4,13 @@
 #include "core/export/XlsxSheet.h"
 #include "core/rules/CsvImport.h"
 #include "support/TempFolder.h"
+#include "support/TestMain.h"
 #include "support/Zip.h"
 #include "support/ZipReader.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <QtTest>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -472,5 +472,5 @@ void SpreadsheetTest::formatRemembered() {
     QCOMPARE(int(preferredFormat(tmp.folder())), int(Format::Xls));
 }
 
-QTEST_GUILESS_MAIN(SpreadsheetTest)
+TALLIVO_TEST_GUILESS_MAIN(SpreadsheetTest)
 #include "SpreadsheetTest.moc"

@@ -1,8 +1,7 @@
 #include "core/statements/Statement.h"
 #include "core/archive/RecordActions.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 using namespace tallivo::statements;
@@ -220,5 +219,5 @@ void StatementTest::stoppedReading() {
     QVERIFY(stopped.lines.empty());
 }
 
-QTEST_GUILESS_MAIN(StatementTest)
+TALLIVO_TEST_GUILESS_MAIN(StatementTest)
 #include "StatementTest.moc"

@@ -2,10 +2,9 @@
 #include "core/validators/CodiceFiscaleCheck.h"
 #include "core/validators/IbanCheck.h"
 #include "core/validators/PartitaIvaCheck.h"
+#include "support/TestMain.h"
 
 #include "support/ValidatorTexts.h"
-
-#include <QtTest>
 
 using namespace tallivo;
 using namespace tallivo::test;
@@ -188,5 +187,5 @@ void ValidatorsTest::iban() {
     compareVerdict(checkIban(text));
 }
 
-QTEST_GUILESS_MAIN(ValidatorsTest)
+TALLIVO_TEST_GUILESS_MAIN(ValidatorsTest)
 #include "ValidatorsTest.moc"

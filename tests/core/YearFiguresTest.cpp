@@ -4,8 +4,7 @@
 #include "core/statements/Statement.h"
 #include "support/Operations.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 #include <map>
 
@@ -273,5 +272,5 @@ void YearFiguresTest::texts() {
     QCOMPARE(textLines(f).size(), 13);
 }
 
-QTEST_GUILESS_MAIN(YearFiguresTest)
+TALLIVO_TEST_GUILESS_MAIN(YearFiguresTest)
 #include "YearFiguresTest.moc"

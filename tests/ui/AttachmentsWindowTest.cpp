@@ -1,4 +1,5 @@
 #include "core/archive/RecordActions.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/attachments/AllegaCartella.h"
 #include "ui/base/PictureButton.h"
@@ -198,5 +199,5 @@ void AttachmentsWindowTest::cardFolder() {
     QVERIFY(m.front().text.contains(QStringLiteral("Fornitore_3")));
 }
 
-QTEST_MAIN(AttachmentsWindowTest)
+TALLIVO_TEST_MAIN(AttachmentsWindowTest)
 #include "AttachmentsWindowTest.moc"

@@ -1,4 +1,5 @@
 #include "ContactCardFixture.h"
+#include "support/TestMain.h"
 
 #include <QAbstractItemView>
 
@@ -262,5 +263,5 @@ void ContactCardInputTest::checkButtons() {
     QCOMPARE(card.window->edit(field)->text(), text);
     QCOMPARE(card.messages(), Messages{});
 }
-QTEST_MAIN(ContactCardInputTest)
+TALLIVO_TEST_MAIN(ContactCardInputTest)
 #include "ContactCardInputTest.moc"

@@ -1,4 +1,5 @@
 #include "ContactCardFixture.h"
+#include "support/TestMain.h"
 
 #include "ui/base/PictureButton.h"
 #include "ui/shell/Backups.h"
@@ -431,7 +432,7 @@ void ContactCardTest::fullDiskDuringSave() {
 // after a first save has gone through.
 void ContactCardTest::archiveMadeReadOnlyBetweenTwoSaves() {
     if (::geteuid() != 0)
-        QSKIP("needs root to change to an unprivileged user and back");
+        TALLIVO_SKIP("needs root to change to an unprivileged user and back");
     Card card(false);
     card.appendNames(1);
     test::openToEveryone(card.app.tmp.dir());
@@ -454,5 +455,5 @@ void ContactCardTest::archiveMadeReadOnlyBetweenTwoSaves() {
     QCOMPARE(card.name()->text(), QStringLiteral("Secondo"));
 }
 
-QTEST_MAIN(ContactCardTest)
+TALLIVO_TEST_MAIN(ContactCardTest)
 #include "ContactCardTest.moc"

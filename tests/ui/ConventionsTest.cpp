@@ -1,6 +1,7 @@
 #include "ui/base/Conventions.h"
 #include "core/report/Template.h"
 #include "core/rules/SaveRules.h"
+#include "support/TestMain.h"
 #include "support/ui/FakePlatform.h"
 #include "ui/base/EnterChain.h"
 #include "ui/base/ErrorReport.h"
@@ -18,10 +19,10 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QtTest>
 
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 using namespace tallivo;
 
@@ -82,25 +83,39 @@ private slots:
 void ConventionsTest::longWorkWithoutAnnulla() {
     QWidget window;
     window.show();
-    bool sawBar = false, offeredAnnulla = true, busy = false, finished = false;
-    QTimer::singleShot(750, &window, [&] {
-        if (auto* bar = window.findChild<QProgressDialog*>(QStringLiteral("dlgAvanzamento")); bar && bar->isVisible()) {
-            sawBar = true;
-            offeredAnnulla = bar->findChild<QPushButton*>() != nullptr;
-            busy = bar->maximum() == 0;
+    // The bar is looked at as it shows, and the work ends only after that: however slow or fast the machine,
+    // no timer decides what the test sees.
+    struct BarWatch : QObject {
+        std::mutex lock;
+        std::condition_variable shown;
+        bool seen = false, offeredAnnulla = true, busy = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* bar = qobject_cast<QProgressDialog*>(watched);
+            if (event->type() == QEvent::Show && bar && bar->objectName() == QLatin1String("dlgAvanzamento")) {
+                const std::lock_guard<std::mutex> guard(lock);
+                seen = true;
+                offeredAnnulla = bar->findChild<QPushButton*>() != nullptr;
+                busy = bar->maximum() == 0;
+                shown.notify_all();
+            }
+            return false;
         }
-    });
+    } watch;
+    qApp->installEventFilter(&watch);
+    bool finished = false;
     QVERIFY(runLongWork(
         &window, QStringLiteral("Copia"),
         [&](const WorkProgress&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            std::unique_lock<std::mutex> guard(watch.lock);
+            watch.shown.wait_for(guard, std::chrono::seconds(60), [&] { return watch.seen; });
             finished = true;
         },
         Stopping::NotOffered));
+    qApp->removeEventFilter(&watch);
     QVERIFY(finished);
-    QVERIFY(sawBar);
-    QVERIFY(!offeredAnnulla);
-    QVERIFY(busy);
+    QVERIFY(watch.seen);
+    QVERIFY(!watch.offeredAnnulla);
+    QVERIFY(watch.busy);
 }
 
 void ConventionsTest::statusLineHintsAndEmptying() {

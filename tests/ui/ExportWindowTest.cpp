@@ -1,6 +1,7 @@
 #include "ui/export/ExportWindow.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/base/PictureButton.h"
 #include "ui/contacts/Clienti.h"
@@ -165,5 +166,5 @@ void ExportWindowTest::unreadableArchiveOpensNothing() {
 }
 
 // The spreadsheet program reads the file as a sheet with the cells the user typed.
-QTEST_MAIN(ExportWindowTest)
+TALLIVO_TEST_MAIN(ExportWindowTest)
 #include "ExportWindowTest.moc"

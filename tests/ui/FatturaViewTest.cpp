@@ -1,6 +1,7 @@
 // The preview of an e-invoice and what it offers beside printing: its PDF and the files embedded in it.
 #include "ui/einvoice/FatturaView.h"
 #include "support/PdfText.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/printing/ReportPreview.h"
 
@@ -112,5 +113,5 @@ void FatturaViewTest::invoiceWithoutAttachments() {
     QVERIFY(!enabled);
 }
 
-QTEST_MAIN(FatturaViewTest)
+TALLIVO_TEST_MAIN(FatturaViewTest)
 #include "FatturaViewTest.moc"

@@ -4,6 +4,7 @@
 #include "core/issuing/Recipients.h"
 #include "support/IssueFixture.h"
 #include "support/Schema.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/contacts/Clienti.h"
 #include "ui/einvoice/Azienda.h"
@@ -258,5 +259,5 @@ void InvoiceIssueWindowTest::businessDataFromTheMenu() {
              (QStringList{"00185", "RF19", "", "N2.2", "cliente", "RT01:20:A", "IT60X0542811101000000123456"}));
 }
 
-QTEST_MAIN(InvoiceIssueWindowTest)
+TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)
 #include "InvoiceIssueWindowTest.moc"

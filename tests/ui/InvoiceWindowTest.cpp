@@ -1,5 +1,6 @@
 #include "core/archive/RecordActions.h"
 #include "core/incoming/Identity.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/base/PictureButton.h"
 #include "ui/einvoice/Azienda.h"
@@ -189,5 +190,5 @@ void InvoiceWindowTest::importFromTheCardsButton() {
     QCOMPARE(QDir(app.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files).size(), shown + 1);
 }
 
-QTEST_MAIN(InvoiceWindowTest)
+TALLIVO_TEST_MAIN(InvoiceWindowTest)
 #include "InvoiceWindowTest.moc"

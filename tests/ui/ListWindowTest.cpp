@@ -3,6 +3,7 @@
 #include "core/archive/RecordActions.h"
 #include "core/rules/SaveRules.h"
 #include "support/PdfText.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/base/PictureButton.h"
 #include "ui/contacts/Clienti.h"
@@ -334,5 +335,5 @@ void ListWindowTest::longReadingShowsProgressAndCancels() {
     QCOMPARE(l.messages(), Messages{});
 }
 
-QTEST_MAIN(ListWindowTest)
+TALLIVO_TEST_MAIN(ListWindowTest)
 #include "ListWindowTest.moc"

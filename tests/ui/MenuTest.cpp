@@ -1,4 +1,5 @@
 #include "core/shell/ShellOpen.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/base/PictureButton.h"
 #include "ui/help/Guida.h"
@@ -219,5 +220,5 @@ void MenuTest::webStrip() {
     QVERIFY(m.menu->isVisible());
 }
 
-QTEST_MAIN(MenuTest)
+TALLIVO_TEST_MAIN(MenuTest)
 #include "MenuTest.moc"

@@ -1,5 +1,6 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/base/PictureButton.h"
 #include "ui/registers/Calendario.h"
@@ -471,5 +472,5 @@ void OperationCardTest::bindingsAndHints() {
     QCOMPARE(op.app.platform.modals, QStringList{"TfrmGuida"});
 }
 
-QTEST_MAIN(OperationCardTest)
+TALLIVO_TEST_MAIN(OperationCardTest)
 #include "OperationCardTest.moc"

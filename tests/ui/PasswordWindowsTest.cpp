@@ -1,6 +1,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/shell/Crypt.h"
 #include "core/shell/PasswordStore.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/base/PictureButton.h"
 #include "ui/base/WorkspaceWindow.h"
@@ -346,5 +347,5 @@ void PasswordWindowsTest::closingChangeEmptiesLogin() {
     QCOMPARE(s.app.tmp.read(kPasswordStoreName), kInitialStore);
 }
 
-QTEST_MAIN(PasswordWindowsTest)
+TALLIVO_TEST_MAIN(PasswordWindowsTest)
 #include "PasswordWindowsTest.moc"

@@ -1,6 +1,7 @@
 #include "ContactCardFixture.h"
 #include "core/printing/ListReports.h"
 #include "support/PdfText.h"
+#include "support/TestMain.h"
 #include "ui/base/PictureButton.h"
 #include "ui/base/PrintBeside.h"
 #include "ui/printing/ReportPreview.h"
@@ -244,5 +245,5 @@ void PrintTest::longPrintPaintedBesideTheWindow() {
     QVERIFY(abandoned);
 }
 
-QTEST_MAIN(PrintTest)
+TALLIVO_TEST_MAIN(PrintTest)
 #include "PrintTest.moc"

@@ -2,6 +2,7 @@
 #include "core/archive/RecordActions.h"
 #include "core/rules/SaveRules.h"
 #include "support/PdfText.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/base/PictureButton.h"
 #include "ui/contacts/Clienti.h"
@@ -310,5 +311,5 @@ void StatementWindowsTest::typicalRoad() {
                        {MessageKind::Notice, QStringLiteral("La scheda corrente è stata inserita in archivio.")}}));
 }
 
-QTEST_MAIN(StatementWindowsTest)
+TALLIVO_TEST_MAIN(StatementWindowsTest)
 #include "StatementWindowsTest.moc"

@@ -1,3 +1,4 @@
+#include "support/TestMain.h"
 #include "support/ValidatorTexts.h"
 #include "support/ui/TestApp.h"
 #include "ui/validators/Carta.h"
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
 
 #include <memory>
 
@@ -319,5 +319,5 @@ void ValidatorWindowsTest::chiudiClosesSilently() {
     QVERIFY(app.platform.messages.empty());
 }
 
-QTEST_MAIN(ValidatorWindowsTest)
+TALLIVO_TEST_MAIN(ValidatorWindowsTest)
 #include "ValidatorWindowsTest.moc"

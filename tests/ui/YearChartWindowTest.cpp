@@ -2,6 +2,7 @@
 #include "core/statements/Statement.h"
 #include "support/Operations.h"
 #include "support/PdfText.h"
+#include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/base/PictureButton.h"
 #include "ui/charts/Andamento.h"
@@ -188,5 +189,5 @@ void YearChartWindowTest::unreadableRecordAndRegister() {
     QCOMPARE(app.platform.messages.front().kind, MessageKind::Plain);
 }
 
-QTEST_MAIN(YearChartWindowTest)
+TALLIVO_TEST_MAIN(YearChartWindowTest)
 #include "YearChartWindowTest.moc"

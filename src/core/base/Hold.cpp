@@ -6,9 +6,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace tallivo::hold {
+
+#ifdef TALLIVO_TEST_HOOKS
+
 namespace {
 
 struct Wanted {
@@ -17,7 +21,7 @@ struct Wanted {
     mutable std::atomic<long> seen{0};
 };
 
-// Read once: nothing is wanted in the product.
+// Read once.
 const Wanted* wanted() {
     static const Wanted* const w = []() -> Wanted* {
         const char* value = std::getenv("TALLIVO_HOLD");
@@ -34,6 +38,8 @@ const Wanted* wanted() {
     return w;
 }
 
+volatile std::sig_atomic_t g_resumed = 0;
+
 } // namespace
 
 void at(const char* step) {
@@ -42,15 +48,30 @@ void at(const char* step) {
         return;
     if (w->seen.fetch_add(1) + 1 != w->count)
         return;
-    static volatile std::sig_atomic_t resumed = 0;
+    // SIGUSR1 is blocked from before the announcement to the wait, so that one sent as soon as the line is read
+    // is kept pending rather than lost, and sigsuspend takes it.
+    sigset_t usr1, before;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    ::pthread_sigmask(SIG_BLOCK, &usr1, &before);
     struct sigaction action {};
-    action.sa_handler = [](int) { resumed = 1; };
+    action.sa_handler = [](int) { g_resumed = 1; };
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGUSR1, &action, nullptr);
     const QByteArray line = QByteArray("tallivo-hold ") + step + '\n';
     (void)::write(STDERR_FILENO, line.constData(), size_t(line.size()));
-    while (!resumed)
-        ::pause();
+    sigset_t waiting = before;
+    sigdelset(&waiting, SIGUSR1);
+    while (!g_resumed)
+        ::sigsuspend(&waiting);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
+
+#else
+
+// The programs users run have no hold: a stray TALLIVO_HOLD in their environment does nothing.
+void at(const char*) {}
+
+#endif
 
 } // namespace tallivo::hold

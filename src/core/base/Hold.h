@@ -4,7 +4,7 @@
 // there on a slow machine and on a fast one. TALLIVO_HOLD=STEP (or STEP:N, the Nth time the step is reached)
 // makes the process write "tallivo-hold STEP\n" to standard error there and wait until a signal ends it, or until
 // SIGUSR1 lets it go on.
-// Without the variable a step costs one load of a flag.
+// Built only into the test builds (the CMake option TALLIVO_TEST_HOOKS); elsewhere a step is an empty call.
 namespace tallivo::hold {
 
 void at(const char* step);

@@ -41,10 +41,14 @@ QString printable(QString text) {
     return text;
 }
 
+#ifdef TALLIVO_TEST_HOOKS
 // TALLIVO_READ_AHEAD_HELPERS sets it for a whole test run (the thread sanitizer's, so that threads always meet).
 std::atomic<int> g_readAheadHelpers{qEnvironmentVariableIsSet("TALLIVO_READ_AHEAD_HELPERS")
                                         ? qEnvironmentVariableIntValue("TALLIVO_READ_AHEAD_HELPERS")
                                         : -1};
+#else
+std::atomic<int> g_readAheadHelpers{-1};
+#endif
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "support/ui/FakePlatform.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace tallivo::test {
 

@@ -5,7 +5,7 @@
 #include "ui/base/AppContext.h"
 #include "ui/shell/WindowRegistry.h"
 
-#include <QtTest>
+#include "support/TestMain.h"
 
 #include <type_traits>
 
