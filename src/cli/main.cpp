@@ -35,8 +35,10 @@ QString usage() {
                        "Comandi:\n");
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n").arg(c.name, c.synopsis);
-    text += QStringLiteral("\n\"tallivo-cli COMANDO --help\" descrive un comando.\n"
-                           "Uscita: 0 riuscito, 1 rifiutato, 2 uso errato, 3 archivio o file non accessibile.\n");
+    text +=
+        QStringLiteral("\n\"tallivo-cli COMANDO --help\" descrive un comando e le sue opzioni, che vanno in qualsiasi "
+                       "ordine.\n"
+                       "Uscita: 0 riuscito, 1 rifiutato, 2 uso errato, 3 archivio o file non accessibile.\n");
     return text;
 }
 
