@@ -48,7 +48,8 @@ int archiveFailure(const ArchiveError& e) {
     return kFileError;
 }
 
-int count(Context& ctx, const QStringList& args) {
+int count(Context& ctx, const Arguments& arguments) {
+    const QStringList& args = arguments.positional;
     const auto kind = archiveArgument(args);
     if (!kind || args.size() != 1)
         return usageError(QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti."));
@@ -61,7 +62,8 @@ int count(Context& ctx, const QStringList& args) {
     }
 }
 
-int show(Context& ctx, const QStringList& args) {
+int show(Context& ctx, const Arguments& arguments) {
+    const QStringList& args = arguments.positional;
     const auto kind = archiveArgument(args);
     if (!kind || args.size() != 2)
         return usageError(QStringLiteral("Indicare un archivio e il numero della scheda."));
@@ -83,7 +85,8 @@ int show(Context& ctx, const QStringList& args) {
     }
 }
 
-int import(Context& ctx, const QStringList& args) {
+int import(Context& ctx, const Arguments& arguments) {
+    const QStringList& args = arguments.positional;
     const auto kind = archiveArgument(args);
     if (!kind || args.size() != 2)
         return usageError(QStringLiteral("Indicare un archivio e il file CSV da importare."));
@@ -116,14 +119,22 @@ int import(Context& ctx, const QStringList& args) {
 
 std::vector<Command> archiveCommands() {
     return {
-        {QStringLiteral("count"), QStringLiteral("ARCHIVIO"),
-         QStringLiteral("Stampa il numero delle schede dell'archivio."), count},
-        {QStringLiteral("show"), QStringLiteral("ARCHIVIO N"),
-         QStringLiteral("Stampa la scheda numero N (da 1) come oggetto JSON: i campi nell'ordine del record."), show},
-        {QStringLiteral("import"), QStringLiteral("ARCHIVIO FILE"),
+        {QStringLiteral("count"),
+         QStringLiteral("ARCHIVIO"),
+         QStringLiteral("Stampa il numero delle schede dell'archivio."),
+         {},
+         count},
+        {QStringLiteral("show"),
+         QStringLiteral("ARCHIVIO N"),
+         QStringLiteral("Stampa la scheda numero N (da 1) come oggetto JSON: i campi nell'ordine del record."),
+         {},
+         show},
+        {QStringLiteral("import"),
+         QStringLiteral("ARCHIVIO FILE"),
          QStringLiteral("Aggiunge all'archivio le righe di un file CSV in UTF-8 (separatore virgola, intestazione con "
                         "i nomi dei campi). Ogni riga è controllata come il salvataggio della scheda; se una riga è "
                         "errata non viene scritto nulla. Stampa i numeri della prima e dell'ultima scheda aggiunta."),
+         {},
          import},
     };
 }

@@ -25,11 +25,11 @@ int list(Context& ctx) {
     return kOk;
 }
 
-int backupNow(Context& ctx, const QStringList& args) {
-    if (args == QStringList{QStringLiteral("--elenco")})
+int backupNow(Context& ctx, const Arguments& args) {
+    if (!args.positional.isEmpty())
+        return unexpectedArgument(args.positional.front());
+    if (args.has(u"elenco"))
         return list(ctx);
-    if (!args.isEmpty())
-        return usageError(QStringLiteral("Opzione non valida: \"%1\".").arg(echoed(args.front())));
     // Printed only once the folder is there; a backup that cannot be made says why (exit 3).
     const QString made = backup::makeBackup(ctx.folder, QDate::currentDate(), true,
                                             [](const QString& warning) { err(warning + QLatin1Char('\n')); });
@@ -37,8 +37,10 @@ int backupNow(Context& ctx, const QStringList& args) {
     return kOk;
 }
 
-int restore(Context& ctx, const QStringList& args) {
-    const QDate day = args.size() == 1 ? QDate::fromString(args.front(), QStringLiteral("yyyy-MM-dd")) : QDate();
+int restore(Context& ctx, const Arguments& args) {
+    const QDate day = args.positional.size() == 1
+                          ? QDate::fromString(args.positional.front(), QStringLiteral("yyyy-MM-dd"))
+                          : QDate();
     if (!day.isValid())
         return usageError(QStringLiteral("Indicare il giorno del salvataggio da ripristinare, scritto AAAA-MM-GG."));
     const std::vector<QDate> days = backup::backups(ctx.folder);
@@ -76,10 +78,10 @@ std::vector<Command> backupCommands() {
                         "suo elenco di controllo. Il salvataggio avviene comunque da solo prima della prima scrittura "
                         "di ogni giorno; si conservano gli ultimi 7 giorni, 4 settimane e 12 mesi fino a oggi (quelli "
                         "con una data successiva non contano e non vengono rimossi)."),
-         backupNow,
-         false,
-         {QStringLiteral("--elenco")}},
-        {QStringLiteral("ripristina"), QStringLiteral("AAAA-MM-GG"),
+         {{QStringLiteral("elenco"), QString(), QStringLiteral("Stampa l'elenco dei salvataggi invece di farne uno.")}},
+         backupNow},
+        {QStringLiteral("ripristina"),
+         QStringLiteral("AAAA-MM-GG"),
          QStringLiteral("Rimette al loro posto gli archivi e la password del salvataggio di quel giorno, tutti o "
                         "nessuno. Prima verifica il salvataggio con il suo elenco di controllo (un salvataggio "
                         "danneggiato viene rifiutato, uscita 1) e ne copia i file accanto agli archivi; poi salva i "
@@ -87,6 +89,7 @@ std::vector<Command> backupCommands() {
                         "prima della sostituzione lascia gli archivi come erano; dopo, la completa il prossimo "
                         "accesso. Se un'altra copia del programma sta usando un archivio non cambia nulla "
                         "(uscita 3)."),
+         {},
          restore},
     };
 }

@@ -22,7 +22,8 @@ CheckFunction checkByName(const QString& name) {
 }
 
 // The text goes to the check as a card would fill the window with it: no typing rules.
-int check(Context&, const QStringList& args) {
+int check(Context&, const Arguments& arguments) {
+    const QStringList& args = arguments.positional;
     const CheckFunction function = args.size() == 2 ? checkByName(args.at(0)) : nullptr;
     if (!function)
         return usageError(QStringLiteral("Indicare il controllo (cf, piva, carta o iban) e il testo da controllare, "
@@ -44,10 +45,12 @@ int check(Context&, const QStringList& args) {
 
 std::vector<Command> checkCommands() {
     return {
-        {QStringLiteral("check"), QStringLiteral("cf|piva|carta|iban TESTO"),
+        {QStringLiteral("check"),
+         QStringLiteral("cf|piva|carta|iban TESTO"),
          QStringLiteral("Controlla un codice fiscale, una partita IVA, un numero di carta di credito o un IBAN come la "
                         "finestra di controllo riempita con TESTO, e stampa il messaggio che la finestra mostrerebbe. "
                         "Uscita: 0 valido, 1 errato, 2 lunghezza errata o testo vuoto."),
+         {},
          check},
     };
 }

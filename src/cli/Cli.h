@@ -21,14 +21,44 @@ struct Context {
     ProgramFolder folder;
 };
 
+// An option of a command, --NAME, as its table declares it.
+struct Option {
+    QString name;        // without the dashes
+    QString valueName;   // the value as the help names it; empty for an option that takes none
+    QString description; // Italian, for the command's help
+};
+
+// A command's arguments once its option table has read them.
+struct Arguments {
+    QStringList positional;
+    std::vector<std::pair<QString, QString>> options; // name and value (empty for a flag), in the order given
+
+    bool has(QStringView name) const;
+    std::optional<QString> value(QStringView name) const; // the last one given
+};
+
 struct Command {
     QString name;
     QString synopsis; // the arguments after the name
     QString help;     // one paragraph, Italian
-    std::function<int(Context&, const QStringList&)> run;
+    std::vector<Option> options;
+    std::function<int(Context&, const Arguments&)> run;
     bool drawsPages = false; // needs fonts and a painter: runs in a GUI application without a screen
-    QStringList flags = {};  // options that take no value
+    // The message for an option not in the table, given as typed, when a general one would say less.
+    std::function<QString(const QString& option, const QStringList& positional)> unknownOption = {};
 };
+
+// What a command's arguments say by its option table: the arguments, whether --help was asked for, and the
+// Italian usage message when they cannot be read.
+struct ParsedArguments {
+    Arguments arguments;
+    bool help = false;
+    QString error;
+};
+ParsedArguments parseArguments(const Command& command, const QStringList& args);
+
+// "tallivo-cli COMMAND --help": the synopsis, the paragraph and the options of the table.
+QString commandHelp(const Command& command);
 
 // Every command of tallivo-cli, in the order the usage lists them.
 const std::vector<Command>& commands();
@@ -55,14 +85,14 @@ int usageError(const QString& message);
 // record of that number. Throws ArchiveError.
 std::optional<Record> recordArgument(const Context& ctx, ArchiveKind kind, const QString& number);
 
-// Takes "NAME VALUE" out of the options that follow the first `positional` arguments: the value, an empty
-// text when NAME stands last without one, or nothing when NAME is not there.
-std::optional<QString> takeOption(QStringList& args, int positional, const QString& name);
+// --pdf FILE, which writes `print` ("la stampa dell'elenco") into FILE.
+Option pdfOption(const QString& print);
+// The options of a command on the operations of a period: those that say the period, --party TESTO and
+// --code TESTO, which choose a client's (supplier's) and a product's, and --pdf FILE for `print`.
+std::vector<Option> operationOptions(std::vector<Option> period, const QString& print);
 
-// Reads the "NAME VALUE" pairs that follow the first `positional` arguments into the texts their names point to;
-// nothing when all were read, else the usage error's exit code for an option unknown or left without its value.
-std::optional<int> readOptionValues(const QStringList& args, int positional,
-                                    const std::vector<std::pair<QLatin1String, QString*>>& options);
+// The usage error for an argument past those the command takes.
+int unexpectedArgument(const QString& argument);
 
 // Writes a print as a PDF file and prints the file's full path; the file's Italian message and 3 when it
 // cannot be written.

@@ -7,18 +7,15 @@ namespace tallivo::cli {
 namespace {
 
 // The file the export window writes for a grid that nobody edited: the archive as stored.
-int exportArchive(Context& ctx, const QStringList& args) {
-    QStringList rest = args;
+int exportArchive(Context& ctx, const Arguments& args) {
     spreadsheet::Format format = spreadsheet::Format::Xls;
-    if (!rest.isEmpty() && rest.front() == QLatin1String("--formato")) {
-        const auto chosen = rest.size() > 1 ? spreadsheet::formatByName(rest.at(1)) : std::nullopt;
+    if (const std::optional<QString> name = args.value(u"formato")) {
+        const auto chosen = spreadsheet::formatByName(*name);
         if (!chosen)
-            return usageError(QStringLiteral("Formato non valido: \"%1\". Formati: xls, xlsx.")
-                                  .arg(echoed(rest.size() > 1 ? rest.at(1) : QString())));
+            return usageError(QStringLiteral("Formato non valido: \"%1\". Formati: xls, xlsx.").arg(echoed(*name)));
         format = *chosen;
-        rest = rest.mid(2);
     }
-    const auto kind = rest.size() == 1 ? archiveByCliName(rest.front()) : std::nullopt;
+    const auto kind = args.positional.size() == 1 ? archiveByCliName(args.positional.front()) : std::nullopt;
     if (!kind)
         return usageError(QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti."));
     try {
@@ -37,7 +34,8 @@ int exportArchive(Context& ctx, const QStringList& args) {
 
 std::vector<Command> exportCommands() {
     return {
-        {QStringLiteral("export"), QStringLiteral("[--formato xls|xlsx] ARCHIVIO"),
+        {QStringLiteral("export"),
+         QStringLiteral("[--formato xls|xlsx] ARCHIVIO"),
          QStringLiteral(
              "Scrive nella cartella del programma il file per il foglio di calcolo dell'archivio, come la "
              "finestra di esportazione, e ne stampa il percorso completo. Formato xls (predefinito): "
@@ -47,6 +45,8 @@ std::vector<Command> exportCommands() {
              "1.048.575 righe di un foglio prosegue su altri fogli. Un file xls più lungo viene scritto "
              "intero, con un avviso sullo standard error: i programmi di fogli di calcolo non ne mostrano "
              "le righe in più."),
+         {{QStringLiteral("formato"), QStringLiteral("xls|xlsx"),
+           QStringLiteral("Il formato del file: xls (predefinito) o xlsx.")}},
          exportArchive},
     };
 }

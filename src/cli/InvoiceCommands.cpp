@@ -15,9 +15,16 @@ QString businessText(const einvoice::Business& b) {
     return text + QStringLiteral("Progressivo invio: %1\n").arg(b.counter);
 }
 
-int showOrSetBusiness(Context& ctx, const QStringList& args) {
+// The option of a value, as the table names it: without the dashes.
+QString optionName(const einvoice::BusinessField& f) {
+    return QString(f.option).mid(2);
+}
+
+int showOrSetBusiness(Context& ctx, const Arguments& args) {
+    if (!args.positional.isEmpty())
+        return unexpectedArgument(args.positional.front());
     const std::optional<einvoice::Business> current = einvoice::readBusiness(ctx.folder);
-    if (args.isEmpty()) {
+    if (args.options.empty()) {
         if (!current) {
             err(QStringLiteral("I dati dell'azienda non sono ancora indicati: \"tallivo-cli azienda --piva "
                                "PARTITAIVA [--nome NOME] ...\".\n"));
@@ -28,23 +35,19 @@ int showOrSetBusiness(Context& ctx, const QStringList& args) {
     }
     einvoice::Business b = current.value_or(einvoice::Business());
     bool rateGiven = false, natureGiven = false;
-    for (qsizetype i = 0; i < args.size(); i += 2) {
-        const QString& option = args.at(i);
-        const auto fields = einvoice::businessFields();
-        const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const einvoice::BusinessField& f) { return option == f.option; });
-        if (field == fields.end() || i + 1 >= args.size())
-            return usageError(QStringLiteral("Opzione non valida: \"%1\".").arg(echoed(option)));
-        b.*field->member = args.at(i + 1).trimmed();
-        // One takes the other's place: an invoice has a rate or, without VAT, a nature.
-        if (field->member == &einvoice::Business::rate) {
-            rateGiven = true;
-            b.nature.clear();
-        } else if (field->member == &einvoice::Business::nature) {
-            natureGiven = true;
-            b.rate.clear();
-        }
+    for (const einvoice::BusinessField& f : einvoice::businessFields()) {
+        const std::optional<QString> value = args.value(optionName(f));
+        if (!value)
+            continue;
+        b.*f.member = value->trimmed();
+        rateGiven = rateGiven || f.member == &einvoice::Business::rate;
+        natureGiven = natureGiven || f.member == &einvoice::Business::nature;
     }
+    // One takes the other's place: an invoice has a rate or, without VAT, a nature.
+    if (rateGiven)
+        b.nature.clear();
+    if (natureGiven)
+        b.rate.clear();
     if (rateGiven && natureGiven)
         return usageError(QStringLiteral("Indicare --aliquota oppure --natura, non entrambe."));
     if (b.vat.isEmpty())
@@ -60,19 +63,16 @@ int showOrSetBusiness(Context& ctx, const QStringList& args) {
     return kOk;
 }
 
-int importInvoices(Context& ctx, const QStringList& args) {
-    QStringList paths = args;
+int importInvoices(Context& ctx, const Arguments& args) {
+    const QStringList& paths = args.positional;
     std::optional<einvoice::Identity> us = einvoice::readIdentity(ctx.folder);
-    if (!paths.isEmpty() && paths.front() == QLatin1String("--mia-piva")) {
-        if (paths.size() < 2)
-            return usageError(QStringLiteral("Manca la partita IVA dopo --mia-piva."));
-        einvoice::Identity once{paths.at(1).trimmed(), QString(), QString()};
+    if (const std::optional<QString> vat = args.value(u"mia-piva")) {
+        einvoice::Identity once{vat->trimmed(), QString(), QString()};
         if (const std::optional<QString> problem = einvoice::identityProblem(once)) {
             err(*problem + QLatin1Char('\n'));
             return kUsage;
         }
         us = once;
-        paths = paths.mid(2);
     }
     if (paths.isEmpty())
         return usageError(QStringLiteral("Indicare i file delle fatture o una cartella che li contiene."));
@@ -111,6 +111,16 @@ QString businessSynopsis() {
     return options.join(QLatin1Char(' '));
 }
 
+std::vector<Option> businessOptions() {
+    std::vector<Option> options;
+    for (const einvoice::BusinessField& f : einvoice::businessFields()) {
+        // "il CAP della sede" tells "Il CAP della sede."
+        const QString subject = f.subject.left(1).toUpper() + f.subject.mid(1) + QLatin1Char('.');
+        options.push_back({optionName(f), f.key.toString().toUpper(), subject});
+    }
+    return options;
+}
+
 } // namespace
 
 std::vector<Command> invoiceCommands() {
@@ -127,8 +137,9 @@ std::vector<Command> invoiceCommands() {
                         "scadenza. Ogni valore è controllato come nelle schede (partita IVA, codice fiscale e IBAN "
                         "con i loro controlli, CAP di 5 cifre, provincia di 2 lettere): un valore errato è detto "
                         "sull'errore standard, uscita 1, nulla scritto. Senza opzioni stampa tutti i dati."),
-         showOrSetBusiness},
-        {QStringLiteral("fatture"), QStringLiteral("[--mia-piva P] PERCORSO..."),
+         businessOptions(), showOrSetBusiness},
+        {QStringLiteral("fatture"),
+         QStringLiteral("[--mia-piva P] PERCORSO..."),
          QStringLiteral("Importa fatture elettroniche FatturaPA (.xml e .xml.p7m; di una cartella i file di questo "
                         "tipo, in ordine di nome). Una vendita va nel registro incassi con la scheda del cliente, un "
                         "acquisto nel registro pagamenti con la scheda del fornitore; l'originale è allegato. Ogni "
@@ -137,6 +148,9 @@ std::vector<Command> invoiceCommands() {
                         "incassi|pagamenti N clienti|fornitori M nuova|esistente, oppure FILE#K già presente "
                         "incassi|pagamenti N, oppure FILE rifiutata MOTIVO. Uscita: 0 nessun file rifiutato, 1 "
                         "qualche file rifiutato, 2 senza identità dell'azienda, 3 archivio non utilizzabile."),
+         {{QStringLiteral("mia-piva"), QStringLiteral("P"),
+           QStringLiteral("La partita IVA dell'azienda per questa importazione, al posto di quella dei dati "
+                          "dell'azienda.")}},
          importInvoices},
     };
 }

@@ -18,19 +18,18 @@ int refused(const QStringList& reasons) {
     return kRefused;
 }
 
-int issue(Context& ctx, const QStringList& arguments) {
-    QStringList args = arguments;
-    if (args.isEmpty())
+int issue(Context& ctx, const Arguments& args) {
+    if (args.positional.isEmpty())
         return usageError(QStringLiteral("Indicare il numero della scheda del registro incassi."));
-    const std::optional<QString> type = takeOption(args, 1, QStringLiteral("--tipo"));
-    const std::optional<QString> rate = takeOption(args, 1, QStringLiteral("--aliquota"));
-    const std::optional<QString> nature = takeOption(args, 1, QStringLiteral("--natura"));
-    const std::optional<QString> code = takeOption(args, 1, QStringLiteral("--destinatario"));
-    const std::optional<QString> pec = takeOption(args, 1, QStringLiteral("--pec"));
-    const std::optional<QString> linked = takeOption(args, 1, QStringLiteral("--collegata"));
-    const bool again = args.removeAll(QStringLiteral("--di-nuovo")) > 0;
-    if (args.size() != 1)
-        return usageError(QStringLiteral("Argomento non valido: \"%1\".").arg(echoed(args.value(1, args.front()))));
+    if (args.positional.size() > 1)
+        return unexpectedArgument(args.positional.at(1));
+    const std::optional<QString> type = args.value(u"tipo");
+    const std::optional<QString> rate = args.value(u"aliquota");
+    const std::optional<QString> nature = args.value(u"natura");
+    const std::optional<QString> code = args.value(u"destinatario");
+    const std::optional<QString> pec = args.value(u"pec");
+    const std::optional<QString> linked = args.value(u"collegata");
+    const bool again = args.has(u"di-nuovo");
     for (const auto& [option, value] : {std::pair{"--tipo", type},
                                         {"--aliquota", rate},
                                         {"--natura", nature},
@@ -54,7 +53,7 @@ int issue(Context& ctx, const QStringList& arguments) {
             return usageError(QStringLiteral("--collegata va indicata come NUMERO:GG/MM/AAAA."));
     }
 
-    const std::optional<Record> entry = recordArgument(ctx, ArchiveKind::Incassi, args.front());
+    const std::optional<Record> entry = recordArgument(ctx, ArchiveKind::Incassi, args.positional.front());
     if (!entry)
         return kUsage;
     Business seller = readBusiness(ctx.folder).value_or(Business());
@@ -70,7 +69,7 @@ int issue(Context& ctx, const QStringList& arguments) {
     const std::optional<ClientCard> client = findClient(ctx.folder, *entry);
     const Record card = client ? client->card : Record(layouts::client());
     const Buyer buyer = buyerOf(card);
-    const qint64 number = args.front().toLongLong();
+    const qint64 number = args.positional.front().toLongLong();
     IssueRequest r =
         draftRequest(proposing, *entry, number, card,
                      client ? readRecipient(ctx.folder, recipientKey(buyer.vat, buyer.fiscalCode)) : std::nullopt);
@@ -134,9 +133,21 @@ std::vector<Command> issueCommands() {
                         "seconda fattura per la stessa scheda, si emettono solo con --di-nuovo. Uscita: 0 emessa, 1 "
                         "rifiutata (ogni dato mancante o errato sull'errore standard, nulla scritto), 2 uso errato, "
                         "3 file o archivio non utilizzabile."),
-         issue,
-         false,
-         {QStringLiteral("--di-nuovo")}},
+         {{QStringLiteral("tipo"), QStringLiteral("TD01|TD06|TD04"),
+           QStringLiteral("Il tipo di documento: fattura, parcella o nota di credito.")},
+          {QStringLiteral("aliquota"), QStringLiteral("R"),
+           QStringLiteral("L'aliquota IVA di questa fattura, al posto di quella dei dati dell'azienda.")},
+          {QStringLiteral("natura"), QStringLiteral("CODICE"),
+           QStringLiteral("La natura senza IVA di questa fattura, al posto di quella dei dati dell'azienda.")},
+          {QStringLiteral("destinatario"), QStringLiteral("CODICE"),
+           QStringLiteral("Il codice destinatario del cliente, che resta per le fatture seguenti.")},
+          {QStringLiteral("pec"), QStringLiteral("INDIRIZZO"),
+           QStringLiteral("La PEC del cliente, che resta per le fatture seguenti.")},
+          {QStringLiteral("collegata"), QStringLiteral("NUMERO:GG/MM/AAAA"),
+           QStringLiteral("La fattura che una nota di credito rettifica.")},
+          {QStringLiteral("di-nuovo"), QString(),
+           QStringLiteral("Emette anche un numero già emesso nell'anno o una seconda fattura per la scheda.")}},
+         issue},
     };
 }
 

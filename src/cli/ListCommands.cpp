@@ -33,21 +33,58 @@ int printList(const lists::FillResult& result, const QString& title, const QStri
         printPdfInfo(title), pdfFile);
 }
 
-int search(Context& ctx, const QStringList& arguments) {
-    QStringList args = arguments;
-    const std::optional<QString> pdfFile = takeOption(args, 1, QStringLiteral("--pdf"));
-    const auto kind = args.isEmpty() ? std::nullopt : archiveByCliName(args.front());
+const QString kPdfOption = QStringLiteral("pdf");
+
+const QString kArchiveMissing = QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti.");
+
+QString criterionText(const QString& option, ArchiveKind kind) {
+    return QStringLiteral("Criterio non valido: \"%1\". Criteri di %2: --%3.")
+        .arg(echoed(option), archiveInfo(kind).cliName, lists::searchFields(kind).join(QStringLiteral(", --")));
+}
+
+// An option no archive has a criterion for: the criteria of the archive named.
+QString unknownCriterion(const QString& option, const QStringList& positional) {
+    const auto kind = positional.isEmpty() ? std::nullopt : archiveByCliName(positional.front());
+    return kind ? criterionText(option, *kind) : kArchiveMissing;
+}
+
+// A criterion for each field that the search window of some archive has, and --pdf.
+std::vector<Option> searchOptions() {
+    const ArchiveKind kinds[] = {ArchiveKind::Clienti, ArchiveKind::Fornitori, ArchiveKind::Incassi,
+                                 ArchiveKind::Pagamenti};
+    std::vector<Option> options;
+    for (ArchiveKind kind : kinds)
+        for (const QString& field : lists::searchFields(kind))
+            if (std::none_of(options.begin(), options.end(), [&](const Option& o) { return o.name == field; }))
+                options.push_back({field, QStringLiteral("TESTO"), QString()});
+    for (Option& o : options) {
+        QStringList archives;
+        for (ArchiveKind kind : kinds)
+            if (lists::searchFields(kind).contains(o.name))
+                archives.append(archiveInfo(kind).cliName);
+        o.description =
+            QStringLiteral("Testo da cercare nel campo (archivi: %1).").arg(archives.join(QStringLiteral(", ")));
+    }
+    options.push_back(pdfOption(QStringLiteral("la stampa dell'elenco")));
+    return options;
+}
+
+int search(Context& ctx, const Arguments& args) {
+    const auto kind = args.positional.isEmpty() ? std::nullopt : archiveByCliName(args.positional.front());
     if (!kind)
-        return usageError(QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti."));
+        return usageError(kArchiveMissing);
+    if (args.positional.size() > 1)
+        return unexpectedArgument(args.positional.at(1));
     const QStringList& fields = lists::searchFields(*kind);
     lists::Criteria criteria;
-    for (qsizetype i = 1; i < args.size(); i += 2) {
-        const QString field = args.at(i).startsWith(QLatin1String("--")) ? args.at(i).mid(2) : QString();
-        if (!fields.contains(field) || i + 1 >= args.size())
-            return usageError(QStringLiteral("Criterio non valido: \"%1\". Criteri di %2: --%3.")
-                                  .arg(echoed(args.at(i)), args.front(), fields.join(QStringLiteral(", --"))));
-        criteria.emplace_back(field, args.at(i + 1));
+    for (const auto& [field, text] : args.options) {
+        if (field == kPdfOption)
+            continue;
+        if (!fields.contains(field))
+            return usageError(criterionText(QStringLiteral("--") + field, *kind));
+        criteria.emplace_back(field, text);
     }
+    const std::optional<QString> pdfFile = args.value(kPdfOption);
     const bool contacts = *kind == ArchiveKind::Clienti || *kind == ArchiveKind::Fornitori;
     const lists::FillResult result =
         lists::fill(ctx.folder, *kind, lists::Selection::search(archiveInfo(*kind).layout, criteria),
@@ -65,10 +102,9 @@ int search(Context& ctx, const QStringList& arguments) {
 }
 
 // The lists of marked records: `contacts` tells the re-contact lists from the open balances.
-int marked(Context& ctx, const QStringList& arguments, bool contacts) {
-    QStringList args = arguments;
-    const std::optional<QString> pdfFile = takeOption(args, 1, QStringLiteral("--pdf"));
-    const auto kind = args.size() == 1 ? archiveByCliName(args.front()) : std::nullopt;
+int marked(Context& ctx, const Arguments& args, bool contacts) {
+    const std::optional<QString> pdfFile = args.value(kPdfOption);
+    const auto kind = args.positional.size() == 1 ? archiveByCliName(args.positional.front()) : std::nullopt;
     const bool isContact = kind && (*kind == ArchiveKind::Clienti || *kind == ArchiveKind::Fornitori);
     if (!kind || isContact != contacts)
         return usageError(contacts ? QStringLiteral("Indicare l'archivio: clienti o fornitori.")
@@ -93,15 +129,19 @@ std::vector<Command> listCommands() {
              "nome del campo di un criterio della finestra, per esempio --Cliente ross --ComuneRes roma), "
              "nello stesso ordine, seguite dalla frase con il numero delle schede trovate. Con --pdf scrive invece in "
              "FILE la stampa dell'elenco, come il pulsante Stampa della finestra."),
-         search},
-        {QStringLiteral("ricontatta"), QStringLiteral("clienti|fornitori [--pdf FILE]"),
+         searchOptions(), search, false, unknownCriterion},
+        {QStringLiteral("ricontatta"),
+         QStringLiteral("clienti|fornitori [--pdf FILE]"),
          QStringLiteral("Stampa le righe dell'elenco delle schede da ricontattare, nell'ordine dell'elenco; con --pdf "
                         "ne scrive la stampa in FILE."),
-         [](Context& ctx, const QStringList& args) { return marked(ctx, args, true); }},
-        {QStringLiteral("sospese"), QStringLiteral("incassi|pagamenti [--pdf FILE]"),
+         {pdfOption(QStringLiteral("la stampa dell'elenco"))},
+         [](Context& ctx, const Arguments& args) { return marked(ctx, args, true); }},
+        {QStringLiteral("sospese"),
+         QStringLiteral("incassi|pagamenti [--pdf FILE]"),
          QStringLiteral("Stampa le righe dell'elenco dei conti da saldare, nell'ordine dell'elenco; con --pdf ne "
                         "scrive la stampa in FILE."),
-         [](Context& ctx, const QStringList& args) { return marked(ctx, args, false); }},
+         {pdfOption(QStringLiteral("la stampa dell'elenco"))},
+         [](Context& ctx, const Arguments& args) { return marked(ctx, args, false); }},
     };
 }
 

@@ -5,10 +5,10 @@
 namespace tallivo::cli {
 namespace {
 
-int login(Context& ctx, const QStringList& args) {
-    if (args.size() != 1)
+int login(Context& ctx, const Arguments& args) {
+    if (args.positional.size() != 1)
         return usageError(QStringLiteral("Indicare la password da verificare."));
-    switch (PasswordStore(ctx.folder).login(args.front())) {
+    switch (PasswordStore(ctx.folder).login(args.positional.front())) {
     case LoginResult::Accepted:
         return kOk;
     case LoginResult::Wrong:
@@ -28,10 +28,12 @@ int login(Context& ctx, const QStringList& args) {
 
 std::vector<Command> loginCommands() {
     return {
-        {QStringLiteral("login"), QStringLiteral("TESTO"),
+        {QStringLiteral("login"),
+         QStringLiteral("TESTO"),
          QStringLiteral("Confronta TESTO con la password di accesso come la finestra di accesso (maiuscole e "
                         "minuscole delle lettere a-z sono uguali, gli spazi ai lati non contano). Uscita 0 se "
                         "accettata, 1 se errata, 3 se la password non si può leggere."),
+         {},
          login},
     };
 }

@@ -12,8 +12,7 @@ namespace tallivo::cli {
 namespace {
 
 // The readable pages of a FatturaPA file, plain or signed, as the preview of the desktop program shows them.
-int invoicePdf(Context& ctx, QStringList args) {
-    const std::optional<QString> outFile = takeOption(args, 1, QStringLiteral("--out"));
+int invoicePdf(Context& ctx, const QStringList& args, const std::optional<QString>& outFile) {
     if (args.size() != 1 || args.front().isEmpty())
         return usageError(QStringLiteral("Indicare il file della fattura elettronica (.xml o .xml.p7m)."));
     const QString& file = args.front();
@@ -33,11 +32,11 @@ int invoicePdf(Context& ctx, QStringList args) {
 
 // A card's page: a client's or supplier's as "Crea PDF" writes it, an operation's as its card prints it,
 // while record N is shown.
-int pdf(Context& ctx, const QStringList& arguments) {
-    if (!arguments.isEmpty() && arguments.front() == QLatin1String("fattura"))
-        return invoicePdf(ctx, arguments.mid(1));
-    QStringList args = arguments;
-    const std::optional<QString> outFile = takeOption(args, 2, QStringLiteral("--out"));
+int pdf(Context& ctx, const Arguments& arguments) {
+    const QStringList& args = arguments.positional;
+    const std::optional<QString> outFile = arguments.value(u"out");
+    if (!args.isEmpty() && args.front() == QLatin1String("fattura"))
+        return invoicePdf(ctx, args.mid(1), outFile);
     const auto kind = args.size() == 2 ? archiveByCliName(args.front()) : std::nullopt;
     if (!kind)
         return usageError(QStringLiteral("Indicare l'archivio (clienti, fornitori, incassi o pagamenti) e il numero "
@@ -74,7 +73,10 @@ std::vector<Command> pdfCommands() {
              "Incasso.pdf (Pagamento.pdf), la pagina che stampa la scheda dell'operazione. Con \"fattura\" scrive "
              "Fattura.pdf, le pagine leggibili di un file FatturaPA (.xml o .xml.p7m); una fattura rifiutata: il "
              "motivo, uscita 1. Il file va nella cartella del programma, o in FILE con --out."),
-         pdf, true},
+         {{QStringLiteral("out"), QStringLiteral("FILE"),
+           QStringLiteral("Il file da scrivere, al posto di quello nella cartella del programma.")}},
+         pdf,
+         true},
     };
 }
 

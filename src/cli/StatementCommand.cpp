@@ -10,19 +10,15 @@ namespace tallivo::cli {
 namespace {
 
 // The body the statement print puts under its title.
-int statement(Context& ctx, const QStringList& arguments) {
-    QStringList args = arguments;
-    const std::optional<QString> pdfFile = takeOption(args, 1, QStringLiteral("--pdf"));
-    const auto kind = args.isEmpty() ? std::nullopt : archiveByCliName(args.front());
+int statement(Context& ctx, const Arguments& args) {
+    const auto kind = args.positional.isEmpty() ? std::nullopt : archiveByCliName(args.positional.front());
     if (!kind || (*kind != ArchiveKind::Incassi && *kind != ArchiveKind::Pagamenti))
         return usageError(QStringLiteral("Indicare il registro: incassi o pagamenti."));
-    QString from, to, party, code;
-    if (const std::optional<int> usage = readOptionValues(args, 1,
-                                                          {{QLatin1String("--from"), &from},
-                                                           {QLatin1String("--to"), &to},
-                                                           {QLatin1String("--party"), &party},
-                                                           {QLatin1String("--code"), &code}}))
-        return *usage;
+    if (args.positional.size() > 1)
+        return unexpectedArgument(args.positional.at(1));
+    const std::optional<QString> pdfFile = args.value(u"pdf");
+    const QString from = args.value(u"from").value_or(QString()), to = args.value(u"to").value_or(QString());
+    const QString party = args.value(u"party").value_or(QString()), code = args.value(u"code").value_or(QString());
     if (from.isEmpty() || to.isEmpty())
         return usageError(QStringLiteral("Indicare l'intervallo con --from GG/MM/AAAA e --to GG/MM/AAAA."));
     const statements::PeriodCheck period = statements::checkDates(from, to);
@@ -103,6 +99,10 @@ std::vector<Command> statementCommands() {
              "tratteggiata, l'intervallo e il totale. --party e --code filtrano per cliente (fornitore) e "
              "codice del prodotto o servizio. Con --pdf scrive invece in FILE la stampa del riepilogo, come il "
              "pulsante Stampa riepilogo, e ne stampa il percorso completo."),
+         operationOptions(
+             {{QStringLiteral("from"), QStringLiteral("GG/MM/AAAA"), QStringLiteral("Il primo giorno del periodo.")},
+              {QStringLiteral("to"), QStringLiteral("GG/MM/AAAA"), QStringLiteral("L'ultimo giorno del periodo.")}},
+             QStringLiteral("la stampa del riepilogo")),
          statement},
     };
 }

@@ -9,15 +9,12 @@ namespace tallivo::cli {
 namespace {
 
 // The year month by month, as the window's table, or its page as a PDF.
-int yearAtAGlance(Context& ctx, const QStringList& arguments) {
-    QStringList args = arguments;
-    const std::optional<QString> pdfFile = takeOption(args, 0, QStringLiteral("--pdf"));
-    QString yearText, party, code;
-    if (const std::optional<int> usage = readOptionValues(args, 0,
-                                                          {{QLatin1String("--anno"), &yearText},
-                                                           {QLatin1String("--party"), &party},
-                                                           {QLatin1String("--code"), &code}}))
-        return *usage;
+int yearAtAGlance(Context& ctx, const Arguments& args) {
+    if (!args.positional.isEmpty())
+        return unexpectedArgument(args.positional.front());
+    const std::optional<QString> pdfFile = args.value(u"pdf");
+    const QString yearText = args.value(u"anno").value_or(QString());
+    const QString party = args.value(u"party").value_or(QString()), code = args.value(u"code").value_or(QString());
     if (yearText.isEmpty())
         return usageError(QStringLiteral("Indicare l'anno con --anno AAAA."));
     const std::optional<int> year = charts::yearOf(yearText);
@@ -58,6 +55,9 @@ std::vector<Command> yearCommands() {
              "delle operazioni datate in quel mese, come il riepilogo. --party e --code filtrano le operazioni di "
              "entrambi i registri per cliente (fornitore) e codice del prodotto o servizio. Con --pdf scrive "
              "invece in FILE la pagina del grafico, come il pulsante Crea PDF, e ne stampa il percorso completo."),
+         operationOptions(
+             {{QStringLiteral("anno"), QStringLiteral("AAAA"), QStringLiteral("L'anno, di quattro cifre.")}},
+             QStringLiteral("la pagina del grafico")),
          yearAtAGlance},
     };
 }

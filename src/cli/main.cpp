@@ -35,22 +35,11 @@ QString usage() {
                        "Comandi:\n");
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n").arg(c.name, c.synopsis);
-    text += QStringLiteral("\n\"tallivo-cli COMANDO --help\" descrive un comando.\n"
-                           "Uscita: 0 riuscito, 1 rifiutato, 2 uso errato, 3 archivio o file non accessibile.\n");
+    text +=
+        QStringLiteral("\n\"tallivo-cli COMANDO --help\" descrive un comando e le sue opzioni, che vanno in qualsiasi "
+                       "ordine.\n"
+                       "Uscita: 0 riuscito, 1 rifiutato, 2 uso errato, 3 archivio o file non accessibile.\n");
     return text;
-}
-
-// True when "--help" stands where an option is expected: not as the value of the option before it
-// (`search incassi --Cliente --help` searches for "--help").
-bool asksHelp(const Command& command, const QStringList& args) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        if (arg == QLatin1String("--help"))
-            return true;
-        if (arg.startsWith(QLatin1String("--")) && !command.flags.contains(arg))
-            ++i; // its value
-    }
-    return false;
 }
 
 // Where the command stands: after the options that come before it (--dir FOLDER, --verbose), in any order.
@@ -71,11 +60,15 @@ int run(int argc, char** argv) {
     // A command that draws pages needs fonts and a painter: a GUI application, always without a screen, so
     // that a terminal with no display (an SSH session) draws as well as any.
     const int commandAt = commandIndex(argc, argv);
-    const bool printsPdf =
-        std::any_of(argv + commandAt, argv + argc, [](const char* a) { return std::strcmp(a, "--pdf") == 0; });
+    // --pdf asks for a print wherever the command's table reads it: after the arguments or before, "=FILE" too.
     const bool drawsPages =
         commandAt < argc && std::any_of(commands().begin(), commands().end(), [&](const Command& c) {
-            return (c.drawsPages || printsPdf) && c.name == QLatin1String(argv[commandAt]);
+            if (c.name != QLatin1String(argv[commandAt]))
+                return false;
+            QStringList args;
+            for (int i = commandAt + 1; i < argc; ++i)
+                args.append(QString::fromLocal8Bit(argv[i]));
+            return c.drawsPages || parseArguments(c, args).arguments.has(u"pdf");
         });
     std::unique_ptr<QCoreApplication> app;
     if (drawsPages) {
@@ -127,8 +120,9 @@ int run(int argc, char** argv) {
     for (const Command& c : commands()) {
         if (c.name != name)
             continue;
-        if (asksHelp(c, args)) {
-            out(QStringLiteral("Uso: tallivo-cli [--dir CARTELLA] %1 %2\n\n%3\n").arg(c.name, c.synopsis, c.help));
+        const ParsedArguments parsed = parseArguments(c, args);
+        if (parsed.help) {
+            out(commandHelp(c));
             return kOk;
         }
         // Paths printed are whole even when the folder was given relative to where we stand.
@@ -137,13 +131,15 @@ int run(int argc, char** argv) {
             err(QStringLiteral("Attenzione: la cartella \"%1\" non esiste.\n").arg(echoed(dir)));
             return kFileError;
         }
+        if (!parsed.error.isEmpty())
+            return usageError(parsed.error);
         Context ctx{ProgramFolder(folder.absoluteFilePath())};
         diagnostics::install(ctx.folder.dir(), verbose, false);
         // Before the first write of each day, the day's backup; one that cannot be made is said and never
         // stops the command.
         ctx.folder.setWriteHook(std::make_shared<backup::DailyBackup>(
             [] { return QDate::currentDate(); }, [](const QString& warning) { err(warning + QLatin1Char('\n')); }));
-        return c.run(ctx, args);
+        return c.run(ctx, parsed.arguments);
     }
     return usageError(QStringLiteral("Comando sconosciuto: \"%1\".").arg(echoed(name)));
 }
