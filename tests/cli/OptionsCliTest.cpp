@@ -6,8 +6,7 @@
 #include "support/IssueFixture.h"
 #include "support/Operations.h"
 #include "support/TempFolder.h"
-
-#include <QtTest>
+#include "support/TestMain.h"
 
 using namespace tallivo;
 using test::runProcess;
@@ -252,5 +251,5 @@ void OptionsCliTest::textAfterDoubleDash() {
     QCOMPARE(r.err, kPasswordWrongText + QLatin1Char('\n'));
 }
 
-QTEST_GUILESS_MAIN(OptionsCliTest)
+TALLIVO_TEST_GUILESS_MAIN(OptionsCliTest)
 #include "OptionsCliTest.moc"
