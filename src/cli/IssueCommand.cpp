@@ -86,15 +86,13 @@ int issue(Context& ctx, const Arguments& args) {
     r.updateTotal = true;
 
     const QDate today = QDate::currentDate();
-    QStringList problems;
-    if (!client)
-        problems.append(clientNotFoundText(*entry));
+    r.clientKnown = client.has_value();
+    QStringList problems = issueProblems(r, *entry, today);
+    // The rate or nature given as an option, which the invoice's lines were proposed with: said after the client.
+    qsizetype at = r.clientKnown ? 0 : 1;
     for (const FieldProblem& p : businessProblems(normalisedBusiness(proposing)))
         if (p.key == QLatin1String("AliquotaIVA") || p.key == QLatin1String("Natura"))
-            problems.append(p.text);
-    problems += invoiceProblems(r, today, client.has_value());
-    if (const std::optional<QString> problem = typeProblem(r.invoice.type, *entry))
-        problems.append(*problem);
+            problems.insert(at++, p.text);
     problems.removeDuplicates();
     if (!problems.isEmpty())
         return refused(problems);

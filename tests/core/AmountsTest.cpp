@@ -16,6 +16,8 @@ private slots:
     void parse_data();
     void parse();
     void parseIsTheDecimalsDouble();
+    void hundredths_data();
+    void hundredths();
     void balance_data();
     void balance();
     void saveRules_data();
@@ -228,6 +230,30 @@ void AmountsTest::saveRules() {
     QCOMPARE(check.violation ? check.violation->warning : QString(), warning);
     QCOMPARE(check.record.text(u"Saldo"), saldo);
     QCOMPARE(check.record.text(u"DaSaldare"), QStringLiteral("No"));
+}
+
+void AmountsTest::hundredths_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("hundredths"); // -1: refused
+    QTest::newRow("whole") << "12" << 1200LL;
+    QTest::newRow("one decimal") << "12,5" << 1250LL;
+    QTest::newRow("negative") << "-0,07" << -7LL;
+    QTest::newRow("no integer") << ",5" << 50LL;
+    QTest::newRow("a point is not a decimal mark") << "1.000" << -1LL;
+    QTest::newRow("three decimals") << "1,005" << -1LL;
+    QTest::newRow("twelve digits") << "123456789012" << -1LL;
+    QTest::newRow("empty") << "" << -1LL;
+    QTest::newRow("sign alone") << "-" << -1LL;
+    // A comma alone reads as 0 in a card's field, but an invoice's amount needs a digit.
+    QTest::newRow("comma alone") << "," << -1LL;
+    QTest::newRow("a digit of another script") << QStringLiteral("1\u0663") << -1LL;
+    QTest::newRow("eleven digits and blanks") << " 12345678901,99 " << 1234567890199LL;
+}
+
+void AmountsTest::hundredths() {
+    QFETCH(QString, typed);
+    QFETCH(qint64, hundredths);
+    QCOMPARE(amounts::hundredths(typed).value_or(-1), hundredths);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(AmountsTest)

@@ -11,8 +11,6 @@ private slots:
     void inclusiveAmountsSplitExactly();
     void proposedFromTheEntry_data();
     void proposedFromTheEntry();
-    void typedAmounts_data();
-    void typedAmounts();
 };
 
 // Every VAT-inclusive total splits into a taxable amount and a tax that add up to it to the cent, and the tax is
@@ -106,26 +104,6 @@ void OutgoingInvoiceTest::proposedFromTheEntry() {
     QCOMPARE(inv.causale, QStringLiteral("Intervento del 9 marzo, come da preventivo n. 4"));
     QTEST(totalsOf(inv).total, "total");
     QTEST(totalsOf(inv).toPay, "toPay");
-}
-
-void OutgoingInvoiceTest::typedAmounts_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<qint64>("hundredths"); // -1: refused
-    QTest::newRow("whole") << "12" << 1200LL;
-    QTest::newRow("one decimal") << "12,5" << 1250LL;
-    QTest::newRow("negative") << "-0,07" << -7LL;
-    QTest::newRow("no integer") << ",5" << 50LL;
-    QTest::newRow("a point is not a decimal mark") << "1.000" << -1LL;
-    QTest::newRow("three decimals") << "1,005" << -1LL;
-    QTest::newRow("twelve digits") << "123456789012" << -1LL;
-    QTest::newRow("empty") << "" << -1LL;
-    QTest::newRow("sign alone") << "-" << -1LL;
-}
-
-void OutgoingInvoiceTest::typedAmounts() {
-    QFETCH(QString, typed);
-    QFETCH(qint64, hundredths);
-    QCOMPARE(parseHundredths(typed).value_or(-1), hundredths);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(OutgoingInvoiceTest)

@@ -1,4 +1,5 @@
 #include "core/issuing/Issuing.h"
+#include "core/rules/Amounts.h"
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/BatchJournal.h"
@@ -65,6 +66,16 @@ QString reserveProgressive(const ProgramFolder& folder, const Business& seller) 
     }
 }
 
+// A type that does not fit the entry: a negative due is a credit note (TD04), and a credit note needs one.
+std::optional<QString> typeProblem(const QString& type, const Record& entry) {
+    const bool credit = amounts::hundredths(entry.text(u"Dovuto")).value_or(0) < 0;
+    if (credit && type != QLatin1String("TD04"))
+        return QStringLiteral("La scheda ha un totale dovuto negativo: si emette come nota di credito (TD04).");
+    if (!credit && type == QLatin1String("TD04"))
+        return QStringLiteral("Una nota di credito (TD04) si emette da una scheda con totale dovuto negativo.");
+    return std::nullopt;
+}
+
 } // namespace
 
 IssueRefused::IssueRefused(QStringList reasons, bool repeat)
@@ -118,13 +129,15 @@ int freeSlot(const Record& entry) {
     return 0;
 }
 
-std::optional<QString> typeProblem(const QString& type, const Record& entry) {
-    const bool credit = parseHundredths(entry.text(u"Dovuto")).value_or(0) < 0;
-    if (credit && type != QLatin1String("TD04"))
-        return QStringLiteral("La scheda ha un totale dovuto negativo: si emette come nota di credito (TD04).");
-    if (!credit && type == QLatin1String("TD04"))
-        return QStringLiteral("Una nota di credito (TD04) si emette da una scheda con totale dovuto negativo.");
-    return std::nullopt;
+QStringList issueProblems(const IssueRequest& r, const Record& entry, QDate today) {
+    QStringList problems;
+    if (!r.clientKnown)
+        problems.append(clientNotFoundText(entry));
+    problems += invoiceProblems(r, today, r.clientKnown);
+    if (const std::optional<QString> problem = typeProblem(r.invoice.type, entry))
+        problems.append(*problem);
+    problems.removeDuplicates();
+    return problems;
 }
 
 std::optional<QString> repeatOf(const ProgramFolder& folder, const IssueRequest& r, const Record& entry) {
@@ -145,8 +158,6 @@ std::optional<QString> repeatOf(const ProgramFolder& folder, const IssueRequest&
 }
 
 Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& r, QDate today) {
-    if (const QStringList problems = invoiceProblems(r, today); !problems.isEmpty())
-        throw IssueRefused(problems);
     folder.beforeWrite();
     return withArchive(folder, ArchiveKind::Incassi, Access::Write, [&](RecordFile& file) {
         if (r.entry < 1 || r.entry > file.count())
@@ -155,8 +166,8 @@ Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& r, QDate to
         file.seek(r.entry - 1);
         file.read(entry);
         // Everything that may refuse is asked before the counter moves.
-        if (const std::optional<QString> problem = typeProblem(r.invoice.type, entry))
-            throw IssueRefused({*problem});
+        if (const QStringList problems = issueProblems(r, entry, today); !problems.isEmpty())
+            throw IssueRefused(problems);
         const int slot = freeSlot(entry);
         if (slot == 0)
             throw IssueRefused({kNoFreeSlotText});

@@ -39,12 +39,16 @@ inline const QString kNoFreeSlotText =
     QStringLiteral("La scheda ha già tre file allegati: per allegare la fattura elettronica liberare prima un posto "
                    "(pulsante File della scheda).");
 
-// A type that does not fit the entry: a negative due is a credit note (TD04), and a credit note needs one.
-std::optional<QString> typeProblem(const QString& type, const Record& entry);
-
 // Why the invoice would repeat one issued before: its number issued already in the same year, or an invoice
 // issued already for the same entry; nothing when it repeats none. Throws ArchiveError.
 std::optional<QString> repeatOf(const ProgramFolder& folder, const IssueRequest& request, const Record& entry);
+
+// Everything that keeps the invoice asked for `entry` from being issued, in Italian, each once and in the order of
+// the invoice: a client without a card, what the invoice lacks or carries wrong (the seller's data, the client's
+// card, the schema's values, the exchange system's checks), a type that does not fit the entry. Empty when it may be
+// issued. The one pre-check of an invoice: the window and tallivo-cli ask it before anything else, and
+// issueInvoice asks it again of the entry as stored, under the register's lock.
+QStringList issueProblems(const IssueRequest& request, const Record& entry, QDate today);
 
 // An issue refused before anything was written: every reason, or the repeat the user did not confirm.
 class IssueRefused : public Failure {
@@ -66,10 +70,10 @@ struct Issued {
     Totals totals;
 };
 
-// Issues the invoice: checks it (IssueRefused), keeps the client's recipient, reserves the next sending counter
-// (Azienda.ini written whole: never used again, even when what follows fails), writes the file into the attachment
-// folder, records it in the register of issued invoices and attaches it to the entry in a free slot, saved through
-// the receipts' save rules; the entry's due becomes the total when asked. The receipts register stays locked
+// Issues the invoice: checks it (issueProblems, IssueRefused), keeps the client's recipient, reserves the next sending
+// counter (Azienda.ini written whole: never used again, even when what follows fails), writes the file into the
+// attachment folder, records it in the register of issued invoices and attaches it to the entry in a free slot, saved
+// through the receipts' save rules; the entry's due becomes the total when asked. The receipts register stays locked
 // throughout. A failure after the counter undoes the file and the register's line, so that no attachment names a
 // missing file (ArchiveError, OutputError); a kill is undone by the next access.
 Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& request, QDate today);

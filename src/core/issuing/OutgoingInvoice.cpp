@@ -1,4 +1,5 @@
 #include "core/issuing/OutgoingInvoice.h"
+#include "core/rules/Amounts.h"
 
 #include "core/base/DateText.h"
 #include "core/base/Text.h"
@@ -76,11 +77,11 @@ OutLine lineFromTexts(const LineTexts& t, int row, const OutLine* proposed, QStr
     line.description = trimmed(t.description);
     line.code = trimmed(t.code);
     line.withholding = t.withholding;
-    if (const std::optional<qint64> q = parseHundredths(t.quantity))
+    if (const std::optional<qint64> q = amounts::hundredths(t.quantity))
         line.quantity = *q;
     else
         problems.append(at + QStringLiteral("la quantità \"%1\" non è un numero valido.").arg(t.quantity));
-    if (const std::optional<qint64> p = parseHundredths(t.unitPrice))
+    if (const std::optional<qint64> p = amounts::hundredths(t.unitPrice))
         line.unitPrice = *p;
     else
         problems.append(at + QStringLiteral("il prezzo unitario \"%1\" non è un importo valido (al più due decimali).")
@@ -184,32 +185,11 @@ QString shownQuantity(qint64 hundredths) {
     return decimals(hundredths, QLatin1Char(','), false);
 }
 
-std::optional<qint64> parseHundredths(const QString& typed) {
-    const QString text = trimmed(typed);
-    qsizetype at = 0;
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative || text.startsWith(QLatin1Char('+')))
-        ++at;
-    qint64 whole = 0;
-    int digits = 0, fraction = 0, places = 0;
-    for (; at < text.size() && text[at].isDigit() && text[at].unicode() < 128; ++at, ++digits)
-        whole = whole * 10 + (text[at].unicode() - u'0');
-    if (at < text.size() && text[at] == QLatin1Char(',')) {
-        for (++at; at < text.size() && text[at].isDigit() && text[at].unicode() < 128; ++at, ++places)
-            fraction = fraction * 10 + (text[at].unicode() - u'0');
-    }
-    // Eleven whole digits, as the file takes them; two decimals, as an amount has.
-    if (at != text.size() || digits + places == 0 || digits > 11 || places > 2)
-        return std::nullopt;
-    const qint64 value = whole * 100 + (places == 1 ? fraction * 10 : fraction);
-    return negative ? -value : value;
-}
-
 std::optional<LineVat> parseLineVat(const QString& typed) {
     const QString text = trimmed(typed).toUpper();
     if (text.startsWith(QLatin1Char('N')))
         return isCurrentNature(text) ? std::optional<LineVat>(LineVat{0, text}) : std::nullopt;
-    const std::optional<qint64> rate = parseHundredths(text.endsWith(QLatin1Char('%')) ? text.chopped(1) : text);
+    const std::optional<qint64> rate = amounts::hundredths(text.endsWith(QLatin1Char('%')) ? text.chopped(1) : text);
     if (!rate || *rate < 0 || *rate > 10000)
         return std::nullopt;
     return LineVat{int(*rate), QString()};
@@ -244,7 +224,7 @@ QStringList buyerGaps(const Buyer& b) {
 
 OutInvoice proposedInvoice(const Business& business, const Record& entry) {
     OutInvoice inv;
-    Cents due = parseHundredths(entry.text(u"Dovuto")).value_or(0);
+    Cents due = amounts::hundredths(entry.text(u"Dovuto")).value_or(0);
     inv.withholding = withholdingOf(business.withholding);
     if (due < 0) {
         inv.type = QStringLiteral("TD04");
@@ -273,7 +253,7 @@ OutInvoice proposedInvoice(const Business& business, const Record& entry) {
             inv.stamp == StampDuty::Client && countsForStamp(line.nature) && due - kStampDuty > kStampThreshold;
         line.unitPrice = stampCharged ? due - kStampDuty : due;
     } else {
-        line.rate = int(parseHundredths(business.rate).value_or(2200));
+        line.rate = int(amounts::hundredths(business.rate).value_or(2200));
         line.inclusive = due;
         line.unitPrice = taxableOf(due, line.rate);
     }
@@ -287,7 +267,7 @@ OutInvoice proposedInvoice(const Business& business, const Record& entry) {
         const int days = business.days.toInt(&daysGiven);
         if (daysGiven && inv.date.isValid())
             p.due = inv.date.addDays(days);
-        p.paid = std::max<Cents>(0, parseHundredths(entry.text(u"Acconto")).value_or(0));
+        p.paid = std::max<Cents>(0, amounts::hundredths(entry.text(u"Acconto")).value_or(0));
         inv.payment = p;
     }
     return inv;

@@ -77,6 +77,7 @@ struct IssueRequest {
     Recipient recipient;
     OutInvoice invoice;
     qint64 entry = 0;         // the receipts entry it is issued for
+    bool clientKnown = true;  // false: the entry's client has no card, and the buyer is empty
     bool updateTotal = false; // the entry's due becomes the invoice's total (its balance computed again)
     bool again = false;       // confirmed: a number issued already this year, or a second invoice for the entry
 };
@@ -110,9 +111,6 @@ QString xmlRate(int hundredths);
 QString shownRate(int hundredths);
 QString xmlQuantity(qint64 hundredths);
 QString shownQuantity(qint64 hundredths);
-// An amount or a quantity as typed ("12", "12,5", "-3,20"); nothing when it does not read or needs more than
-// two decimals.
-std::optional<qint64> parseHundredths(const QString& text);
 // A line's VAT as typed: a rate ("22", "10,00") or a nature ("N2.2"); nothing when it is neither.
 struct LineVat {
     int rate = 0;

@@ -22,58 +22,45 @@ QString twoDecimals(QString text) {
     return text;
 }
 
-std::optional<double> parse(QByteArrayView input) {
+namespace {
+
+// Where the parts of an amount stand in its text: an optional sign, a group of digits, optionally a comma and a
+// second group. The one reading of the grammar, which both the number and the exact hundredths come from.
+struct Parts {
+    bool negative = false;
+    qsizetype whole = 0, wholeEnd = 0, fraction = 0, fractionEnd = 0;
+    int digits() const { return int(wholeEnd - whole + fractionEnd - fraction); }
+};
+
+std::optional<Parts> scan(QByteArrayView input) {
     qsizetype begin = 0, end = input.size();
     while (begin < end && static_cast<unsigned char>(input[begin]) <= 32)
         ++begin;
     while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 32)
         --end;
     qsizetype i = begin;
-    bool negative = false;
+    Parts p;
     if (i < end && (input[i] == '-' || input[i] == '+'))
-        negative = input[i++] == '-';
+        p.negative = input[i++] == '-';
     if (i == end)
         return std::nullopt; // empty, or nothing after the sign
-    // "12,5" is read as 12.5; either group of digits may be missing.
-    char number[64];
-    int n = 0;
-    number[n++] = '0';
-    // The digits as a whole number and the count of decimals: the register's amounts have few digits, and a
-    // whole number below 2^53 divided by an exact power of ten is the double the text names, as from_chars
-    // would give it, for a fraction of the cost.
-    std::uint64_t whole = 0;
-    int digits = 0, decimals = 0;
-    while (i < end && input[i] >= '0' && input[i] <= '9' && n < 60) {
-        whole = whole * 10 + std::uint64_t(input[i] - '0');
-        ++digits;
-        number[n++] = input[i++];
-    }
-    if (i < end && input[i] == ',') {
+    p.whole = i;
+    while (i < end && input[i] >= '0' && input[i] <= '9')
         ++i;
-        number[n++] = '.';
-        while (i < end && input[i] >= '0' && input[i] <= '9' && n < 62) {
-            whole = whole * 10 + std::uint64_t(input[i] - '0');
-            ++digits;
-            ++decimals;
-            number[n++] = input[i++];
-        }
+    p.wholeEnd = p.fraction = p.fractionEnd = i;
+    if (i < end && input[i] == ',') {
+        p.fraction = ++i;
+        while (i < end && input[i] >= '0' && input[i] <= '9')
+            ++i;
+        p.fractionEnd = i;
     }
     if (i != end)
-        return std::nullopt; // a second comma, another character, or more digits than an amount can have
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    double value = 0;
-    if (digits <= 15) {
-        value = double(whole) / kPowersOfTen[decimals];
-    } else {
-        const auto [last, error] = std::from_chars(number, number + n, value);
-        if (error != std::errc() || last != number + n || !std::isfinite(value))
-            return std::nullopt;
-    }
-    return negative ? -value : value;
+        return std::nullopt; // a second comma, or another character
+    return p;
 }
 
-std::optional<double> parse(const QString& input) {
+// The characters of an amount are all ASCII: anything else makes it no amount.
+std::optional<QByteArray> asciiOf(const QString& input) {
     QByteArray bytes;
     bytes.reserve(input.size());
     for (QChar c : input) {
@@ -81,7 +68,61 @@ std::optional<double> parse(const QString& input) {
             return std::nullopt;
         bytes.append(char(c.unicode()));
     }
-    return parse(QByteArrayView(bytes));
+    return bytes;
+}
+
+} // namespace
+
+std::optional<double> parse(QByteArrayView input) {
+    const std::optional<Parts> p = scan(input);
+    if (!p || p->digits() > 60)
+        return std::nullopt; // more digits than an amount can have
+    // "12,5" is read as 12.5; either group of digits may be missing. The digits as a whole number and the count of
+    // decimals: the register's amounts have few digits, and a whole number below 2^53 divided by an exact power of
+    // ten is the double the text names, as from_chars would give it, for a fraction of the cost.
+    std::uint64_t whole = 0;
+    for (qsizetype i = p->whole; i < p->wholeEnd; ++i)
+        whole = whole * 10 + std::uint64_t(input[i] - '0');
+    for (qsizetype i = p->fraction; i < p->fractionEnd; ++i)
+        whole = whole * 10 + std::uint64_t(input[i] - '0');
+    const int decimals = int(p->fractionEnd - p->fraction);
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double value = 0;
+    if (p->digits() <= 15) {
+        value = double(whole) / kPowersOfTen[decimals];
+    } else {
+        char number[64];
+        int n = 0;
+        number[n++] = '0';
+        for (qsizetype i = p->whole; i < p->wholeEnd; ++i)
+            number[n++] = input[i];
+        number[n++] = '.';
+        for (qsizetype i = p->fraction; i < p->fractionEnd; ++i)
+            number[n++] = input[i];
+        const auto [last, error] = std::from_chars(number, number + n, value);
+        if (error != std::errc() || last != number + n || !std::isfinite(value))
+            return std::nullopt;
+    }
+    return p->negative ? -value : value;
+}
+
+std::optional<qint64> hundredths(const QString& text, int maxWholeDigits) {
+    const std::optional<QByteArray> bytes = asciiOf(text);
+    const std::optional<Parts> p = bytes ? scan(*bytes) : std::nullopt;
+    if (!p || p->digits() == 0 || p->wholeEnd - p->whole > maxWholeDigits || p->fractionEnd - p->fraction > 2)
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = p->whole; i < p->wholeEnd; ++i)
+        value = value * 10 + ((*bytes)[i] - '0');
+    for (qsizetype i = p->fraction; i < p->fraction + 2; ++i)
+        value = value * 10 + (i < p->fractionEnd ? (*bytes)[i] - '0' : 0);
+    return p->negative ? -value : value;
+}
+
+std::optional<double> parse(const QString& input) {
+    const std::optional<QByteArray> bytes = asciiOf(input);
+    return bytes ? parse(QByteArrayView(*bytes)) : std::nullopt;
 }
 
 double roundHalfAway(double value, int decimals) {

@@ -16,6 +16,9 @@ namespace tallivo::amounts {
 std::optional<double> parse(const QString& text);
 // The same on stored bytes (the characters of an amount are all ASCII).
 std::optional<double> parse(QByteArrayView bytes);
+// The same text read exactly, as a whole number of hundredths, for the amounts of an invoice: at least one digit,
+// at most `maxWholeDigits` before the comma and two after it ("1.250,5" is no amount, "1250,5" is 125050).
+std::optional<qint64> hundredths(const QString& text, int maxWholeDigits = 11);
 
 // Rounding to `decimals` decimals on the magnitude: halves go away from zero, so that a negative amount
 // rounds as a positive one; a zero result has no sign.

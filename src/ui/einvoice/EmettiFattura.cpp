@@ -4,6 +4,7 @@
 #include "core/base/DateText.h"
 #include "core/base/Text.h"
 #include "core/issuing/InvoiceChecks.h"
+#include "core/rules/Amounts.h"
 #include "core/rules/SaveRules.h"
 #include "ui/base/Conventions.h"
 #include "ui/base/ErrorReport.h"
@@ -376,9 +377,7 @@ void TfrmEmettiFattura::typeChanged() {
 void TfrmEmettiFattura::btnCreaClick() {
     QStringList problems;
     IssueRequest r = typed(problems);
-    problems += invoiceProblems(r, m_ctx.platform.today());
-    if (const std::optional<QString> problem = typeProblem(r.invoice.type, m_entry))
-        problems.append(*problem);
+    problems += issueProblems(r, m_entry, m_ctx.platform.today());
     if (!problems.isEmpty()) {
         problems.removeDuplicates();
         m_ctx.platform.warning(this, QStringLiteral("Attenzione: la fattura non si può emettere.\n") +
@@ -386,7 +385,7 @@ void TfrmEmettiFattura::btnCreaClick() {
         return;
     }
     const Totals totals = totalsOf(r.invoice);
-    const Cents due = parseHundredths(m_entry.text(u"Dovuto")).value_or(0);
+    const Cents due = amounts::hundredths(m_entry.text(u"Dovuto")).value_or(0);
     if (totals.total != (r.invoice.type == QLatin1String("TD04") ? -due : due))
         r.updateTotal = m_ctx.platform.question(
             this, QStringLiteral("Il totale della fattura (%1) è diverso dal totale dovuto della scheda (%2). "
