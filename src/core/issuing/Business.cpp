@@ -130,8 +130,9 @@ std::optional<IniFile> readIni(const ProgramFolder& folder) {
 }
 
 // Values are UTF-8; the INI code hands over each byte as one Latin-1 character, which gives the bytes back whole.
+// Quotes around a value are part of it, as this file has always read them.
 QString valueOf(const IniFile& ini, QLatin1StringView key) {
-    return QString::fromUtf8(ini.value(kSection, key).value_or(QString()).toLatin1());
+    return QString::fromUtf8(ini.value(kSection, key, IniFile::Quotes::Keep).value_or(QString()).toLatin1());
 }
 
 void setValueOf(IniFile& ini, QLatin1StringView key, const QString& value) {
