@@ -21,6 +21,7 @@ class InvoiceCliTest : public QObject {
     Q_OBJECT
 private slots:
     void identity();
+    void handWrittenLinesSurvive();
     void importAFolderTwice();
 };
 
@@ -45,6 +46,36 @@ void InvoiceCliTest::identity() {
     r = cli(tmp, {"azienda"});
     QVERIFY(r.out.startsWith(QStringLiteral("Partita IVA: 01234567897\nCodice fiscale: BTGTLL80A01H501E\n"
                                             "Denominazione: Bottega Tallivo Srl\n")));
+}
+
+// A rewrite changes the values it sets and keeps what a person wrote around them: comments, keys it does not know,
+// other sections, values in UTF-8.
+void InvoiceCliTest::handWrittenLinesSurvive() {
+    test::TempFolder tmp;
+    const QByteArrayList written = {"; scritto a mano",
+                                    "[Azienda]",
+                                    "PartitaIva=01234567897",
+                                    "Nome=Vecchio Nome",
+                                    "# dal commercialista",
+                                    "Commercialista=Studio Rossi",
+                                    "Comune=Forl\xC3\xAC",
+                                    "",
+                                    "[Altro]",
+                                    "Chiave=valore"};
+    tmp.write(QStringLiteral("Azienda.ini"), written.join("\r\n") + "\r\n");
+    QCOMPARE(cli(tmp, {"azienda", "--nome", "Bottega Nuova"}).exitCode, 0);
+
+    const QByteArrayList lines = tmp.read(QStringLiteral("Azienda.ini")).split('\n');
+    for (const QByteArray& line : written)
+        if (line != "Nome=Vecchio Nome")
+            QVERIFY2(lines.contains(line + '\r'), line.constData());
+    QVERIFY(lines.contains("Nome=Bottega Nuova\r"));
+    QVERIFY(!lines.contains("Nome=Vecchio Nome\r"));
+    // Our keys go in our section, none in the one that is not ours.
+    QCOMPARE(lines.mid(lines.indexOf("[Altro]\r")), (QByteArrayList{"[Altro]\r", "Chiave=valore\r", ""}));
+    const auto r = cli(tmp, {"azienda"});
+    QVERIFY(r.out.contains(QStringLiteral("Denominazione: Bottega Nuova\n")));
+    QVERIFY(r.out.contains(QStringLiteral("Comune: Forlì\n")));
 }
 
 // Outcomes a line a invoice; a second import of the same folder adds nothing; refused files do not stop the

@@ -9,9 +9,7 @@
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,16 +292,11 @@ void ArchiveTest::failingWriteLeavesArchiveUntouched() {
     test::TempFolder tmp;
     const QByteArray before = twoClients();
     tmp.write(QStringLiteral("Contatti.pro"), before);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(before.size() + 100);
-    signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     Record r(layouts::client());
     r.setText(u"Cliente", QStringLiteral("Nuovo"));
     bool failed = false;
     try {
+        const test::FileSizeLimit limit(before.size() + 100);
         withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Write, [&](RecordFile& f) {
             f.seek(f.count());
             f.write(r);
@@ -311,7 +304,6 @@ void ArchiveTest::failingWriteLeavesArchiveUntouched() {
     } catch (const ArchiveError&) {
         failed = true;
     }
-    setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY(failed);
     // The torn tail is not a record: the archive still counts and reads its two cards.
     QCOMPARE(withArchive(tmp.folder(), ArchiveKind::Clienti, Access::Read, [](RecordFile& f) { return f.count(); }), 2);
@@ -360,15 +352,10 @@ void ArchiveTest::appendIsAllOrNothing() {
     test::TempFolder tmp;
     const QByteArray before = twoClients();
     tmp.write(QStringLiteral("Contatti.pro"), before);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    if (fullDisk) {
-        // Room for one and a half more records: the first lands, the second tears.
-        rlimit small = old;
-        small.rlim_cur = rlim_t(before.size() + 3482 + 1741);
-        signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
+    std::optional<test::FileSizeLimit> limit;
+    if (fullDisk)
+        limit.emplace(before.size() + 3482 +
+                      1741); // room for one and a half more records: the first lands, the second tears
     int yielded = 0;
     bool failed = false;
     try {
@@ -385,7 +372,7 @@ void ArchiveTest::appendIsAllOrNothing() {
     } catch (const std::runtime_error&) {
         failed = !fullDisk;
     }
-    setrlimit(RLIMIT_FSIZE, &old);
+    limit.reset();
     QVERIFY(failed);
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), before);
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Contatti.pro.import"))));

@@ -4,8 +4,6 @@
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace tallivo;
@@ -33,19 +31,13 @@ QList<QDate> dates(const std::vector<QDate>& days) {
 
 // What a backup or a restore says when the disk refuses its writes (a file-size limit, as a full disk).
 QString failureUnderSizeLimit(rlim_t limit, const std::function<void()>& work) {
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = limit;
-    std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     QString message;
     try {
+        const test::FileSizeLimit sizeLimit{qint64(limit)};
         work();
     } catch (const BackupError& e) {
         message = e.userText();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
     return message;
 }
 

@@ -1,6 +1,7 @@
 #include "core/issuing/Business.h"
 #include "core/fatturapa/OutgoingText.h"
 #include "support/IssueFixture.h"
+#include "support/TempFolder.h"
 #include "support/TestMain.h"
 
 using namespace tallivo;
@@ -15,6 +16,8 @@ private slots:
     void counter();
     void businessValues_data();
     void businessValues();
+    void valuesReadBackAsWritten_data();
+    void valuesReadBackAsWritten();
 };
 
 void BusinessTest::schemaTexts_data() {
@@ -128,6 +131,29 @@ void BusinessTest::businessValues() {
         texts.append(p.text);
     }
     QTEST(texts.join(u'\n'), "problem");
+}
+
+void BusinessTest::valuesReadBackAsWritten_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("accents") << "Caffè Città";
+    QTest::newRow("in quotes") << "\"La Bottega\"";
+    QTest::newRow("quotes inside") << "\"La Bottega\" di \"Mario\"";
+    QTest::newRow("equals sign and semicolon") << "A=B; C";
+    QTest::newRow("a bracket first") << "[Bottega]";
+    QTest::newRow("outside Latin-1") << "Łódź €";
+}
+
+// Azienda.ini gives back every value as it was written, whatever its characters.
+void BusinessTest::valuesReadBackAsWritten() {
+    QFETCH(QString, name);
+    const test::TempFolder tmp;
+    Business b = test::sampleBusiness();
+    b.name = name;
+    writeBusiness(tmp.folder(), b);
+    const std::optional<Business> read = readBusiness(tmp.folder());
+    QVERIFY(read);
+    QCOMPARE(read->name, name);
+    QCOMPARE(read->vat, b.vat);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(BusinessTest)

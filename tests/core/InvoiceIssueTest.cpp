@@ -11,9 +11,7 @@
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -342,16 +340,10 @@ void InvoiceIssueTest::counterNeverReused() {
     tmp.write(kIssuedFile, old);
     const QByteArray entry = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
     const IssueRequest r = requestFor(tmp, 1, {QStringLiteral("ABC1234"), {}});
+    QVERIFY(old.size() / 2 > 4096);
     {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit before{};
-        ::getrlimit(RLIMIT_FSIZE, &before);
-        rlimit limit = before;
-        limit.rlim_cur = rlim_t(old.size() / 2);
-        QVERIFY(limit.rlim_cur > 4096);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const test::FileSizeLimit limit(old.size() / 2);
         QVERIFY_THROWS_EXCEPTION(OutputError, issueInvoice(tmp.folder(), r, kToday));
-        ::setrlimit(RLIMIT_FSIZE, &before);
     }
     QCOMPARE(readBusiness(tmp.folder())->counter, QStringLiteral("00001"));
     QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);

@@ -2,10 +2,8 @@
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,19 +97,13 @@ void OutputFileTest::fileSizeLimitLeavesPreviousFile() {
     test::TempFolder tmp;
     const QString path = tmp.path(QStringLiteral("Fornitori.xls"));
     writeWhole(path, "precedente");
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 100000;
-    std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     OutputCause cause = OutputCause::Other;
     try {
+        const test::FileSizeLimit limit(100000);
         writeWhole(path, QByteArray(200000, 'x'));
     } catch (const OutputError& e) {
         cause = e.cause();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
     QCOMPARE(int(cause), int(OutputCause::TooLarge));
     QCOMPARE(tmp.read(QStringLiteral("Fornitori.xls")), QByteArray("precedente"));
     QCOMPARE(leftovers(tmp), QStringList());

@@ -12,9 +12,6 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace tallivo;
 using namespace tallivo::spreadsheet;
 
@@ -444,19 +441,13 @@ void SpreadsheetTest::failedExportKeepsThePreviousFile() {
     appendRecords(tmp.folder(), ArchiveKind::Clienti, records);
     const QString name = table(ArchiveKind::Clienti).fileName(Format(format));
     tmp.write(name, "versione precedente");
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 20 * 1024;
-    signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     QString message;
     try {
+        const test::FileSizeLimit limit(20 * 1024);
         exportArchive(tmp.folder(), ArchiveKind::Clienti, Format(format));
     } catch (const OutputError& e) {
         message = e.userText();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
     QCOMPARE(message, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\rFile troppo "
                                      "grande."));
     QCOMPARE(tmp.read(name), QByteArray("versione precedente"));

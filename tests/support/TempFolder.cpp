@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <chrono>
+#include <csignal>
 #include <unistd.h>
 
 namespace tallivo::test {
@@ -61,6 +62,18 @@ std::vector<Record> readRecords(const ProgramFolder& folder, ArchiveKind kind) {
         }
         return all;
     });
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_before);
+    rlimit small = m_before;
+    small.rlim_cur = rlim_t(bytes);
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_before);
 }
 
 bool canRunUnprivileged() {

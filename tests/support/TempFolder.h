@@ -10,6 +10,7 @@
 class QProcess;
 
 #include <chrono>
+#include <sys/resource.h>
 #include <vector>
 
 namespace tallivo::test {
@@ -35,6 +36,19 @@ public:
 private:
     QTemporaryDir m_dir;
     ProgramFolder m_folder;
+};
+
+// While it lives, no file this process writes grows past `bytes`: a write past it fails with EFBIG, as on a full
+// disk, rather than raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
 };
 
 // Every whole record of an archive, in order.

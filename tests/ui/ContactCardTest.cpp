@@ -4,8 +4,6 @@
 #include "ui/base/PictureButton.h"
 #include "ui/shell/Backups.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace tallivo;
@@ -414,14 +412,10 @@ void ContactCardTest::fullDiskDuringSave() {
     card.appendNames(2);
     const QByteArray before = card.app.tmp.read(archiveInfo(card.kind).fileName);
     type(card.name(), QStringLiteral("Nuovo cliente"));
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(before.size() + 100);
-    std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    card.press("cmdSalva");
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        const test::FileSizeLimit limit(before.size() + 100);
+        card.press("cmdSalva");
+    }
     QCOMPARE(card.messages(), (Messages{{MessageKind::Error, ArchiveError::textFor(ArchiveError::Cause::TooLarge)}}));
     QCOMPARE(card.app.tmp.read(archiveInfo(card.kind).fileName), before);
     QCOMPARE(card.window->lblPosizione->text(), QString());

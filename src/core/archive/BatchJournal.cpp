@@ -62,14 +62,11 @@ struct Content {
 
 Content read(int fd) {
     Content c;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size > kMaxJournalBytes)
-        return c;
-    QByteArray text(qsizetype(st.st_size), Qt::Uninitialized);
-    if (::pread(fd, text.data(), size_t(text.size()), 0) != text.size() || !text.startsWith(kMagic))
+    const std::optional<QByteArray> text = systemfile::readHeaded(fd, kMagic, kMaxJournalBytes);
+    if (!text)
         return c;
     c.ours = true;
-    QList<QByteArray> lines = text.mid(qsizetype(sizeof kMagic) - 1).split('\n');
+    QList<QByteArray> lines = text->mid(qsizetype(sizeof kMagic) - 1).split('\n');
     // What follows the last line end is empty, or a line a kill cut short, which never named a made file.
     lines.removeLast();
     for (const QByteArray& line : std::as_const(lines)) {
@@ -133,7 +130,7 @@ void settle(const QString& folder, const QStringList& archives, std::chrono::mil
 
 Writer::Writer(QString folder) : m_folder(std::move(folder)) {
     const QByteArray path = native(pathIn(m_folder));
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    m_fd = systemfile::openNoLink(path, O_RDWR | O_CREAT | O_EXCL, 0644);
     if (m_fd < 0)
         fail("batch journal", pathIn(m_folder));
     (void)::flock(m_fd, LOCK_EX | LOCK_NB);
@@ -188,8 +185,8 @@ void Writer::sync() {
     std::size_t failedAt = 0;
     const auto syncSome = [&] {
         for (std::size_t i = next++; i < paths.size(); i = next++) {
-            const int fd = ::open(paths[i].constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0 && ::fdatasync(fd) == 0) {
+            const int fd = systemfile::openNoLink(paths[i], O_RDONLY);
+            if (fd >= 0 && systemfile::syncData(fd)) {
                 ::close(fd);
                 continue;
             }
@@ -216,13 +213,13 @@ void Writer::sync() {
     for (const QString& folder : std::as_const(folders))
         if (!systemfile::syncFolder(folder))
             fail("sync", folder);
-    if (::fdatasync(m_fd) != 0)
+    if (!systemfile::syncData(m_fd))
         fail("sync", pathIn(m_folder));
 }
 
 void Writer::markCommitted() {
     interrupts::batchCommitting();
-    if (!systemfile::writeAll(m_fd, QByteArray(kCommitted) + '\n') || ::fdatasync(m_fd) != 0)
+    if (!systemfile::writeAll(m_fd, QByteArray(kCommitted) + '\n') || !systemfile::syncData(m_fd))
         fail("batch journal", pathIn(m_folder));
 }
 

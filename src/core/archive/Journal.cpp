@@ -5,11 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,44 +42,19 @@ Found inspect(const QString& archivePath) {
         found.regular = false;
         return found;
     }
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return found;
-    char buffer[kMaxJournalBytes + 1];
-    ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        got = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    if (got <= 0 || got > kMaxJournalBytes)
-        return found;
-    const QByteArray text(buffer, got);
-    if (!text.startsWith(kMagic) || !text.endsWith('\n'))
+    const std::optional<QByteArray> text = systemfile::readHeaded(pathFor(archivePath), kMagic, kMaxJournalBytes);
+    if (!text || !text->endsWith('\n'))
         return found;
     bool ok = false;
-    const qint64 size = text.mid(qsizetype(sizeof kMagic) - 1).trimmed().toLongLong(&ok);
+    const qint64 size = text->mid(qsizetype(sizeof kMagic) - 1).trimmed().toLongLong(&ok);
     if (ok && size >= 0)
         found.size = size;
     return found;
 }
 
 bool write(const QString& archivePath, qint64 size) {
-    const QByteArray target = native(pathFor(archivePath));
-    const QByteArray partial = target + ".tmp";
-    ::unlink(partial.constData());
-    const int fd = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const bool written =
-        systemfile::writeAll(fd, QByteArray(kMagic) + QByteArray::number(size) + '\n') && ::fsync(fd) == 0;
-    const int saved = errno;
-    ::close(fd);
-    if (!written || ::rename(partial.constData(), target.constData()) != 0 || !syncFolderOf(archivePath)) {
-        const int cause = written ? errno : saved;
-        ::unlink(partial.constData());
-        errno = cause;
-        return false;
-    }
-    return true;
+    return systemfile::writeWhole(pathFor(archivePath), QByteArray(kMagic) + QByteArray::number(size) + '\n',
+                                  {.mode = 0666});
 }
 
 bool remove(const QString& archivePath) {

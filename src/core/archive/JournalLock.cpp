@@ -1,6 +1,7 @@
 #include "core/archive/JournalLock.h"
 
 #include "core/archive/ArchiveError.h"
+#include "core/base/SystemFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +22,7 @@ JournalLock::JournalLock(const QString& path, std::chrono::milliseconds wait) {
         return ArchiveError(QStringLiteral("%1: non è un file normale").arg(path), ArchiveError::Cause::NotRegular,
                             QFileInfo(path).fileName());
     };
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = systemfile::openRegular(native, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return; // settled meanwhile
@@ -32,10 +33,7 @@ JournalLock::JournalLock(const QString& path, std::chrono::milliseconds wait) {
                            ArchiveError::causeOf(cause));
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw notRegular();
-    }
+    (void)::fstat(fd, &st); // what was locked, to be found again at the name
     // The work that wrote it holds its lock while it lives: it is waited for, as an archive's lock is.
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

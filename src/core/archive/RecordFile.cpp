@@ -8,6 +8,7 @@
 #include "core/base/Hold.h"
 #include "core/base/Interrupts.h"
 #include "core/base/Log.h"
+#include "core/base/SystemFile.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -139,13 +140,12 @@ void RecordFile::openDescriptor(Access access) {
     const QByteArray native = m_path.toLocal8Bit();
     // Never through a link: in a shared folder anyone could plant one that points anywhere on the disk. Not
     // blocking, so that a FIFO planted at the name is refused rather than waited on.
-    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    m_fd = ::open(native.constData(), O_RDWR | O_CREAT | kFlags, 0666);
+    m_fd = systemfile::openRegular(native, O_RDWR | O_CREAT | O_NONBLOCK, 0666);
     m_absent = false;
     if (m_fd < 0 && access == Access::Read && (errno == EACCES || errno == EPERM || errno == EROFS)) {
         // A folder or file that may only be read (a backup disk, a read-only share) is read as it is, and an
         // archive missing there holds no record.
-        m_fd = ::open(native.constData(), O_RDONLY | kFlags);
+        m_fd = systemfile::openRegular(native, O_RDONLY | O_NONBLOCK);
         if (m_fd < 0 && errno == ENOENT) {
             m_absent = true;
             return;
@@ -156,11 +156,6 @@ void RecordFile::openDescriptor(Access access) {
             failNotRegular(m_path);
         fail("open");
     }
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
-        fail("stat");
-    if (!S_ISREG(st.st_mode))
-        failNotRegular(m_path);
 }
 
 bool RecordFile::atItsName() const {
@@ -219,7 +214,7 @@ void RecordFile::settleJournal(Access access) {
                                            .arg(m_path)
                                            .arg(fileSize())
                                            .arg(recorded);
-        if (::ftruncate(m_fd, off_t(recorded)) != 0 || ::fdatasync(m_fd) != 0)
+        if (::ftruncate(m_fd, off_t(recorded)) != 0 || !systemfile::syncData(m_fd))
             fail("recover");
     }
     // A journal that cannot go would cut the next plain append away: the access fails instead.
@@ -435,7 +430,7 @@ void RecordFile::beginAppend() {
 }
 
 void RecordFile::syncAppend() {
-    if (m_appendFrom >= 0 && ::fdatasync(m_fd) != 0)
+    if (m_appendFrom >= 0 && !systemfile::syncData(m_fd))
         fail("sync");
 }
 
@@ -450,7 +445,7 @@ void RecordFile::commitAppend() {
         return;
     interrupts::appendCommitting(m_armedSlot);
     // The records reach the disk before the journal goes: a power cut in between undoes the whole append.
-    if (::fdatasync(m_fd) != 0)
+    if (!systemfile::syncData(m_fd))
         fail("sync");
     if (!journal::remove(m_path))
         fail("journal");
@@ -463,7 +458,7 @@ void RecordFile::rollbackAppend() {
     if (m_appendFrom < 0)
         return;
     truncate(m_appendFrom);
-    if (::fdatasync(m_fd) != 0 || !journal::remove(m_path))
+    if (!systemfile::syncData(m_fd) || !journal::remove(m_path))
         fail("journal");
     interrupts::disarmAppend(m_armedSlot);
     m_armedSlot = -1;
@@ -510,7 +505,7 @@ void RecordFile::replaceRecords(QIODevice& source) {
     }
     // Only whole records: a torn tail in the source is left behind.
     m_count = at / m_recordSize;
-    if (::ftruncate(m_fd, off_t(m_count * m_recordSize)) != 0 || ::fdatasync(m_fd) != 0)
+    if (::ftruncate(m_fd, off_t(m_count * m_recordSize)) != 0 || !systemfile::syncData(m_fd))
         fail("restore");
     m_position = 0;
 }

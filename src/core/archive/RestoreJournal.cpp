@@ -9,11 +9,7 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tallivo::restorejournal {
@@ -40,7 +36,7 @@ void renameAll(const QString& folder, const QStringList& names) {
         struct stat st {};
         if (::lstat(from.constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (::rename(from.constData(), native(folder + name).constData()) != 0)
+        if (!systemfile::rename(temporaryFor(folder, name), folder + name))
             fail("restore rename", folder + name);
         if (first)
             hold::at("restore-rename");
@@ -55,15 +51,11 @@ void renameAll(const QString& folder, const QStringList& names) {
 }
 
 std::optional<QStringList> namesIn(int fd) {
-    char buffer[kMaxJournalBytes + 1];
-    const ssize_t got = ::pread(fd, buffer, sizeof buffer, 0);
-    if (got <= 0 || got > kMaxJournalBytes)
-        return std::nullopt;
-    const QByteArray text(buffer, got);
-    if (!text.startsWith(kMagic) || !text.endsWith('\n'))
+    const std::optional<QByteArray> text = systemfile::readHeaded(fd, kMagic, kMaxJournalBytes);
+    if (!text || !text->endsWith('\n'))
         return std::nullopt;
     QStringList names;
-    for (const QByteArray& line : text.mid(qsizetype(sizeof kMagic) - 1).split('\n')) {
+    for (const QByteArray& line : text->mid(qsizetype(sizeof kMagic) - 1).split('\n')) {
         if (line.isEmpty())
             continue;
         const QString name = QString::fromUtf8(line);
@@ -115,28 +107,14 @@ void complete(const QString& folder, std::chrono::milliseconds wait) {
 }
 
 Writer::Writer(QString folder, QStringList names) : m_folder(std::move(folder)), m_names(std::move(names)) {
-    const QByteArray target = native(pathIn(m_folder));
-    const QByteArray partial = target + ".tmp";
-    ::unlink(partial.constData());
-    const int fd = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fail("restore journal", pathIn(m_folder));
-    // Locked before it has its name: nobody completes a journal whose restore is alive.
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
     QByteArray text(kMagic);
     for (const QString& name : std::as_const(m_names))
         text += name.toUtf8() + '\n';
-    bool named = false;
-    if (!systemfile::writeAll(fd, text) || ::fsync(fd) != 0 ||
-        !(named = ::rename(partial.constData(), target.constData()) == 0) || !systemfile::syncFolder(m_folder)) {
-        const int cause = errno;
-        // Not on disk for sure: no journal may stand, or the next access would complete a restore we call failed.
-        ::unlink(named ? target.constData() : partial.constData());
-        ::close(fd);
-        errno = cause;
+    // Locked before it has its name: nobody completes a journal whose restore is alive. One not surely on disk
+    // may not stand, or the next access would complete a restore we call failed.
+    if (!systemfile::writeWhole(pathIn(m_folder), text,
+                                {.mode = 0644, .lockedFd = &m_lock, .unnameWhenUnsynced = true}))
         fail("restore journal", pathIn(m_folder));
-    }
-    m_lock = fd;
 }
 
 Writer::~Writer() {

@@ -104,11 +104,11 @@ namespace {
 
 // Whether the file at `path` is a regular file holding exactly `bytes`; never through a link.
 bool holds(const QByteArray& path, const QByteArray& bytes) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = systemfile::openRegular(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};
-    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size();
+    bool same = ::fstat(fd, &st) == 0 && st.st_size == bytes.size();
     if (same) {
         QByteArray stored(bytes.size(), Qt::Uninitialized);
         same = ::pread(fd, stored.data(), size_t(stored.size()), 0) == stored.size() && stored == bytes;
@@ -142,7 +142,7 @@ std::optional<StoredOriginal> storeOriginal(const ProgramFolder& folder, const Q
         const QString relative = QStringLiteral("Documenti_Allegati/") + candidate;
         if (!journal.add(relative))
             return std::nullopt;
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = systemfile::openNoLink(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0) {
             journal.forget(relative);
             if (errno == EEXIST)

@@ -5,6 +5,7 @@
 #include "core/backup/BackupFiles.h"
 #include "core/base/Hold.h"
 #include "core/base/InputFile.h"
+#include "core/base/SystemFile.h"
 #include "core/shell/PasswordStore.h"
 
 #include <QDir>
@@ -179,12 +180,12 @@ QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
     if (replace && isRealFolder(target)) {
         WorkFolder old(makingSays, root);
         // The old backup goes aside and the new one takes its name: one of the two is always whole.
-        const QByteArray aside = QFile::encodeName(old.path() + QStringLiteral("vecchio"));
-        if (::rename(QFile::encodeName(target).constData(), aside.constData()) != 0)
+        const QString aside = old.path() + QStringLiteral("vecchio");
+        if (!systemfile::rename(target, aside))
             failWithErrno(makingSays, errno);
         if (!work.renameTo(makingSays, target)) {
             const int cause = errno;
-            ::rename(aside.constData(), QFile::encodeName(target).constData());
+            systemfile::rename(aside, target);
             failWithErrno(makingSays, cause);
         }
     } else if (!work.renameTo(makingSays, target)) {

@@ -54,7 +54,7 @@ void syncFolder(const Say& say, const QString& path) {
 }
 
 Digest writeNewFile(const Say& say, const QString& path, const std::function<void(const Sink&)>& fill) {
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = systemfile::openNoLink(native(path), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
         failWithErrno(say, errno);
     int failure = 0;
@@ -77,7 +77,7 @@ Digest writeNewFile(const Say& say, const QString& path, const std::function<voi
             failWithErrno(say, failure);
         throw;
     }
-    if (failure || ::fsync(fd) != 0) {
+    if (failure || !systemfile::syncFile(fd)) {
         const int cause = failure ? failure : errno;
         ::close(fd);
         failWithErrno(say, cause);
@@ -94,7 +94,7 @@ WorkFolder::WorkFolder(const Say& say, const QString& root) {
         failWithErrno(say, errno);
     m_path = QFile::decodeName(name) + QLatin1Char('/');
     // Held while the folder is being made: a sweep leaves a live one alone.
-    m_lock = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_lock = systemfile::openFolder(name, Links::Follow);
     if (m_lock >= 0)
         ::flock(m_lock, LOCK_EX | LOCK_NB);
 }
@@ -107,7 +107,7 @@ WorkFolder::~WorkFolder() {
 }
 
 bool WorkFolder::renameTo(const Say& say, const QString& target) {
-    if (::rename(native(m_path.chopped(1)).constData(), native(target).constData()) != 0) {
+    if (!systemfile::rename(m_path.chopped(1), target)) {
         if (errno == EEXIST || errno == ENOTEMPTY || errno == ENOTDIR || errno == EISDIR)
             return false;
         failWithErrno(say, errno);
@@ -119,7 +119,7 @@ bool WorkFolder::renameTo(const Say& say, const QString& target) {
 void sweepStaleWork(const QString& root) {
     const QDir dir(root);
     for (const QString& name : dir.entryList({QStringLiteral(".in-corso-*")}, QDir::Dirs | QDir::Hidden)) {
-        const int fd = ::open(native(dir.filePath(name)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = systemfile::openFolder(native(dir.filePath(name)), Links::Refuse);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
@@ -137,26 +137,17 @@ void writeManifest(const Say& say, const QString& folder, const Manifest& lines)
 
 std::optional<Manifest> readManifest(const QString& folder, bool& unsound) {
     unsound = false;
-    const QByteArray path = native(folder + kManifestName);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const std::optional<QByteArray> text =
+        systemfile::readHeaded(folder + kManifestName, kManifestMagic, kMaxManifestBytes);
+    if (!text) {
         unsound = errno != ENOENT;
         return std::nullopt;
     }
-    struct stat st {};
-    QByteArray text(kMaxManifestBytes + 1, Qt::Uninitialized);
-    ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        got = ::read(fd, text.data(), size_t(text.size()));
-    ::close(fd);
     unsound = true;
-    if (got <= 0 || got > kMaxManifestBytes)
-        return std::nullopt;
-    text.truncate(got);
-    if (!text.startsWith(kManifestMagic) || !text.endsWith('\n'))
+    if (!text->endsWith('\n'))
         return std::nullopt;
     Manifest lines;
-    for (const QByteArray& line : text.mid(qsizetype(sizeof kManifestMagic) - 1).split('\n')) {
+    for (const QByteArray& line : text->mid(qsizetype(sizeof kManifestMagic) - 1).split('\n')) {
         if (line.isEmpty())
             continue;
         const QList<QByteArray> parts = line.split('\t');
@@ -177,7 +168,7 @@ std::optional<QString> readChecked(const Say& say, const QString& path, const st
                                    int recordSize, const Sink& sink) {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     // Not blocking: a FIFO planted in a backup must not hang the restore.
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = systemfile::openRegular(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT  ? name + QStringLiteral(" manca")
                : errno == ELOOP ? name + QStringLiteral(" non è un file normale")
@@ -187,7 +178,7 @@ std::optional<QString> readChecked(const Say& say, const QString& path, const st
         ~Closer() { ::close(fd); }
     } const closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0)
         return name + QStringLiteral(" non è un file normale");
     if (expected && st.st_size != expected->size)
         return name + QStringLiteral(" non corrisponde");
@@ -227,7 +218,7 @@ void sweepRestoreCopies(const ProgramFolder& folder) {
         return; // they are the journal's, to be renamed
     for (const QString& name : restorejournal::restorableNames()) {
         const QByteArray copy = native(restorejournal::temporaryFor(folder.dir(), name));
-        const int fd = ::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = systemfile::openNoLink(copy, O_RDONLY | O_NONBLOCK);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)

@@ -45,7 +45,7 @@ public:
     Sink create(const QString& name) {
         const QByteArray path = QFile::encodeName(restorejournal::temporaryFor(m_folder, name));
         ::unlink(path.constData()); // a copy of a dead restore, swept already or not ours to keep
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = systemfile::openNoLink(path, O_RDWR | O_CREAT | O_EXCL, 0644);
         if (fd < 0)
             failWithErrno(m_say, errno);
         (void)::flock(fd, LOCK_EX | LOCK_NB);
@@ -55,7 +55,7 @@ public:
     // Every copy on disk, with its name in the folder.
     void sync() {
         for (const Copy& c : m_copies)
-            if (::fsync(c.fd) != 0)
+            if (!systemfile::syncFile(c.fd))
                 failWithErrno(m_say, errno);
         syncFolder(m_say, m_folder);
     }

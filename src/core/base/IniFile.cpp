@@ -94,7 +94,7 @@ qsizetype IniFile::findKey(qsizetype header, const QString& key) const {
     return -1;
 }
 
-std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
+std::optional<QString> IniFile::value(const QString& section, const QString& key, Quotes quotes) const {
     const qsizetype header = findSection(section);
     if (header < 0)
         return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
         return std::nullopt;
     const QString line = lineText(i);
     QString v = stripBlanks(QStringView(line).mid(equalsSign(line) + 1));
-    if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+    if (quotes == Quotes::Strip && v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
         v = v.mid(1, v.size() - 2);
     return v;
 }

@@ -20,9 +20,13 @@ public:
 
     QByteArray bytes() const;
 
-    // The value, trimmed and without one pair of surrounding double quotes; empty when the section
-    // or the key is missing.
-    std::optional<QString> value(const QString& section, const QString& key) const;
+    // Whether one pair of double quotes around a value is taken off, as INI readers do; a file only
+    // this program writes keeps them, so that a value typed in quotes reads back as it was typed.
+    enum class Quotes { Strip, Keep };
+
+    // The value, trimmed and, unless kept, without one pair of surrounding double quotes; empty when
+    // the section or the key is missing.
+    std::optional<QString> value(const QString& section, const QString& key, Quotes quotes = Quotes::Strip) const;
     // Rewrites the value of the key, keeping what stands before it on the line; a missing key is
     // added at the end of its section, a missing section at the end of the text.
     void setValue(const QString& section, const QString& key, const QString& value);

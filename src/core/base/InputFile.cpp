@@ -5,30 +5,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tallivo {
 
 OpenedInput openInput(const QString& path, Links links) {
     OpenedInput opened;
-    // Non-blocking, so that opening a FIFO with no writer returns at once; the mode is checked on
-    // what was opened, not on the name, which could be swapped in between.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0));
+    const int fd = systemfile::openRegular(path, O_RDONLY, 0, links);
     if (fd < 0) {
         opened.status = errno == ENOENT  ? InputStatus::Missing
                         : errno == ELOOP ? InputStatus::NotRegular
                                          : InputStatus::Unreadable;
         return opened;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        opened.status = InputStatus::NotRegular;
-        ::close(fd);
-        return opened;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/SystemFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,10 +21,6 @@ struct OpenedInput {
     InputStatus status = InputStatus::Unreadable;
     std::unique_ptr<QFile> file; // open for reading when the status is Ok
 };
-
-// Whether a symbolic link at the name is followed: yes for a file the user picked, never for the program
-// folder's own files (the password store, the settings), where anyone sharing the folder could plant one.
-enum class Links { Follow, Refuse };
 
 OpenedInput openInput(const QString& path, Links links = Links::Follow);
 

@@ -61,11 +61,11 @@ int openLog(const Sink& s, qint64 adding) {
     } else if (!S_ISDIR(st.st_mode)) {
         return -1;
     }
-    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(s.file.constData(), flags, 0644);
+    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
+    int fd = systemfile::openRegular(s.file, flags, 0644);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return -1;
     }
@@ -73,7 +73,7 @@ int openLog(const Sink& s, qint64 adding) {
         ::close(fd);
         if (::rename(s.file.constData(), (s.file + ".1").constData()) != 0)
             return -1;
-        fd = ::open(s.file.constData(), flags, 0644);
+        fd = systemfile::openRegular(s.file, flags, 0644);
     }
     return fd;
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/Hold.h"
 #include "core/base/Interrupts.h"
+#include "core/base/SystemFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,7 +173,7 @@ void OutputFile::sweepStaleTemporaries(const QFileInfo& info) {
                                             QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : stale) {
         const QString path = dir.filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = systemfile::openNoLink(QFile::encodeName(path), O_RDONLY);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
@@ -195,7 +196,7 @@ QIODevice& OutputFile::open() {
     m_replacing = false;
     m_direct = m_durability == Durability::Deferred;
     if (m_direct) {
-        const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = systemfile::openNoLink(target, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             m_temporary = target;
             m_device = std::make_unique<Device>(fd);
@@ -220,7 +221,7 @@ QIODevice& OutputFile::open() {
         m_temporary = QFile::encodeName(
             info.absolutePath() + QStringLiteral("/.") + info.fileName() +
             QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = systemfile::openNoLink(m_temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && errno != EEXIST) {
             const int cause = errno;
             m_temporary.clear();
@@ -251,7 +252,7 @@ void OutputFile::commit() {
     if (!m_device)
         fail(EBADF);
     const bool now = m_durability == Durability::Now;
-    if (!m_device->flushBuffer() || (now && ::fsync(m_device->fd()) != 0) || !m_device->closeDescriptor())
+    if (!m_device->flushBuffer() || (now && !systemfile::syncFile(m_device->fd())) || !m_device->closeDescriptor())
         fail(m_device->failure() ? m_device->failure() : errno);
     // A link planted while the file was written is refused too; rename would only have replaced the link.
     if (!m_direct) {
@@ -267,12 +268,7 @@ void OutputFile::commit() {
     m_armed = -1;
     if (!now)
         return;
-    const int dir =
-        ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    (void)systemfile::syncFolder(QFileInfo(m_path).absolutePath());
 }
 
 } // namespace tallivo

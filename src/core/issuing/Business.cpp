@@ -1,6 +1,7 @@
 #include "core/issuing/Business.h"
 
 #include "core/archive/ArchiveError.h"
+#include "core/base/IniFile.h"
 #include "core/base/InputFile.h"
 #include "core/base/OutputFile.h"
 #include "core/fatturapa/CodeLists.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr qint64 kMaxBytes = 16 * 1024;
 constexpr QLatin1StringView kCounterKey("Progressivo");
+const QString kSection = QStringLiteral("Azienda");
 const QString kCounterDigits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
 using B = Business;
@@ -113,48 +115,66 @@ std::span<const BusinessField> businessFields() {
     return kFields;
 }
 
-std::optional<Business> readBusiness(const ProgramFolder& folder) {
+namespace {
+
+// The file's text as it stands: nothing when there is none or it cannot be read as ours (too large, say), which
+// a write then replaces whole. A link or a folder at the name is never read.
+std::optional<IniFile> readIni(const ProgramFolder& folder) {
     const WholeInput input = readWholeInput(folder.file(kBusinessFile), kMaxBytes, Links::Refuse);
     if (input.status == InputStatus::NotRegular)
         throw ArchiveError(QStringLiteral("%1: non è un file normale").arg(folder.file(kBusinessFile)),
                            ArchiveError::Cause::NotRegular, kBusinessFile);
     if (input.status != InputStatus::Ok)
         return std::nullopt;
+    return IniFile(input.bytes);
+}
+
+// Values are UTF-8; the INI code hands over each byte as one Latin-1 character, which gives the bytes back whole.
+// Quotes around a value are part of it, as this file has always read them.
+QString valueOf(const IniFile& ini, QLatin1StringView key) {
+    return QString::fromUtf8(ini.value(kSection, key, IniFile::Quotes::Keep).value_or(QString()).toLatin1());
+}
+
+void setValueOf(IniFile& ini, QLatin1StringView key, const QString& value) {
+    ini.setValue(kSection, key, QString::fromLatin1(value.toUtf8()));
+}
+
+std::optional<Business> businessOf(const IniFile& ini) {
     Business b;
-    // One "key=value" a line, in UTF-8; section lines and anything else are passed over.
-    for (const QByteArray& line : input.bytes.split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
-            continue;
-        const QString key = QString::fromUtf8(line.left(equals)).trimmed();
-        const QString value = QString::fromUtf8(line.mid(equals + 1)).trimmed();
-        if (key == kCounterKey)
-            b.counter = value;
-        for (const BusinessField& f : kFields)
-            if (key == f.key)
-                b.*f.member = value;
-    }
+    for (const BusinessField& f : kFields)
+        b.*f.member = valueOf(ini, f.key);
+    b.counter = valueOf(ini, kCounterKey);
     b.fiscalCode = b.fiscalCode.toUpper();
     if (b.vat.isEmpty())
         return std::nullopt;
     return b;
 }
 
+} // namespace
+
+std::optional<Business> readBusiness(const ProgramFolder& folder) {
+    const std::optional<IniFile> ini = readIni(folder);
+    return ini ? businessOf(*ini) : std::nullopt;
+}
+
 void writeBusiness(const ProgramFolder& folder, const Business& business) {
-    QString counter = business.counter;
+    // What a person wrote in the file besides our values (comments, other keys and sections) stays as it was.
+    IniFile ini;
     try {
-        if (const std::optional<Business> onDisk = readBusiness(folder))
-            if (onDisk->counter.size() == counter.size() ? onDisk->counter > counter : counter.isEmpty())
-                counter = onDisk->counter;
+        if (std::optional<IniFile> onDisk = readIni(folder))
+            ini = std::move(*onDisk);
     } catch (const ArchiveError&) {
         // Whatever stands at the name, the writer below refuses it with its own message.
     }
-    QString text = QStringLiteral("[Azienda]\r\n");
+    QString counter = business.counter;
+    if (const std::optional<Business> onDisk = businessOf(ini))
+        if (onDisk->counter.size() == counter.size() ? onDisk->counter > counter : counter.isEmpty())
+            counter = onDisk->counter;
     for (const BusinessField& f : kFields)
-        text += f.key + QLatin1Char('=') + (business.*f.member).simplified() + QStringLiteral("\r\n");
-    text += kCounterKey + QLatin1Char('=') + counter + QStringLiteral("\r\n");
+        setValueOf(ini, f.key, (business.*f.member).simplified());
+    setValueOf(ini, kCounterKey, counter);
     OutputFile file(folder.file(kBusinessFile));
-    file.open().write(text.toUtf8());
+    file.open().write(ini.bytes());
     file.commit();
 }
 
