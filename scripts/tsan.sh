@@ -12,7 +12,9 @@ mapfile -t targets < <("$root/scripts/test-targets.sh" "$dir" -L threads)
 cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target tallivo tallivo-cli "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 export TALLIVO_READ_AHEAD_HELPERS=2
-# The toolkit is not built for the sanitizer: what happens inside its own libraries is not ours to judge.
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
+# The toolkit is not built for the sanitizer: what happens inside its own libraries is not ours to judge. The window
+# tests start helper programs (pdftotext, the spreadsheet reader) once the windows' threads run: the child of such a
+# fork only sets itself up and runs its program, so it may go on (die_after_fork=0).
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/scripts/tsan.supp"
 cd "$dir"
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" -L threads "$@"
