@@ -266,6 +266,12 @@ void InvoiceIssueTest::refusals_data() {
         << "20124" << 0
         << "Il numero della fattura deve contenere almeno una cifra.\nLa data della fattura (15/03/2026) non può "
            "essere successiva a oggi.\nRiga 1: la natura N4 si indica solo con aliquota IVA 0.";
+    // What no check of the form sees, the schema refuses before the counter moves: never a file the exchange
+    // system rejects.
+    QTest::newRow("a value only the schema refuses") << Adjust([](Business& b, IssueRequest& r) {
+        b.email = QStringLiteral("a\u0001@b.it");
+        r.seller = b;
+    }) << "20124" << 0 << kSchemaRefusedText;
 }
 
 // A refused invoice is refused before anything is written: no counter moved, no file, no line, no entry changed.

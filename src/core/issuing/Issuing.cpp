@@ -1,5 +1,4 @@
 #include "core/issuing/Issuing.h"
-#include "core/rules/Amounts.h"
 
 #include "core/archive/ArchiveError.h"
 #include "core/archive/BatchJournal.h"
@@ -8,9 +7,11 @@
 #include "core/base/Log.h"
 #include "core/base/OutputFile.h"
 #include "core/base/Text.h"
+#include "core/fatturapa/SchemaCheck.h"
 #include "core/issuing/InvoiceChecks.h"
 #include "core/issuing/InvoiceWriter.h"
 #include "core/issuing/IssuedRegister.h"
+#include "core/rules/Amounts.h"
 #include "core/rules/SaveRules.h"
 
 #include <QDir>
@@ -182,6 +183,14 @@ Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& r, QDate to
             throw IssueRefused({QStringLiteral("La scheda non si può salvare: %1").arg(check.violation->warning)});
         saved = check.record;
 
+        // A file the official schema refuses is a fault of the program, never of the user: nothing is written and
+        // no counter is spent, and the log keeps the validator's words. The counter is the one part of the file
+        // still to come, and any counter fits the schema.
+        if (const QStringList errors = schemaErrors(invoiceXml(r, QStringLiteral("00000"))); !errors.isEmpty()) {
+            qCWarning(lcEinvoice).noquote() << "lo schema FatturaPA rifiuta la fattura della scheda" << r.entry << ":"
+                                            << errors.join(QStringLiteral("; "));
+            throw IssueRefused({kSchemaRefusedText});
+        }
         writeRecipient(folder, recipientKey(r.buyer.vat, r.buyer.fiscalCode), r.recipient);
         const QString progressive = reserveProgressive(folder, r.seller);
         const QString name = invoiceFileName(r.seller, progressive);

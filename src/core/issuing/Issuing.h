@@ -63,6 +63,10 @@ private:
     bool m_repeat;
 };
 
+// An invoice whose file the official schema refuses: a fault of the program, said as such.
+inline const QString kSchemaRefusedText =
+    QStringLiteral("la fattura non è stata creata: il file non rispetta lo schema FatturaPA (dettagli nel registro)");
+
 struct Issued {
     QString path;        // the file written
     QString progressive; // its ProgressivoInvio

@@ -1,9 +1,9 @@
 #include "core/issuing/OutgoingInvoice.h"
-#include "core/rules/Amounts.h"
 
 #include "core/base/DateText.h"
 #include "core/base/Text.h"
 #include "core/fatturapa/CodeLists.h"
+#include "core/rules/Amounts.h"
 
 namespace tallivo::einvoice {
 namespace {

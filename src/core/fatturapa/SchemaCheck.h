@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QStringList>
+
+// Validation against the official FatturaPA 1.2.2 schema, which travels inside the program (resources/schemas)
+// with the XML signature schema it imports, by libxml2, the reference validator of XML Schema: offline, nothing
+// fetched.
+namespace tallivo::einvoice {
+
+// What the schema finds wrong with a FatturaPA file, in libxml2's words with their lines, each once; empty when the
+// file is valid. A file that does not even parse is wrong too.
+QStringList schemaErrors(QByteArrayView xml);
+
+} // namespace tallivo::einvoice
