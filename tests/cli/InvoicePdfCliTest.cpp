@@ -38,7 +38,7 @@ void InvoicePdfCliTest::plainAndSigned() {
     QCOMPARE(r.out, tmp.path(QStringLiteral("Fattura.pdf")) + '\n');
     QString text = test::pdfReadingText(tmp.path(QStringLiteral("Fattura.pdf")));
     for (const char* expected : {"Fattura N. FV-2026/100 del 05/03/2026", "Ing. Verdi Luigi", "Officina Nord Srl",
-                                 "Totale documento (EUR)", "1470,75", "IT01234567897_00100.xml"})
+                                 "Totale documento (EUR)", "1.470,75", "IT01234567897_00100.xml"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     QCOMPARE(test::pdfInfo(tmp.path(QStringLiteral("Fattura.pdf")), QStringLiteral("Title")),
              QStringLiteral("Fattura n. FV-2026/100 del 05/03/2026"));
@@ -54,7 +54,7 @@ void InvoicePdfCliTest::plainAndSigned() {
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), tmp.path(QStringLiteral("stampe/firmata.pdf")) + '\n');
     text = test::pdfReadingText(tmp.path(QStringLiteral("stampe/firmata.pdf")));
     QVERIFY(text.contains(QStringLiteral("File firmato digitalmente: la firma non è stata verificata.")));
-    QVERIFY(text.contains(QStringLiteral("1470,75")));
+    QVERIFY(text.contains(QStringLiteral("1.470,75")));
 }
 
 void InvoicePdfCliTest::failures_data() {

@@ -219,7 +219,8 @@ void InvoiceDocumentTest::codesInWords() {
 }
 
 // The hand-written invoice with three VAT rates, a withholding, a pension fund, a stamp duty and two due dates,
-// read back from its PDF: both parties, every description whole, every amount as the file states it.
+// read back from its PDF: both parties, every description whole, every amount as the file states it (its thousands
+// grouped), the withholding after the total and the net to pay.
 void InvoiceDocumentTest::readablePages() {
     test::TempFolder tmp;
     const InvoiceDocument d = documentOf(invoiceBytes());
@@ -231,11 +232,12 @@ void InvoiceDocumentTest::readablePages() {
         // The parties.
         "Ing. Verdi Luigi", "Partita IVA: IT01234567897", "Codice fiscale: VRDLGU70A01D704X",
         "Via Roma 12, 47121 Forlì (FC), IT", "Tel.: 0543 123456", "Email: studio@verdi-ingegneria.it",
-        "REA: FC 301122, capitale sociale 10000,00, socio unico, non in liquidazione",
+        "REA: FC 301122, capitale sociale 10.000,00, socio unico, non in liquidazione",
         "Albo: Ordine degli Ingegneri FC n. A-1234 dal 14/09/2001", "Regime fiscale: RF01 - Regime ordinario",
         "Officina Nord Srl", "Partita IVA: IT09876543217", "Viale dell'Industria 14/B, 00144 Roma (RM), IT",
         // The document.
-        "Valuta: EUR", "Causale: Progettazione dell'impianto termico della sede di Roma",
+        "Valuta: EUR", "Formato di trasmissione: FPR12 - Fattura verso privati", "Progressivo d'invio: 00100",
+        "Codice destinatario: 0000000", "Causale: Progettazione dell'impianto termico della sede di Roma",
         "Ordine d'acquisto n. ORD-77 del 20/02/2026, CIG: Z1A2B3C4D5, righe 1",
         "Documento di trasporto n. DDT-45 del 04/03/2026, righe 3",
         // The lines, whole however they wrap.
@@ -243,16 +245,17 @@ void InvoiceDocumentTest::readablePages() {
         "assistenza alla direzione dei lavori fino al collaudo",
         "Sopralluogo tecnico", "Periodo dal 23/02/2026 al 24/02/2026", "Manuale d'uso stampato",
         "Spese di trasferta anticipate in nome e per conto del cliente",
-        "Natura: N1 - Escluse ex art. 15 del DPR 633/1972", "75,12500000", "-10,00%", "135,23", "1000,00", "22,00%",
+        "Natura: N1 - Escluse ex art. 15 del DPR 633/1972", "75,12500000", "-10,00%", "135,23", "1.000,00", "22,00%",
         "10,00%", "4,00%",
         // The summary and the total.
-        "1040,00", "228,80", "13,52", "30,00", "1,20", "Immediata", "Differita",
+        "1.040,00", "228,80", "13,52", "30,00", "1,20", "Immediata", "Differita", "Altri importi del documento",
         "Ritenuta: RT01 - Ritenuta d'acconto persone fisiche, aliquota 20,00%, causale A - Lavoro autonomo "
         "nell'esercizio abituale di arte o professione",
         "208,00",
         "Contributo cassa previdenziale: TC04 - Cassa nazionale previdenza e assistenza ingegneri e architetti "
-        "liberi professionisti, aliquota 4,00%, su imponibile 1000,00, IVA 22,00%, soggetto a ritenuta",
-        "40,00", "Imposta di bollo (assolta in modo virtuale)", "2,00", "Totale documento (EUR)", "1470,75",
+        "liberi professionisti, aliquota 4,00%, su imponibile 1.000,00, IVA 22,00%, soggetto a ritenuta",
+        "40,00", "Imposta di bollo (assolta in modo virtuale)", "2,00", "Totale documento (EUR)", "1.470,75", "-208,00",
+        "Netto a pagare (EUR)", "1.262,75",
         // Payment.
         "Pagamento - TP01 - Pagamento a rate", "MP05 - Bonifico", "IBAN: IT60X0542811101000000123456",
         "Istituto: Banca di Forlì", "Termini: 30 giorni dal 05/03/2026", "04/04/2026", "631,38", "04/05/2026", "631,37",
@@ -321,7 +324,7 @@ void InvoiceDocumentTest::invoicesOfAFileOneAfterAnother() {
     const qsizetype first = text.indexOf(QStringLiteral("Fattura N. FV-2026/100 del 05/03/2026"));
     const qsizetype second = text.indexOf(QStringLiteral("Nota di credito N. FV-2026/101 del 05/03/2026"));
     QVERIFY(first >= 0 && second > first);
-    QCOMPARE(text.count(QStringLiteral("1470,75")), 2);
+    QCOMPARE(text.count(QStringLiteral("1.470,75")), 2);
     for (const report::PreparedPage& page : pages.pages)
         for (const report::PageItem& item : page.items)
             if (item.lines.value(0) == QLatin1String("Nota di credito"))

@@ -14,6 +14,11 @@ QString stated(const std::optional<Decimal>& number) {
     return number ? statedNumber(*number) : QString();
 }
 
+// A figure computed on the page, not stated by the file: two decimals, as an amount is.
+QString amountText(double value) {
+    return statedNumber(Decimal{QString::number(value, 'f', 2), value});
+}
+
 QString percent(const std::optional<Decimal>& rate) {
     return rate ? statedNumber(*rate) + QLatin1Char('%') : QString();
 }
@@ -135,11 +140,15 @@ QString linesText(const std::vector<int>& lines) {
 
 // The invoice's general data, a line each: what is there.
 QStringList generalLines(const InvoiceDocument& d, const InvoiceBody& b) {
-    QStringList lines{joined({labelled("Valuta", b.currency),
-                              labelled("Formato", codeAndWords(CodeList::FormatoTrasmissione, d.format)),
-                              labelled("Progressivo d'invio", d.progressive),
-                              labelled("Codice destinatario", d.recipientCode), labelled("PEC", d.recipientPec)},
-                             QStringLiteral("   "))};
+    // A public administration is reached by the office code of its own register (six characters).
+    const bool office = d.format == QLatin1String("FPA12") || d.recipientCode.size() == 6;
+    QStringList lines{labelled("Valuta", b.currency),
+                      labelled("Formato di trasmissione", codeAndWords(CodeList::FormatoTrasmissione, d.format)),
+                      labelled("Progressivo d'invio", d.progressive),
+                      office ? labelled("Codice ufficio della pubblica amministrazione", d.recipientCode)
+                             : labelled("Codice destinatario", d.recipientCode),
+                      labelled("PEC destinatario", d.recipientPec)};
+    lines.removeAll(QString());
     for (const QString& causale : b.causali)
         lines << QStringLiteral("Causale: ") + causale;
     for (const RelatedDocument& r : b.related)
@@ -266,12 +275,9 @@ void addSummary(report::Report& r, const InvoiceBody& b) {
     const auto item = [&r](const QString& what, const QString& value) {
         addFilled(r, QStringLiteral("Voce"), {{"txtVoce", what}, {"txtValore", value}});
     };
-    for (const Withholding& w : b.withholdings)
-        item(joined({QStringLiteral("Ritenuta: ") + codeAndWords(CodeList::TipoRitenuta, w.kind),
-                     led("aliquota", percent(w.rate)),
-                     led("causale", codeAndWords(CodeList::CausalePagamento, w.reason))},
-                    QStringLiteral(", ")),
-             statedNumber(w.amount));
+    // What adds to the total besides the VAT summary stands in a section of its own, never under its tax column.
+    if (!b.funds.empty() || !b.discounts.empty() || b.stampDuty || b.virtualStamp || b.rounding)
+        addSection(r, QStringLiteral("Altri importi del documento"));
     for (const PensionFund& f : b.funds)
         item(joined({QStringLiteral("Contributo cassa previdenziale: ") + codeAndWords(CodeList::TipoCassa, f.kind),
                      led("aliquota", percent(f.rate)), led("su imponibile", stated(f.taxable)),
@@ -289,14 +295,30 @@ void addSummary(report::Report& r, const InvoiceBody& b) {
     if (b.rounding)
         item(QStringLiteral("Arrotondamento"), stated(b.rounding));
     const QString currency = b.currency.isEmpty() ? QString() : QStringLiteral(" (") + b.currency + u')';
-    if (b.total)
+    double total = computed + (b.stampDuty ? b.stampDuty->value : 0);
+    if (b.total) {
+        total = b.total->value;
         addFilled(r, QStringLiteral("Totale"),
                   {{"txtVoce", QStringLiteral("Totale documento") + currency}, {"txtValore", statedNumber(*b.total)}});
-    else
+    } else {
         addFilled(r, QStringLiteral("Totale"),
                   {{"txtVoce", QStringLiteral("Totale non indicato; imponibili, imposte e bollo") + currency},
-                   {"txtValore", QString::number(computed + (b.stampDuty ? b.stampDuty->value : 0), 'f', 2)
-                                     .replace(QLatin1Char('.'), QLatin1Char(','))}});
+                   {"txtValore", amountText(total)}});
+    }
+    // The withholding is part of the total that the client pays to the treasury, not to the seller.
+    if (b.withholdings.empty())
+        return;
+    double withheld = 0;
+    for (const Withholding& w : b.withholdings) {
+        withheld += w.amount.value;
+        item(joined({QStringLiteral("Ritenuta: ") + codeAndWords(CodeList::TipoRitenuta, w.kind),
+                     led("aliquota", percent(w.rate)),
+                     led("causale", codeAndWords(CodeList::CausalePagamento, w.reason))},
+                    QStringLiteral(", ")),
+             QLatin1Char('-') + statedNumber(w.amount));
+    }
+    addFilled(r, QStringLiteral("Totale"),
+              {{"txtVoce", QStringLiteral("Netto a pagare") + currency}, {"txtValore", amountText(total - withheld)}});
 }
 
 void addPayments(report::Report& r, const InvoiceBody& b) {
@@ -332,7 +354,17 @@ void addAttachments(report::Report& r, const InvoiceBody& b) {
 } // namespace
 
 QString statedNumber(const Decimal& number) {
-    return QString(number.text).replace(QLatin1Char('.'), QLatin1Char(','));
+    // The digits and decimals as the file states them, with a decimal comma and the thousands grouped.
+    QString text = QString(number.text).replace(QLatin1Char('.'), QLatin1Char(','));
+    qsizetype end = text.indexOf(QLatin1Char(','));
+    if (end < 0)
+        end = text.size();
+    qsizetype begin = 0;
+    while (begin < end && !text[begin].isDigit())
+        ++begin;
+    for (qsizetype at = end - 3; at > begin; at -= 3)
+        text.insert(at, QLatin1Char('.'));
+    return text;
 }
 
 report::Report invoiceReport(const InvoiceDocument& document, const QString& fileName) {
