@@ -136,7 +136,7 @@ Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
     const QString source = found->path;
     const auto damaged = [&](const QString& problem) {
         throw BackupError(QStringLiteral("Attenzione: il backup del %1 è danneggiato: %2.").arg(dayText(day), problem),
-                          true);
+                          FailureKind::Refused);
     };
 
     // A journal left by a restore that died is completed first, and the copies of one that died before its
