@@ -1,7 +1,6 @@
 #include "core/backup/Backup.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/RestoreJournal.h"
 #include "core/backup/BackupFiles.h"
 #include "core/base/Hold.h"
 #include "core/base/InputFile.h"
@@ -233,20 +232,10 @@ Check check(const QString& backupPath) {
     const Say damaged = [](const QString& problem) { return problem; };
     try {
         const std::optional<Manifest> manifest = readManifest(damaged, backupPath);
-        const auto expected = [&](const QString& name) -> std::optional<Digest> {
-            for (const ManifestLine& line : *manifest)
-                if (line.name == name)
-                    return line.digest;
-            return std::nullopt;
-        };
-        if (manifest)
-            for (const ManifestLine& line : *manifest)
-                if (!restorejournal::restorableNames().contains(line.name))
-                    refuseDamaged(damaged, kManifestName + QStringLiteral(" non è leggibile"));
         for (ArchiveKind kind : kArchives) {
             const ArchiveInfo& info = archiveInfo(kind);
             const QString path = backupPath + info.fileName;
-            const std::optional<Digest> wanted = manifest ? expected(info.fileName) : std::nullopt;
+            const std::optional<Digest> wanted = digestOf(manifest, info.fileName);
             if (!wanted && !taken(path))
                 continue; // the archive did not exist that day
             if (manifest && !wanted)
@@ -255,7 +244,7 @@ Check check(const QString& backupPath) {
             result.records[std::size_t(kind)] = QFileInfo(path).size() / info.layout.size();
         }
         const QString store = backupPath + kPasswordStoreName;
-        const std::optional<Digest> wanted = manifest ? expected(kPasswordStoreName) : std::nullopt;
+        const std::optional<Digest> wanted = digestOf(manifest, kPasswordStoreName);
         if (wanted || taken(store)) {
             if (manifest && !wanted)
                 refuseDamaged(damaged, kPasswordStoreName + QStringLiteral(" non corrisponde"));

@@ -160,11 +160,20 @@ std::optional<Manifest> readManifest(const Say& damaged, const QString& folder) 
             unreadable();
         const qint64 size = parts[1].toLongLong(&ok);
         const QString name = QString::fromUtf8(parts[0]);
-        if (!ok || size < 0 || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+        if (!ok || size < 0 || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) ||
+            !restorejournal::restorableNames().contains(name))
             unreadable();
         lines.push_back({name, {size, parts[2]}});
     }
     return lines;
+}
+
+std::optional<Digest> digestOf(const std::optional<Manifest>& manifest, const QString& name) {
+    if (manifest)
+        for (const ManifestLine& line : *manifest)
+            if (line.name == name)
+                return line.digest;
+    return std::nullopt;
 }
 
 void readChecked(const Say& say, const Say& damaged, const QString& path, const std::optional<Digest>& expected,

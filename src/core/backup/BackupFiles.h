@@ -69,9 +69,12 @@ struct ManifestLine {
 };
 using Manifest = std::vector<ManifestLine>;
 void writeManifest(const Say& say, const QString& folder, const Manifest& lines);
-// Nothing when the folder has none. A manifest that cannot be read, or is not ours, is refused as damaged
-// (refuseDamaged).
+// Nothing when the folder has none. A manifest that cannot be read, or is not ours (a line that does not read,
+// a name no backup holds), is refused as damaged (refuseDamaged).
 std::optional<Manifest> readManifest(const Say& damaged, const QString& folder);
+// The size and SHA-256 the manifest gives the file `name`; nothing when there is no manifest or it has no line
+// for the file.
+std::optional<Digest> digestOf(const std::optional<Manifest>& manifest, const QString& name);
 
 // The copies a restore that died before its journal left beside the archives: none is alive (no lock on it).
 void sweepRestoreCopies(const ProgramFolder& folder);

@@ -144,17 +144,6 @@ Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
     sweepRestoreCopies(folder);
 
     const std::optional<Manifest> manifest = readManifest(damaged, source);
-    const auto expected = [&](const QString& name) -> std::optional<Digest> {
-        if (manifest)
-            for (const ManifestLine& line : *manifest)
-                if (line.name == name)
-                    return line.digest;
-        return std::nullopt;
-    };
-    if (manifest)
-        for (const ManifestLine& line : *manifest)
-            if (!restorejournal::restorableNames().contains(line.name))
-                refuseDamaged(damaged, kManifestName + QStringLiteral(" non è leggibile"));
 
     // Every file of the backup checked as it is copied beside the file it will replace; an archive the backup
     // does not have was empty that day. Nothing of the folder changes yet.
@@ -162,7 +151,7 @@ Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
     for (ArchiveKind kind : kArchives) {
         const ArchiveInfo& info = archiveInfo(kind);
         const QString from = source + info.fileName;
-        const std::optional<Digest> wanted = expected(info.fileName);
+        const std::optional<Digest> wanted = digestOf(manifest, info.fileName);
         const bool inBackup = wanted || (!manifest && taken(from));
         if (manifest && !wanted && taken(from))
             refuseDamaged(damaged, info.fileName + QStringLiteral(" non corrisponde"));
@@ -172,7 +161,7 @@ Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
         if (inBackup)
             readChecked(say, damaged, from, wanted, info.layout.size(), sink);
     }
-    const std::optional<Digest> store = expected(kPasswordStoreName);
+    const std::optional<Digest> store = digestOf(manifest, kPasswordStoreName);
     if (store || (!manifest && taken(source + kPasswordStoreName))) {
         const Sink sink = copies.create(kPasswordStoreName);
         readChecked(say, damaged, source + kPasswordStoreName, store, 0, sink);
