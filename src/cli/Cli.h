@@ -98,7 +98,7 @@ int unexpectedArgument(const QString& argument);
 // Says a failure on standard error and returns the exit status its kind gives: 1 refused, 3 a file, folder or
 // archive not usable. `text`, when given, is the command's own words for it.
 int failed(const Failure& failure, const QString& text = {});
-// The same for a failure kept as a value.
+// The same for a failure kept as a value, which there must be.
 int failed(const std::exception_ptr& failure, const QString& text = {});
 
 // Writes a print as a PDF file and prints the file's full path; the file's Italian message and its exit status
