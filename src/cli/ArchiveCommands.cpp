@@ -43,23 +43,14 @@ std::optional<ArchiveKind> archiveArgument(const QStringList& args) {
     return archiveByCliName(args.front());
 }
 
-int archiveFailure(const ArchiveError& e) {
-    err(e.userText() + QLatin1Char('\n'));
-    return kFileError;
-}
-
 int count(Context& ctx, const Arguments& arguments) {
     const QStringList& args = arguments.positional;
     const auto kind = archiveArgument(args);
     if (!kind || args.size() != 1)
         return usageError(QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti."));
-    try {
-        const qint64 n = withArchive(ctx.folder, *kind, Access::Read, [](RecordFile& f) { return f.count(); });
-        out(QString::number(n) + QLatin1Char('\n'));
-        return kOk;
-    } catch (const ArchiveError& e) {
-        return archiveFailure(e);
-    }
+    const qint64 n = withArchive(ctx.folder, *kind, Access::Read, [](RecordFile& f) { return f.count(); });
+    out(QString::number(n) + QLatin1Char('\n'));
+    return kOk;
 }
 
 int show(Context& ctx, const Arguments& arguments) {
@@ -67,22 +58,18 @@ int show(Context& ctx, const Arguments& arguments) {
     const auto kind = archiveArgument(args);
     if (!kind || args.size() != 2)
         return usageError(QStringLiteral("Indicare un archivio e il numero della scheda."));
-    try {
-        const std::optional<Record> found = recordArgument(ctx, *kind, args.at(1));
-        if (!found)
-            return kUsage;
-        const Record& record = *found;
-        const RecordLayout& layout = record.layout();
-        QString json = QStringLiteral("{\n");
-        for (int i = 0; i < layout.fieldCount(); ++i)
-            json += QStringLiteral("  %1: %2%3\n")
-                        .arg(jsonString(layout.fieldName(i)), jsonString(record.text(i)),
-                             i + 1 < layout.fieldCount() ? QStringLiteral(",") : QString());
-        out(json + QStringLiteral("}\n"));
-        return kOk;
-    } catch (const ArchiveError& e) {
-        return archiveFailure(e);
-    }
+    const std::optional<Record> found = recordArgument(ctx, *kind, args.at(1));
+    if (!found)
+        return kUsage;
+    const Record& record = *found;
+    const RecordLayout& layout = record.layout();
+    QString json = QStringLiteral("{\n");
+    for (int i = 0; i < layout.fieldCount(); ++i)
+        json += QStringLiteral("  %1: %2%3\n")
+                    .arg(jsonString(layout.fieldName(i)), jsonString(record.text(i)),
+                         i + 1 < layout.fieldCount() ? QStringLiteral(",") : QString());
+    out(json + QStringLiteral("}\n"));
+    return kOk;
 }
 
 int import(Context& ctx, const Arguments& arguments) {
@@ -90,27 +77,23 @@ int import(Context& ctx, const Arguments& arguments) {
     const auto kind = archiveArgument(args);
     if (!kind || args.size() != 2)
         return usageError(QStringLiteral("Indicare un archivio e il file CSV da importare."));
-    try {
-        const ImportResult r = importCsv(ctx.folder, *kind, args.at(1));
-        switch (r.status) {
-        case ImportResult::Status::Done:
-            if (r.first == 0)
-                out(QStringLiteral("Nessuna riga da importare.\n"));
-            else
-                out(QStringLiteral("%1 %2\n").arg(r.first).arg(r.last));
-            return kOk;
-        case ImportResult::Status::Rejected:
-            err(r.message + QLatin1Char('\n'));
-            return kRefused;
-        case ImportResult::Status::BadHeader:
-            err(r.message + QLatin1Char('\n'));
-            return kUsage;
-        case ImportResult::Status::Unreadable:
-            err(r.message + QLatin1Char('\n'));
-            return kFileError;
-        }
-    } catch (const ArchiveError& e) {
-        return archiveFailure(e);
+    const ImportResult r = importCsv(ctx.folder, *kind, args.at(1));
+    switch (r.status) {
+    case ImportResult::Status::Done:
+        if (r.first == 0)
+            out(QStringLiteral("Nessuna riga da importare.\n"));
+        else
+            out(QStringLiteral("%1 %2\n").arg(r.first).arg(r.last));
+        return kOk;
+    case ImportResult::Status::Rejected:
+        err(r.message + QLatin1Char('\n'));
+        return kRefused;
+    case ImportResult::Status::BadHeader:
+        err(r.message + QLatin1Char('\n'));
+        return kUsage;
+    case ImportResult::Status::Unreadable:
+        err(r.message + QLatin1Char('\n'));
+        return kFileError;
     }
     return kFileError;
 }

@@ -49,13 +49,8 @@ int restore(Context& ctx, const Arguments& args) {
             QStringLiteral("Attenzione: il salvataggio del %1 non esiste (\"tallivo-cli backup --elenco\" "
                            "elenca quelli presenti).")
                 .arg(backup::dayText(day)));
-    backup::Restored restored;
-    try {
-        restored = backup::restore(ctx.folder, day, QDateTime::currentDateTime());
-    } catch (const backup::BackupError& e) {
-        err(e.userText() + QLatin1Char('\n'));
-        return e.refusal() ? kRefused : kFileError;
-    }
+    // A damaged backup is refused (exit 1), a disk or folder that fails is not usable (exit 3): the failure's kind.
+    const backup::Restored restored = backup::restore(ctx.folder, day, QDateTime::currentDateTime());
     if (!restored.verified)
         err(QStringLiteral("Attenzione: il backup del %1 è stato fatto prima degli elenchi di controllo: se ne sono "
                            "verificate le schede intere, non le somme di controllo.\n")

@@ -212,6 +212,25 @@ int unexpectedArgument(const QString& argument) {
     return usageError(QStringLiteral("Argomento non valido: \"%1\".").arg(echoed(argument)));
 }
 
+int failed(const Failure& failure, const QString& text) {
+    err((text.isEmpty() ? failure.userText() : text) + QLatin1Char('\n'));
+    switch (failure.kind()) {
+    case FailureKind::Refused:
+        return kRefused;
+    case FailureKind::Unusable:
+        break;
+    }
+    return kFileError;
+}
+
+int failed(const std::exception_ptr& failure, const QString& text) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure& e) {
+        return failed(e, text);
+    }
+}
+
 int writePdfFile(const report::PreparedReport& print, const report::PdfInfo& info, const QString& path) {
     if (path.trimmed().isEmpty())
         return usageError(QStringLiteral("Manca il nome del file PDF."));
@@ -219,8 +238,7 @@ int writePdfFile(const report::PreparedReport& print, const report::PdfInfo& inf
     try {
         report::writePdf(print, full, info);
     } catch (const Failure& e) {
-        err(e.userText() + QLatin1Char('\n'));
-        return kFileError;
+        return failed(e);
     }
     out(full + QLatin1Char('\n'));
     return kOk;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -94,8 +95,14 @@ std::vector<Option> operationOptions(std::vector<Option> period, const QString& 
 // The usage error for an argument past those the command takes.
 int unexpectedArgument(const QString& argument);
 
-// Writes a print as a PDF file and prints the file's full path; the file's Italian message and 3 when it
-// cannot be written.
+// Says a failure on standard error and returns the exit status its kind gives: 1 refused, 3 a file, folder or
+// archive not usable. `text`, when given, is the command's own words for it.
+int failed(const Failure& failure, const QString& text = {});
+// The same for a failure kept as a value, which there must be.
+int failed(const std::exception_ptr& failure, const QString& text = {});
+
+// Writes a print as a PDF file and prints the file's full path; the file's Italian message and its exit status
+// when it cannot be written.
 int writePdfFile(const report::PreparedReport& print, const report::PdfInfo& info, const QString& path);
 
 // Command groups, each in a file of its own.

@@ -18,15 +18,10 @@ int exportArchive(Context& ctx, const Arguments& args) {
     const auto kind = args.positional.size() == 1 ? archiveByCliName(args.positional.front()) : std::nullopt;
     if (!kind)
         return usageError(QStringLiteral("Indicare un archivio: clienti, fornitori, incassi o pagamenti."));
-    try {
-        const spreadsheet::ExportedFile file = spreadsheet::exportArchive(ctx.folder, *kind, format);
-        out(file.path + QLatin1Char('\n'));
-        if (const std::optional<QString> hidden = spreadsheet::hiddenRowsWarning(format, file.rows))
-            err(*hidden + QLatin1Char('\n'));
-    } catch (const Failure& e) {
-        err(e.userText() + QLatin1Char('\n'));
-        return kFileError;
-    }
+    const spreadsheet::ExportedFile file = spreadsheet::exportArchive(ctx.folder, *kind, format);
+    out(file.path + QLatin1Char('\n'));
+    if (const std::optional<QString> hidden = spreadsheet::hiddenRowsWarning(format, file.rows))
+        err(*hidden + QLatin1Char('\n'));
     return kOk;
 }
 

@@ -97,10 +97,8 @@ int importInvoices(Context& ctx, const Arguments& args) {
                         .arg(o.file));
         }
     });
-    if (summary.failure) {
-        err(*summary.failure + QLatin1Char('\n'));
-        return kFileError;
-    }
+    if (summary.failure)
+        return failed(summary.failure);
     return refused || summary.refused > 0 ? kRefused : kOk;
 }
 

@@ -108,7 +108,7 @@ int issue(Context& ctx, const Arguments& args) {
         QStringList reasons = e.reasons();
         if (e.repeat())
             reasons.back() += QStringLiteral(" Per emetterla comunque: --di-nuovo.");
-        return refused(reasons);
+        return failed(e, reasons.join(QLatin1Char('\n')));
     }
 }
 

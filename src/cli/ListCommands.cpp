@@ -11,19 +11,15 @@ namespace {
 int printLines(const lists::FillResult& result) {
     for (const lists::ListEntry& e : result.entries)
         out(e.line + QLatin1Char('\n'));
-    if (result.failure) {
-        err(*result.failure + QLatin1Char('\n'));
-        return kFileError;
-    }
+    if (result.failure)
+        return failed(result.failure);
     return kOk;
 }
 
 // The list's print, as its window's Stampa makes it, into a PDF file.
 int printList(const lists::FillResult& result, const QString& title, const QString& pdfFile) {
-    if (result.failure) {
-        err(*result.failure + QLatin1Char('\n'));
-        return kFileError;
-    }
+    if (result.failure)
+        return failed(result.failure);
     QStringList lines;
     for (const lists::ListEntry& e : result.entries)
         lines.append(e.line);
@@ -92,10 +88,8 @@ int search(Context& ctx, const Arguments& args) {
     if (pdfFile)
         return printList(result, listPrintTitle(*kind, ListKind::Search), *pdfFile);
     // A search that fails shows no list at all, as the window keeps its criteria on screen.
-    if (result.failure) {
-        err(*result.failure + QLatin1Char('\n'));
-        return kFileError;
-    }
+    if (result.failure)
+        return failed(result.failure);
     printLines(result);
     out(lists::countSentence(qint64(result.entries.size())) + QLatin1Char('\n'));
     return kOk;

@@ -42,13 +42,7 @@ int pdf(Context& ctx, const Arguments& arguments) {
         return usageError(QStringLiteral("Indicare l'archivio (clienti, fornitori, incassi o pagamenti) e il numero "
                                          "della scheda."));
     const bool contact = *kind == ArchiveKind::Clienti || *kind == ArchiveKind::Fornitori;
-    std::optional<Record> record;
-    try {
-        record = recordArgument(ctx, *kind, args.at(1));
-    } catch (const Failure& e) {
-        err(e.userText() + QLatin1Char('\n'));
-        return kFileError;
-    }
+    const std::optional<Record> record = recordArgument(ctx, *kind, args.at(1));
     if (!record)
         return kUsage;
     report::installFontSubstitutions();

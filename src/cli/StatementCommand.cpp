@@ -30,10 +30,8 @@ int statement(Context& ctx, const Arguments& args) {
     const QString periodText = statements::periodText(from, to);
     if (pdfFile) {
         const statements::Statement s = statements::runQuery(ctx.folder, query);
-        if (s.failed()) {
-            err(s.failureText() + QLatin1Char('\n'));
-            return kFileError;
-        }
+        if (s.failed())
+            return failed(s.failure, s.failureText());
         if (!s.unreadable.empty())
             err(statements::unreadableWarning(s.unreadable) + QLatin1Char('\n'));
         report::installFontSubstitutions();
@@ -64,10 +62,8 @@ int statement(Context& ctx, const Arguments& args) {
             flush();
     });
     flush();
-    if (s.failed()) {
-        err(s.failureText() + QLatin1Char('\n'));
-        return kFileError;
-    }
+    if (s.failed())
+        return failed(s.failure, s.failureText());
     if (!spooled || !spool.flush() || !spool.seek(0)) {
         err(QStringLiteral("Attenzione: impossibile scrivere il file temporaneo del riepilogo in %1: %2.\n")
                 .arg(QDir::toNativeSeparators(QDir::tempPath()), spool.errorString()));

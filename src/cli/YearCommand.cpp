@@ -27,10 +27,8 @@ int yearAtAGlance(Context& ctx, const Arguments& args) {
     query.receipts = {party, code};
     query.payments = {party, code};
     const charts::YearFigures figures = charts::runYearQuery(ctx.folder, query);
-    if (figures.failed()) {
-        err(figures.failureText() + QLatin1Char('\n'));
-        return kFileError;
-    }
+    if (figures.failed())
+        return failed(figures.failure, figures.failureText());
     for (const QString& warning : charts::unreadableWarnings(figures))
         err(warning + QLatin1Char('\n'));
     if (pdfFile) {

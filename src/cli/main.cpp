@@ -162,9 +162,8 @@ int main(int argc, char** argv) {
         finishOutput();
         return code;
     } catch (const Failure& e) {
-        // Whatever the command, a failure of ours ends it with its message: standard output that cannot be
-        // written among them.
-        err(e.userText() + QLatin1Char('\n'));
-        return kFileError;
+        // Whatever the command, a failure of ours ends it with its message and the status of its kind: standard
+        // output that cannot be written among them.
+        return failed(e);
     }
 }

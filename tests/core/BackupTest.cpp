@@ -291,7 +291,7 @@ void BackupTest::damagedBackupRefusedWithNothingTouched() {
         restore(tmp.folder(), QDate(2026, 12, 12), QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
         QFAIL("a damaged backup was restored");
     } catch (const BackupError& e) {
-        QVERIFY(e.refusal());
+        QVERIFY(e.kind() == FailureKind::Refused);
         QCOMPARE(e.userText(), QStringLiteral("Attenzione: il backup del 12/12/2026 è danneggiato: %1.").arg(problem));
     }
     QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")), clients);

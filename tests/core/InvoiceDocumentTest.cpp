@@ -390,7 +390,13 @@ void InvoiceDocumentTest::savingEmbeddedFiles() {
     SavedFiles saved = saveEmbeddedFiles(files, folder, false);
     QCOMPARE(saved.written, (QStringList{"preventivo.pdf", "Preventivo (2).PDF"}));
     QCOMPARE(saved.kept, QStringList{"nota.txt"});
-    QCOMPARE(saved.failures, QStringList{"Attenzione: impossibile scrivere il file \"contratto.pdf\": il nome è un "
+    const auto failureTexts = [&] {
+        QStringList texts;
+        for (const std::exception_ptr& failure : saved.failures)
+            texts << userTextOf(failure);
+        return texts;
+    };
+    QCOMPARE(failureTexts(), QStringList{"Attenzione: impossibile scrivere il file \"contratto.pdf\": il nome è un "
                                          "collegamento simbolico, che per sicurezza non viene seguito."});
     QCOMPARE(tmp.read(QStringLiteral("allegati/nota.txt")), QByteArray("nota vecchia"));
     QCOMPARE(tmp.read(QStringLiteral("allegati/preventivo.pdf")), QByteArray("%PDF-1.4 preventivo"));
@@ -398,7 +404,7 @@ void InvoiceDocumentTest::savingEmbeddedFiles() {
 
     saved = saveEmbeddedFiles(files, folder, true);
     QCOMPARE(saved.written, (QStringList{"preventivo.pdf", "nota.txt", "Preventivo (2).PDF"}));
-    QCOMPARE(saved.failures.size(), 1);
+    QCOMPARE(failureTexts().size(), 1);
     QCOMPARE(tmp.read(QStringLiteral("allegati/nota.txt")), QByteArray("nota nuova"));
     QCOMPARE(tmp.read(QStringLiteral("fuori.pdf")), QByteArray("da non toccare"));
     QVERIFY(QFileInfo(folder + QStringLiteral("/contratto.pdf")).isSymLink());

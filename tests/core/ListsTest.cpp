@@ -215,7 +215,7 @@ void ListsTest::fillOrderAndFlags() {
     withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Write, [&](RecordFile&) {
         const FillResult busy =
             fill(tmp.folder(), ArchiveKind::Incassi, Selection::search(layouts::receipt(), {}), composer, false);
-        QCOMPARE(busy.failure.value_or(QString()), kArchiveBusyText);
+        QCOMPARE(userTextOf(busy.failure), kArchiveBusyText);
     });
 }
 

@@ -1,7 +1,6 @@
 #include "core/backup/Backup.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/RestoreJournal.h"
 #include "core/backup/BackupFiles.h"
 #include "core/base/Hold.h"
 #include "core/base/InputFile.h"
@@ -229,55 +228,35 @@ QString Check::text() const {
 Check check(const QString& backupPath) {
     Check result;
     const Say say = [](const QString& cause) { return QStringLiteral("Attenzione: %1.").arg(cause); };
-    bool unsound = false;
-    const std::optional<Manifest> manifest = readManifest(backupPath, unsound);
-    if (unsound) {
-        result.problem = kManifestName + QStringLiteral(" non è leggibile");
-        return result;
+    // What is wrong with the backup, as the list says it after "danneggiato: ".
+    const Say damaged = [](const QString& problem) { return problem; };
+    try {
+        const std::optional<Manifest> manifest = readManifest(damaged, backupPath);
+        for (ArchiveKind kind : kArchives) {
+            const ArchiveInfo& info = archiveInfo(kind);
+            const QString path = backupPath + info.fileName;
+            const std::optional<Digest> wanted = digestOf(manifest, info.fileName);
+            if (!wanted && !taken(path))
+                continue; // the archive did not exist that day
+            if (manifest && !wanted)
+                refuseDamaged(damaged, info.fileName + QStringLiteral(" non corrisponde"));
+            readChecked(say, damaged, path, wanted, info.layout.size(), {});
+            result.records[std::size_t(kind)] = QFileInfo(path).size() / info.layout.size();
+        }
+        const QString store = backupPath + kPasswordStoreName;
+        const std::optional<Digest> wanted = digestOf(manifest, kPasswordStoreName);
+        if (wanted || taken(store)) {
+            if (manifest && !wanted)
+                refuseDamaged(damaged, kPasswordStoreName + QStringLiteral(" non corrisponde"));
+            readChecked(say, damaged, store, wanted, 0, {});
+        }
+        result.state = manifest ? Check::State::Verified : Check::State::Unverifiable;
+    } catch (const BackupError& e) {
+        // Damage is what the check finds; a failure of another kind is not its to say.
+        if (e.kind() != FailureKind::Refused)
+            throw;
+        result.problem = e.userText();
     }
-    const auto expected = [&](const QString& name) -> std::optional<Digest> {
-        for (const ManifestLine& line : *manifest)
-            if (line.name == name)
-                return line.digest;
-        return std::nullopt;
-    };
-    if (manifest) {
-        for (const ManifestLine& line : *manifest) {
-            if (!restorejournal::restorableNames().contains(line.name)) {
-                result.problem = kManifestName + QStringLiteral(" non è leggibile");
-                return result;
-            }
-        }
-    }
-    for (ArchiveKind kind : kArchives) {
-        const ArchiveInfo& info = archiveInfo(kind);
-        const QString path = backupPath + info.fileName;
-        const std::optional<Digest> wanted = manifest ? expected(info.fileName) : std::nullopt;
-        if (!wanted && !taken(path))
-            continue; // the archive did not exist that day
-        if (manifest && !wanted) {
-            result.problem = info.fileName + QStringLiteral(" non corrisponde");
-            return result;
-        }
-        if (const std::optional<QString> problem = readChecked(say, path, wanted, info.layout.size(), {})) {
-            result.problem = *problem;
-            return result;
-        }
-        result.records[std::size_t(kind)] = QFileInfo(path).size() / info.layout.size();
-    }
-    const QString store = backupPath + kPasswordStoreName;
-    const std::optional<Digest> wanted = manifest ? expected(kPasswordStoreName) : std::nullopt;
-    if (wanted || taken(store)) {
-        if (manifest && !wanted) {
-            result.problem = kPasswordStoreName + QStringLiteral(" non corrisponde");
-            return result;
-        }
-        if (const std::optional<QString> problem = readChecked(say, store, wanted, 0, {})) {
-            result.problem = *problem;
-            return result;
-        }
-    }
-    result.state = manifest ? Check::State::Verified : Check::State::Unverifiable;
     return result;
 }
 

@@ -23,18 +23,18 @@ QString backupFolder(const ProgramFolder& folder); // "…/Backup/"
 QString dayName(QDate day);                        // "2026-12-13"
 QString dayText(QDate day);                        // "13/12/2026"
 
-// A backup that could not be made, checked or put back; its text says why, in Italian. A refusal is a backup
-// found damaged (tallivo-cli exits 1 for it); any other failure is one of the disk or the folder (exit 3).
+// A backup that could not be made, checked or put back; its text says why, in Italian. A backup found damaged
+// is refused (FailureKind::Refused); any other failure is one of the disk or the folder.
 class BackupError : public Failure {
 public:
-    explicit BackupError(QString text, bool refusal = false)
-        : Failure(lcBackup(), text), m_text(std::move(text)), m_refusal(refusal) {}
+    explicit BackupError(QString text, FailureKind kind = FailureKind::Unusable)
+        : Failure(lcBackup(), text), m_text(std::move(text)), m_kind(kind) {}
     QString userText() const override { return m_text; }
-    bool refusal() const { return m_refusal; }
+    FailureKind kind() const override { return m_kind; }
 
 private:
     QString m_text;
-    bool m_refusal;
+    FailureKind m_kind;
 };
 
 // One backup folder: its day and where it is.

@@ -44,6 +44,10 @@ void failWith(const Say& say, const QString& cause) {
     throw BackupError(say(cause));
 }
 
+void refuseDamaged(const Say& damaged, const QString& problem) {
+    throw BackupError(damaged(problem), FailureKind::Refused);
+}
+
 void failWithErrno(const Say& say, int errnum) {
     failWith(say, causeText(outputCause(errnum)));
 }
@@ -135,17 +139,17 @@ void writeManifest(const Say& say, const QString& folder, const Manifest& lines)
     writeNewFile(say, folder + kManifestName, [&](const Sink& sink) { sink(text.constData(), text.size()); });
 }
 
-std::optional<Manifest> readManifest(const QString& folder, bool& unsound) {
-    unsound = false;
+std::optional<Manifest> readManifest(const Say& damaged, const QString& folder) {
+    const auto unreadable = [&] { refuseDamaged(damaged, kManifestName + QStringLiteral(" non è leggibile")); };
     const std::optional<QByteArray> text =
         systemfile::readHeaded(folder + kManifestName, kManifestMagic, kMaxManifestBytes);
     if (!text) {
-        unsound = errno != ENOENT;
+        if (errno != ENOENT)
+            unreadable();
         return std::nullopt;
     }
-    unsound = true;
     if (!text->endsWith('\n'))
-        return std::nullopt;
+        unreadable();
     Manifest lines;
     for (const QByteArray& line : text->mid(qsizetype(sizeof kManifestMagic) - 1).split('\n')) {
         if (line.isEmpty())
@@ -153,40 +157,48 @@ std::optional<Manifest> readManifest(const QString& folder, bool& unsound) {
         const QList<QByteArray> parts = line.split('\t');
         bool ok = false;
         if (parts.size() != 3 || parts[2].size() != 64)
-            return std::nullopt;
+            unreadable();
         const qint64 size = parts[1].toLongLong(&ok);
         const QString name = QString::fromUtf8(parts[0]);
-        if (!ok || size < 0 || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
-            return std::nullopt;
+        if (!ok || size < 0 || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) ||
+            !restorejournal::restorableNames().contains(name))
+            unreadable();
         lines.push_back({name, {size, parts[2]}});
     }
-    unsound = false;
     return lines;
 }
 
-std::optional<QString> readChecked(const Say& say, const QString& path, const std::optional<Digest>& expected,
-                                   int recordSize, const Sink& sink) {
+std::optional<Digest> digestOf(const std::optional<Manifest>& manifest, const QString& name) {
+    if (manifest)
+        for (const ManifestLine& line : *manifest)
+            if (line.name == name)
+                return line.digest;
+    return std::nullopt;
+}
+
+void readChecked(const Say& say, const Say& damaged, const QString& path, const std::optional<Digest>& expected,
+                 int recordSize, const Sink& sink) {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const auto refuse = [&](const QString& what) { refuseDamaged(damaged, name + what); };
     // Not blocking: a FIFO planted in a backup must not hang the restore.
     const int fd = systemfile::openRegular(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
-        return errno == ENOENT  ? name + QStringLiteral(" manca")
-               : errno == ELOOP ? name + QStringLiteral(" non è un file normale")
-                                : name + QStringLiteral(" non si può leggere");
+        refuse(errno == ENOENT  ? QStringLiteral(" manca")
+               : errno == ELOOP ? QStringLiteral(" non è un file normale")
+                                : QStringLiteral(" non si può leggere"));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } const closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        return name + QStringLiteral(" non è un file normale");
+        refuse(QStringLiteral(" non è un file normale"));
     if (expected && st.st_size != expected->size)
-        return name + QStringLiteral(" non corrisponde");
+        refuse(QStringLiteral(" non corrisponde"));
     if (recordSize > 0 && st.st_size % recordSize != 0)
-        return expected ? name + QStringLiteral(" non corrisponde")
-                        : name + QStringLiteral(" termina con una scheda incompleta");
+        refuse(expected ? QStringLiteral(" non corrisponde") : QStringLiteral(" termina con una scheda incompleta"));
     if (!expected && !sink)
-        return std::nullopt;
+        return;
     // Never more than the size it should have: a file growing under us (or a device) is read no further.
     const qint64 limit = expected ? expected->size : st.st_size;
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -198,19 +210,18 @@ std::optional<QString> readChecked(const Say& say, const QString& path, const st
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return name + QStringLiteral(" non si può leggere");
+            refuse(QStringLiteral(" non si può leggere"));
         if (got == 0)
             break;
         read += got;
         if (read > limit)
-            return name + QStringLiteral(" non corrisponde");
+            refuse(QStringLiteral(" non corrisponde"));
         hash.addData(QByteArrayView(buffer.get(), got));
         if (sink && !sink(buffer.get(), got))
             failWithErrno(say, errno);
     }
     if (read != limit || (expected && hash.result().toHex() != expected->sha256))
-        return name + QStringLiteral(" non corrisponde");
-    return std::nullopt;
+        refuse(QStringLiteral(" non corrisponde"));
 }
 
 void sweepRestoreCopies(const ProgramFolder& folder) {

@@ -23,6 +23,9 @@ bool taken(const QString& path);
 using Say = std::function<QString(const QString& cause)>;
 
 [[noreturn]] void failWith(const Say& say, const QString& cause);
+// A backup found damaged is refused: a BackupError of kind Refused, `damaged` saying what is wrong with it
+// ("Contatti.pro non corrisponde").
+[[noreturn]] void refuseDamaged(const Say& damaged, const QString& problem);
 [[noreturn]] void failWithErrno(const Say& say, int errnum);
 void syncFolder(const Say& say, const QString& path);
 
@@ -66,8 +69,12 @@ struct ManifestLine {
 };
 using Manifest = std::vector<ManifestLine>;
 void writeManifest(const Say& say, const QString& folder, const Manifest& lines);
-// Nothing when the folder has none; throws nothing: a manifest that is not ours reads as `unsound`.
-std::optional<Manifest> readManifest(const QString& folder, bool& unsound);
+// Nothing when the folder has none. A manifest that cannot be read, or is not ours (a line that does not read,
+// a name no backup holds), is refused as damaged (refuseDamaged).
+std::optional<Manifest> readManifest(const Say& damaged, const QString& folder);
+// The size and SHA-256 the manifest gives the file `name`; nothing when there is no manifest or it has no line
+// for the file.
+std::optional<Digest> digestOf(const std::optional<Manifest>& manifest, const QString& name);
 
 // The copies a restore that died before its journal left beside the archives: none is alive (no lock on it).
 void sweepRestoreCopies(const ProgramFolder& folder);
@@ -77,9 +84,9 @@ void copyPasswordStore(const Say& say, const ProgramFolder& folder, const QStrin
 
 // Reads a file of a backup as hostile input, handing its bytes to `sink` (may be empty): a regular file, not a
 // link, no longer than `expected` says, matching its size and SHA-256 when expected, and a whole number of
-// records of `recordSize` when that is not 0. Returns what is wrong with it ("non corrisponde", …) or nothing.
-// A sink that refuses bytes makes it throw through `say` with errno's cause.
-std::optional<QString> readChecked(const Say& say, const QString& path, const std::optional<Digest>& expected,
-                                   int recordSize, const Sink& sink);
+// records of `recordSize` when that is not 0. One that is not is refused as damaged (refuseDamaged: "… non
+// corrisponde", …). A sink that refuses bytes makes it throw through `say` with errno's cause.
+void readChecked(const Say& say, const Say& damaged, const QString& path, const std::optional<Digest>& expected,
+                 int recordSize, const Sink& sink);
 
 } // namespace tallivo::backup::detail

@@ -134,9 +134,8 @@ Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
     if (found == all.end())
         failWith(say, QStringLiteral("non esiste"));
     const QString source = found->path;
-    const auto damaged = [&](const QString& problem) {
-        throw BackupError(QStringLiteral("Attenzione: il backup del %1 è danneggiato: %2.").arg(dayText(day), problem),
-                          true);
+    const Say damaged = [day](const QString& problem) {
+        return QStringLiteral("Attenzione: il backup del %1 è danneggiato: %2.").arg(dayText(day), problem);
     };
 
     // A journal left by a restore that died is completed first, and the copies of one that died before its
@@ -144,21 +143,7 @@ Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
     restorejournal::complete(folder.dir(), folder.lockWait());
     sweepRestoreCopies(folder);
 
-    bool unsound = false;
-    const std::optional<Manifest> manifest = readManifest(source, unsound);
-    if (unsound)
-        damaged(kManifestName + QStringLiteral(" non è leggibile"));
-    const auto expected = [&](const QString& name) -> std::optional<Digest> {
-        if (manifest)
-            for (const ManifestLine& line : *manifest)
-                if (line.name == name)
-                    return line.digest;
-        return std::nullopt;
-    };
-    if (manifest)
-        for (const ManifestLine& line : *manifest)
-            if (!restorejournal::restorableNames().contains(line.name))
-                damaged(kManifestName + QStringLiteral(" non è leggibile"));
+    const std::optional<Manifest> manifest = readManifest(damaged, source);
 
     // Every file of the backup checked as it is copied beside the file it will replace; an archive the backup
     // does not have was empty that day. Nothing of the folder changes yet.
@@ -166,22 +151,20 @@ Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
     for (ArchiveKind kind : kArchives) {
         const ArchiveInfo& info = archiveInfo(kind);
         const QString from = source + info.fileName;
-        const std::optional<Digest> wanted = expected(info.fileName);
+        const std::optional<Digest> wanted = digestOf(manifest, info.fileName);
         const bool inBackup = wanted || (!manifest && taken(from));
         if (manifest && !wanted && taken(from))
-            damaged(info.fileName + QStringLiteral(" non corrisponde"));
+            refuseDamaged(damaged, info.fileName + QStringLiteral(" non corrisponde"));
         if (!inBackup && !taken(folder.file(info.fileName)))
             continue;
         const Sink sink = copies.create(info.fileName);
         if (inBackup)
-            if (const std::optional<QString> problem = readChecked(say, from, wanted, info.layout.size(), sink))
-                damaged(*problem);
+            readChecked(say, damaged, from, wanted, info.layout.size(), sink);
     }
-    const std::optional<Digest> store = expected(kPasswordStoreName);
+    const std::optional<Digest> store = digestOf(manifest, kPasswordStoreName);
     if (store || (!manifest && taken(source + kPasswordStoreName))) {
         const Sink sink = copies.create(kPasswordStoreName);
-        if (const std::optional<QString> problem = readChecked(say, source + kPasswordStoreName, store, 0, sink))
-            damaged(*problem);
+        readChecked(say, damaged, source + kPasswordStoreName, store, 0, sink);
     }
     copies.sync();
     hold::at("restore-copy");

@@ -25,7 +25,7 @@ bool Filters::inUse() const {
 }
 
 QString YearFigures::failureText() const {
-    return failureMessage.isEmpty() ? statements::kRegisterUnreadableText : failureMessage;
+    return statements::registerFailureText(failure);
 }
 
 double YearFigures::difference(int month) const {
@@ -64,7 +64,6 @@ YearFigures runYearQuery(const ProgramFolder& folder, const YearQuery& query, co
         r.unreadable = std::move(s.unreadable);
         if (s.failed()) {
             f.failure = s.failure;
-            f.failureMessage = s.failureMessage;
             return f;
         }
         if (!whole) {

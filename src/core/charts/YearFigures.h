@@ -48,12 +48,11 @@ struct YearFigures {
     RegisterYear receipts;
     RegisterYear payments;
     // Why a register could not be read, if one could not: then the figures are not whole.
-    std::optional<ArchiveError::Cause> failure;
-    QString failureMessage;
+    std::exception_ptr failure; // its ArchiveError
     // The progress function asked to stop: the figures are not whole.
     bool stopped = false;
 
-    bool failed() const { return failure.has_value(); }
+    bool failed() const { return bool(failure); }
     QString failureText() const;
     const RegisterYear& of(ArchiveKind kind) const { return kind == ArchiveKind::Incassi ? receipts : payments; }
     // Receipts less payments in a month of the year (0 to 11), and the same summed from January to it.

@@ -94,8 +94,8 @@ SavedFiles saveEmbeddedFiles(const std::vector<EmbeddedFile>& files, const QStri
                 out.abandon();
             out.commit();
             saved.written.append(name);
-        } catch (const OutputError& e) {
-            saved.failures.append(e.userText());
+        } catch (const OutputError&) {
+            saved.failures.push_back(std::current_exception());
         }
     }
     return saved;

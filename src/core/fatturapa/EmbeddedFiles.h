@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <vector>
 
 namespace tallivo::einvoice {
@@ -23,9 +24,9 @@ QStringList savedNames(const std::vector<EmbeddedFile>& files);
 QStringList existingNames(const std::vector<EmbeddedFile>& files, const QString& folder);
 
 struct SavedFiles {
-    QStringList written;  // names written
-    QStringList kept;     // names a file held, left as they were
-    QStringList failures; // one line each: the Italian reason a file could not be written
+    QStringList written;                      // names written
+    QStringList kept;                         // names a file held, left as they were
+    std::vector<std::exception_ptr> failures; // the OutputError of each file that could not be written
 };
 
 // Writes the embedded files into `folder` under their savedNames(), each whole (a temporary file renamed over

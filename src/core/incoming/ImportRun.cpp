@@ -60,8 +60,8 @@ ImportSummary ImportRun::run(const std::function<void(const std::vector<InvoiceO
             }
         }
         commit();
-    } catch (const ArchiveError& e) {
-        summary.failure = e.userText();
+    } catch (const ArchiveError&) {
+        summary.failure = std::current_exception();
     }
     summary.filesLeft = m_files.size() - settled;
     return summary;

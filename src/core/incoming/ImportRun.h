@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,7 +28,7 @@ struct ImportSummary {
     int registered = 0, present = 0, refused = 0; // invoices registered and already there, files refused
     qsizetype filesLeft = 0;                      // not imported: the import was stopped, or an archive failed
     bool stopped = false;
-    std::optional<QString> failure; // an archive that could not be used: its message
+    std::exception_ptr failure; // the ArchiveError of an archive that could not be used
 };
 
 // The import of a list of files, a batch at a time: read ahead on every core, imported, committed. The window

@@ -57,6 +57,7 @@ public:
     const QStringList& reasons() const { return m_reasons; }
     bool repeat() const { return m_repeat; }
     QString userText() const override;
+    FailureKind kind() const override { return FailureKind::Refused; }
 
 private:
     QStringList m_reasons;

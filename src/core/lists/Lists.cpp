@@ -99,8 +99,8 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
                     result.entries.append(record, file.position());
             }
         });
-    } catch (const ArchiveError& e) {
-        result.failure = e.userText();
+    } catch (const ArchiveError&) {
+        result.failure = std::current_exception();
     }
     if (sorted && !result.stopped)
         result.entries.sortInContactOrder();

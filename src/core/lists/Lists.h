@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -42,8 +43,8 @@ private:
 
 struct FillResult {
     Lines entries;
-    // The archive error's text when reading stopped part-way; the entries read before it stay.
-    std::optional<QString> failure;
+    // The ArchiveError that stopped the reading part-way; the entries read before it stay.
+    std::exception_ptr failure;
     // The progress function said stop: the entries are those read until then.
     bool stopped = false;
 };

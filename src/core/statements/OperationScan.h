@@ -68,10 +68,8 @@ bool readOperations(const ProgramFolder& folder, const Query& query, std::vector
                 each(file.position(), record, when, *value);
             }
         });
-    } catch (const ArchiveError& e) {
-        s.failure = e.cause();
-        // The statement's own words for a register it cannot read; a cause the system names is said as such.
-        s.failureMessage = e.cause() == ArchiveError::Cause::Access ? kRegisterUnreadableText : e.userText();
+    } catch (const ArchiveError&) {
+        s.failure = std::current_exception();
     }
     return whole;
 }

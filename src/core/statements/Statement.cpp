@@ -129,8 +129,19 @@ Statement runQuery(const ProgramFolder& folder, const Query& query, const Operat
     return s;
 }
 
+QString registerFailureText(const std::exception_ptr& failure) {
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ArchiveError& e) {
+        // The statement's own words for a register it cannot read; a cause the system names is said as such.
+        return e.cause() == ArchiveError::Cause::Access ? kRegisterUnreadableText : e.userText();
+    }
+}
+
 QString Statement::failureText() const {
-    return failureMessage.isEmpty() ? kRegisterUnreadableText : failureMessage;
+    return registerFailureText(failure);
 }
 
 QString formatTotal(double total) {

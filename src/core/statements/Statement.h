@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -58,13 +59,12 @@ struct Statement {
     double total = 0;
     // Records left out because their date or amount does not read; the rest of the register is still read.
     std::vector<qint64> unreadable;
-    // Why the register could not be read, if it could not: the lines read so far stay, the total is not a
-    // total. Another copy holding the register is told apart from a register that cannot be reached.
-    std::optional<ArchiveError::Cause> failure;
-    QString failureMessage;
+    // The ArchiveError that kept the register from being read, if one did: the lines read so far stay, the
+    // total is not a total.
+    std::exception_ptr failure;
     // The progress function asked to stop: the lines and the total are not the statement's.
     bool stopped = false;
-    bool failed() const { return failure.has_value(); }
+    bool failed() const { return bool(failure); }
     // The message of the failure: the archive in use, or the register not accessible.
     QString failureText() const;
 };
@@ -94,6 +94,9 @@ QString unreadableWarning(const std::vector<qint64>& numbers, ArchiveKind kind);
 
 inline const QString kRegisterUnreadableText =
     QStringLiteral("Attenzione: il file di archivio non risulta accessibile.");
+// What a statement or a chart says of the ArchiveError that kept a register from being read: its own words
+// for a register it cannot reach, the cause otherwise (another copy holding it, a damaged file). Empty for none.
+QString registerFailureText(const std::exception_ptr& failure);
 // The warning of a year that is not written with four digits.
 inline const QString kYearWarningText = QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre.");
 

@@ -43,9 +43,12 @@ void saveAttachments(AppContext& ctx, QWidget* owner, const std::vector<einvoice
         parts << QStringLiteral("Allegati salvati nella cartella \"%1\":").arg(folder) + listed(saved.written);
     if (!saved.kept.isEmpty())
         parts << QStringLiteral("File lasciati come erano:") + listed(saved.kept);
-    if (!saved.failures.isEmpty())
-        parts << saved.failures.join(QStringLiteral("\r\n"));
-    ctx.platform.message(owner, saved.failures.isEmpty() ? MessageKind::Notice : MessageKind::Warning,
+    QStringList failures;
+    for (const std::exception_ptr& failure : saved.failures)
+        failures << userTextOf(failure);
+    if (!failures.isEmpty())
+        parts << failures.join(QStringLiteral("\r\n"));
+    ctx.platform.message(owner, failures.isEmpty() ? MessageKind::Notice : MessageKind::Warning,
                          parts.join(QStringLiteral("\r\n\r\n")));
 }
 

@@ -274,7 +274,7 @@ void TfrmImportaFatture::finish(const einvoice::ImportSummary& summary) {
     lblRiepilogo->setText(text);
     // An archive that cannot be used stops the import: the files after it are left alone.
     if (summary.failure)
-        m_ctx.platform.error(this, *summary.failure);
+        reportFailure(m_ctx.platform, this, summary.failure);
 }
 
 void TfrmImportaFatture::btnInterrompiClick() {

@@ -30,7 +30,7 @@ const QColor kLightGrey(0xD3, 0xD3, 0xD3);
 GridModel::GridModel(const ProgramFolder& folder, const ExportProfile& profile, QObject* parent)
     : QAbstractTableModel(parent), m_folder(folder), m_profile(profile), m_table(spreadsheet::table(profile.archive)) {}
 
-std::optional<QString> GridModel::load() {
+std::exception_ptr GridModel::load() {
     try {
         const qint64 count =
             withArchive(m_folder, m_profile.archive, Access::Read, [](RecordFile& f) { return f.count(); });
@@ -40,12 +40,14 @@ std::optional<QString> GridModel::load() {
         m_recent.clear();
         m_edits.clear();
         endResetModel();
-    } catch (const ArchiveError& e) {
-        return e.userText();
+    } catch (const ArchiveError&) {
+        return std::current_exception();
     }
     if (m_count > 0 && !stored(0))
-        return kArchiveErrorText;
-    return std::nullopt;
+        return std::make_exception_ptr(
+            ArchiveError(QStringLiteral("%1: the first records could not be read for the export grid")
+                             .arg(archiveInfo(m_profile.archive).fileName)));
+    return {};
 }
 
 const QStringList* GridModel::stored(qint64 row) const {
@@ -275,7 +277,7 @@ void ExportWindow::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), kLightGrey);
 }
 
-std::optional<QString> ExportWindow::fill() {
+std::exception_ptr ExportWindow::fill() {
     return m_model->load();
 }
 
@@ -323,8 +325,8 @@ void ExportWindow::cmdEsportaClick() {
 
 void openExportWindow(AppContext& ctx, QWidget* owner, ArchiveKind kind) {
     ExportWindow window(ctx, owner, exportProfile(kind));
-    if (const std::optional<QString> failure = window.fill()) {
-        ctx.platform.plain(owner, *failure);
+    if (const std::exception_ptr failure = window.fill()) {
+        ctx.platform.plain(owner, userTextOf(failure));
         return;
     }
     ctx.platform.runModal(window);

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 
+#include <exception>
 #include <map>
 #include <vector>
 
@@ -44,8 +45,8 @@ const ExportProfile& exportProfile(ArchiveKind kind);
 class GridModel : public QAbstractTableModel {
 public:
     GridModel(const ProgramFolder& folder, const ExportProfile& profile, QObject* parent);
-    // Counts the archive's records and reads the first stretch: the archive's message when it cannot be read.
-    std::optional<QString> load();
+    // Counts the archive's records and reads the first stretch: the ArchiveError when it cannot be read.
+    std::exception_ptr load();
     const spreadsheet::Edits& edits() const { return m_edits; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -76,9 +77,9 @@ class ExportWindow : public FixedDialog {
 public:
     ExportWindow(AppContext& ctx, QWidget* owner, const ExportProfile& profile);
 
-    // Counts the archive into the grid, whose rows are read as they are shown; the archive's message when it
-    // cannot be read, and then the window is not shown.
-    std::optional<QString> fill();
+    // Counts the archive into the grid, whose rows are read as they are shown; the ArchiveError when it cannot
+    // be read, and then the window is not shown.
+    std::exception_ptr fill();
 
     Banner* imgLogo;
     QLabel* icoHand;

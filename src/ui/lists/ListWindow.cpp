@@ -217,7 +217,7 @@ void ListWindow::fillMarked() {
     showEntries(std::move(result->entries));
     // What was read before a failure stays listed, but the list does not pass for whole.
     if (result->failure)
-        m_ctx.platform.plain(this, *result->failure);
+        m_ctx.platform.plain(this, userTextOf(result->failure));
 }
 
 void ListWindow::btnCercaClick() {
@@ -234,7 +234,7 @@ void ListWindow::btnCercaClick() {
     lists::FillResult& result = *found;
     if (result.failure) {
         lblAttendere->hide();
-        m_ctx.platform.plain(this, *result.failure);
+        m_ctx.platform.plain(this, userTextOf(result.failure));
         return;
     }
     lblTrovate->setText(lists::countSentence(qint64(result.entries.size())));
