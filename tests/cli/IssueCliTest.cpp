@@ -1,5 +1,6 @@
 #include "core/archive/BatchJournal.h"
 #include "core/issuing/Business.h"
+#include "core/issuing/Recipients.h"
 #include "support/IssueFixture.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"
@@ -109,12 +110,16 @@ void IssueCliTest::businessData() {
 void IssueCliTest::issuedAndImportedBack() {
     test::TempFolder tmp;
     laySale(tmp);
+    // A PEC beside a code is kept for the client but not written: the exchange system delivers to the code.
     auto r = cli(tmp, {"emetti", "1", "--destinatario", "abc1234", "--pec", "officina@pec.it"});
-    QCOMPARE(r.err, QString());
+    QCOMPARE(r.err, QStringLiteral("La PEC officina@pec.it non è usata: il cliente ha il codice destinatario ABC1234, "
+                                   "al quale la fattura è recapitata (la PEC vale solo con 0000000).\n"));
     QCOMPARE(r.exitCode, 0);
     const QString path = tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"));
     QCOMPARE(r.out, path + QLatin1Char('\n'));
     QCOMPARE(test::schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    QVERIFY(!tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml")).contains("PECDestinatario"));
+    QCOMPARE(einvoice::readRecipient(tmp.folder(), kCompanyVat)->pec, QStringLiteral("officina@pec.it"));
     QVERIFY(
         cli(tmp, {"show", "incassi", "1"}).out.contains(QStringLiteral("\"Desc01\": \"Fattura elettronica emessa\"")));
 

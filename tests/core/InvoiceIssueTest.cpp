@@ -69,6 +69,8 @@ private slots:
     void repeatsNeedConfirming();
     void counterNeverReused();
     void clientFoundByCodeElseByName();
+    void pecOnlyWithoutACode_data();
+    void pecOnlyWithoutACode();
 };
 
 void InvoiceIssueTest::invoices_data() {
@@ -374,6 +376,44 @@ void InvoiceIssueTest::clientFoundByCodeElseByName() {
     QCOMPARE(found(QStringLiteral("Mario Rossi"), kPersonCode.toLower()), 3);
     QCOMPARE(found(QStringLiteral("bar centrale"), QStringLiteral("XXXXXX00X00X000X")), 1);
     QCOMPARE(found(QStringLiteral("Nessuno"), QString()), 0);
+}
+
+void InvoiceIssueTest::pecOnlyWithoutACode_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no code") << "0000000" << true;
+    QTest::newRow("a private recipient code") << "ABC1234" << false;
+    QTest::newRow("a public office code") << "UFE1A2" << false;
+    QTest::newRow("a code given after the PEC was kept") << "M5UXCR1" << false;
+}
+
+// The exchange system delivers to a PEC only an invoice without a code: beside one the file names no PEC, the PEC
+// stays kept for the client, and the user is told it is not used.
+void InvoiceIssueTest::pecOnlyWithoutACode() {
+    QFETCH(QString, code);
+    QFETCH(bool, written);
+    test::TempFolder tmp;
+    test::layIssuing(tmp, test::sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})},
+                     {receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00"))});
+    const QString pec = QStringLiteral("officina@pec.it");
+    writeRecipient(tmp.folder(), kCompanyVat, {kNoRecipientCode, pec});
+    Recipient recipient = *readRecipient(tmp.folder(), kCompanyVat);
+    recipient.code = code;
+    const Issued issued = issueInvoice(tmp.folder(), requestFor(tmp, 1, recipient), kToday);
+    QCOMPARE(test::schemaVerdicts({issued.path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QByteArray xml = tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"));
+    const InvoiceFile file = std::get<InvoiceFile>(readInvoice(xml));
+    QCOMPARE(xml.contains("<PECDestinatario>officina@pec.it</PECDestinatario>"), written);
+    QVERIFY(xml.contains("<CodiceDestinatario>" + code.toLatin1() + "</CodiceDestinatario>"));
+    QCOMPARE(file.format, code.size() == 6 ? QStringLiteral("FPA12") : QStringLiteral("FPR12"));
+    QCOMPARE(readRecipient(tmp.folder(), kCompanyVat)->pec, pec);
+    QCOMPARE(readRecipient(tmp.folder(), kCompanyVat)->code, code);
+    const std::optional<QString> note = unusedPecText(recipient);
+    QCOMPARE(note.has_value(), !written);
+    if (note)
+        QCOMPARE(*note, QStringLiteral("La PEC officina@pec.it non è usata: il cliente ha il codice destinatario %1, "
+                                       "al quale la fattura è recapitata (la PEC vale solo con 0000000).")
+                            .arg(code));
 }
 
 TALLIVO_TEST_GUILESS_MAIN(InvoiceIssueTest)

@@ -63,6 +63,7 @@ private slots:
     void typedMistakesAreNamedAndNothingIsWritten();
     void whatIsMissingIsNamedWithAWayToFillItIn();
     void businessDataFromTheMenu();
+    void pecBesideACodeIsSaidUnused();
 };
 
 // The window comes filled from the entry, the card and the business; a line added moves the totals as it is typed;
@@ -257,6 +258,37 @@ void InvoiceIssueWindowTest::businessDataFromTheMenu() {
     const einvoice::Business b = *einvoice::readBusiness(s.app.tmp.folder());
     QCOMPARE((QStringList{b.postCode, b.regime, b.rate, b.nature, b.stamp, b.withholding, b.iban}),
              (QStringList{"00185", "RF19", "", "N2.2", "cliente", "RT01:20:A", "IT60X0542811101000000123456"}));
+}
+
+// The window says as they are typed that a PEC beside a code is not used; the file then names none, and the PEC
+// stays kept for the client.
+void InvoiceIssueWindowTest::pecBesideACodeIsSaidUnused() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    QStringList said;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        for (const char* code : {"0000000", "ufe1a2", "", "m5uxcr1"}) {
+            w.txtCodiceDestinatario->setText(QString::fromLatin1(code));
+            w.txtPec->setText(QStringLiteral("officina@pec.it"));
+            said << w.lblPec->text();
+        }
+        w.txtPec->clear();
+        said << w.lblPec->text();
+        w.txtPec->setText(QStringLiteral("officina@pec.it"));
+        click(w.btnCrea);
+    });
+    s.emetti();
+    QCOMPARE(said, (QStringList{{},
+                                "La PEC officina@pec.it non è usata: il cliente ha il codice destinatario UFE1A2, al "
+                                "quale la fattura è recapitata (la PEC vale solo con 0000000).",
+                                {},
+                                "La PEC officina@pec.it non è usata: il cliente ha il codice destinatario M5UXCR1, al "
+                                "quale la fattura è recapitata (la PEC vale solo con 0000000).",
+                                {}}));
+    const QString path = s.app.path(kFile);
+    QCOMPARE(schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    QVERIFY(!s.app.tmp.read(kFile).contains("PECDestinatario"));
+    QCOMPARE(einvoice::readRecipient(s.app.tmp.folder(), kCompanyVat)->pec, QStringLiteral("officina@pec.it"));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

@@ -126,6 +126,7 @@ void TfrmEmettiFattura::buildParties(QWidget* sheet) {
     caption(sheet, QStringLiteral("PEC:"), {256, 114, 40, 20});
     txtPec = lineEdit(sheet, QStringLiteral("txtPec"), {300, 110, 250, 26}, 256, InputRule::Trimmed);
     lblFormato = shownValue(sheet, QStringLiteral("lblFormato"), {566, 114, 394, 20});
+    lblPec = shownValue(sheet, QStringLiteral("lblPec"), {256, 138, 704, 18});
 
     caption(sheet, QStringLiteral("Documento"), {16, 146, 200, 20}, true);
     caption(sheet, QStringLiteral("Tipo:"), {16, 170, 60, 20});
@@ -149,6 +150,12 @@ void TfrmEmettiFattura::buildParties(QWidget* sheet) {
                                 ? QStringLiteral("Formato FPA12: fattura a una pubblica amministrazione")
                                 : QStringLiteral("Formato FPR12: fattura tra privati"));
     });
+    const auto showPecUse = [this] {
+        lblPec->setText(unusedPecText({txtCodiceDestinatario->text().trimmed().toUpper(), txtPec->text().trimmed()})
+                            .value_or(QString()));
+    };
+    connect(txtCodiceDestinatario, &QLineEdit::textChanged, this, showPecUse);
+    connect(txtPec, &QLineEdit::textChanged, this, showPecUse);
     connect(cboTipo, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
 }
 
