@@ -169,6 +169,18 @@ void IssueCliTest::refusalsNameEveryDatum() {
     QCOMPARE(r.out, QString());
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati"))));
     QCOMPARE(einvoice::readBusiness(tmp.folder())->counter, QString());
+
+    // A client's card carrying the business's own partita IVA.
+    test::TempFolder own;
+    const QString vat = test::sampleBusiness().vat;
+    test::layIssuing(own, test::sampleBusiness(), {test::clientCard(kCompany, vat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, vat, "1220,00")});
+    r = cli(own, {"emetti", "1", "--destinatario", "0000000"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("La scheda del cliente \"Officina Nord Srl\" ha come partita IVA 01234567897, "
+                                   "quella dell'azienda: una fattura non si emette a sé stessi. Correggere la scheda "
+                                   "del cliente.\n"));
+    QVERIFY(!QFileInfo::exists(own.path(QStringLiteral("Documenti_Allegati"))));
 }
 
 void IssueCliTest::badUsage_data() {

@@ -268,6 +268,26 @@ void InvoiceIssueTest::refusals_data() {
         << "20124" << 0
         << "Il numero della fattura deve contenere almeno una cifra.\nLa data della fattura (15/03/2026) non può "
            "essere successiva a oggi.\nRiga 1: la natura N4 si indica solo con aliquota IVA 0.";
+    // The business's own codes on the client's card: the same identifier on both sides.
+    const auto oneself = [](const char* vat, const char* fiscalCode, const char* businessCode) {
+        return Adjust([=](Business&, IssueRequest& r) {
+            r.buyer.vat = QString::fromLatin1(vat);
+            r.buyer.fiscalCode = QString::fromLatin1(fiscalCode);
+            r.seller.fiscalCode = QString::fromLatin1(businessCode);
+        });
+    };
+    QTest::newRow("the business's partita IVA")
+        << oneself("01234567897", "", "") << "20124" << 0
+        << "La scheda del cliente \"Officina Nord Srl\" ha come partita IVA 01234567897, quella dell'azienda: una "
+           "fattura non si emette a sé stessi. Correggere la scheda del cliente.";
+    QTest::newRow("the business's partita IVA as codice fiscale")
+        << oneself("", "01234567897", "") << "20124" << 0
+        << "La scheda del cliente \"Officina Nord Srl\" ha come codice fiscale 01234567897, quella dell'azienda: una "
+           "fattura non si emette a sé stessi. Correggere la scheda del cliente.";
+    QTest::newRow("the owner's codice fiscale")
+        << oneself("", "RSSMRA85T10A562S", "RSSMRA85T10A562S") << "20124" << 0
+        << "La scheda del cliente \"Officina Nord Srl\" ha come codice fiscale RSSMRA85T10A562S, quella "
+           "dell'azienda: una fattura non si emette a sé stessi. Correggere la scheda del cliente.";
 }
 
 // A refused invoice is refused before anything is written: no counter moved, no file, no line, no entry changed.

@@ -40,13 +40,33 @@ void checkBuyer(const Buyer& b, QStringList& problems) {
         problems.append(QStringLiteral("La provincia del cliente va indicata con la sigla di 2 lettere."));
 }
 
+bool sameCode(const QString& ours, const QString& theirs) {
+    return !ours.isEmpty() && ours.compare(theirs, Qt::CaseInsensitive) == 0;
+}
+
+// The exchange system rejects a seller and a buyer with one identifier, and the import reads such a file as neither a
+// sale nor a purchase: a client's card carrying the business's own codes is a mistake of the card.
+void checkNotOneself(const Business& seller, const Buyer& b, QStringList& problems) {
+    const auto refuse = [&](const QString& field, const QString& code) {
+        problems.append(QStringLiteral("La scheda del cliente \"%1\" ha come %2 %3, quella dell'azienda: una fattura "
+                                       "non si emette a sé stessi. Correggere la scheda del cliente.")
+                            .arg(b.name, field, code));
+    };
+    if (sameCode(seller.vat, b.vat))
+        refuse(QStringLiteral("partita IVA"), b.vat);
+    else if (sameCode(seller.vat, b.fiscalCode) || sameCode(seller.fiscalCode, b.fiscalCode))
+        refuse(QStringLiteral("codice fiscale"), b.fiscalCode);
+}
+
 void checkParties(const IssueRequest& r, bool buyerKnown, QStringList& problems) {
     if (const QStringList gaps = sellerGaps(r.seller); !gaps.isEmpty())
         problems.append(QStringLiteral("Nei dati dell'azienda mancano: %1.").arg(gaps.join(QStringLiteral(", "))));
     for (const FieldProblem& p : businessProblems(r.seller))
         problems.append(p.text);
-    if (buyerKnown)
+    if (buyerKnown) {
         checkBuyer(r.buyer, problems);
+        checkNotOneself(r.seller, r.buyer, problems);
+    }
     if (const std::optional<QString> p = recipientProblem(r.recipient))
         problems.append(*p);
 }
