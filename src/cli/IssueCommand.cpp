@@ -74,6 +74,10 @@ int issue(Context& ctx, const Arguments& args) {
         draftRequest(proposing, *entry, number, card,
                      client ? readRecipient(ctx.folder, recipientKey(buyer.vat, buyer.fiscalCode)) : std::nullopt);
     r.seller = seller;
+    // The business's legal reference belongs to the business's nature: a line of another nature takes that nature's
+    // own words.
+    r.invoice.wordsNature = seller.nature;
+    r.invoice.natureWords = seller.natureWords;
     if (type)
         r.invoice.type = type->toUpper();
     if (code)

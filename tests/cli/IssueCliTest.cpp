@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -40,6 +41,8 @@ private slots:
     void businessData();
     void issuedAndImportedBack();
     void refusalsNameEveryDatum();
+    void referenceFollowsTheNature_data();
+    void referenceFollowsTheNature();
     void badUsage_data();
     void badUsage();
     void killedIssueIsUndone();
@@ -181,6 +184,46 @@ void IssueCliTest::refusalsNameEveryDatum() {
                                    "quella dell'azienda: una fattura non si emette a sé stessi. Correggere la scheda "
                                    "del cliente.\n"));
     QVERIFY(!QFileInfo::exists(own.path(QStringLiteral("Documenti_Allegati"))));
+}
+
+void IssueCliTest::referenceFollowsTheNature_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("nature");
+    QTest::addColumn<QString>("reference");
+    const QString flatRate = QStringLiteral("Operazione in franchigia da IVA, art. 1 c. 54-89 L. 190/2014");
+    QTest::newRow("the business's nature") << QStringList{} << "N2.2" << flatRate;
+    QTest::newRow("the same nature given") << QStringList{"--natura", "n2.2"} << "N2.2" << flatRate;
+    QTest::newRow("another nature") << QStringList{"--natura", "N4"} << "N4"
+                                    << "Esenti";
+    QTest::newRow("a nature with its sub-code") << QStringList{"--natura", "N3.5"} << "N3.5"
+                                                << "Non imponibili - a seguito di dichiarazioni d'intento";
+    QTest::newRow("a rate") << QStringList{"--aliquota", "22"} << ""
+                            << "";
+}
+
+// The legal reference written beside a nature's summary is the business's own only for the business's nature;
+// any other nature takes its own words.
+void IssueCliTest::referenceFollowsTheNature() {
+    QFETCH(QStringList, options);
+    test::TempFolder tmp;
+    einvoice::Business b = test::sampleBusiness();
+    b.rate.clear();
+    b.nature = QStringLiteral("N2.2");
+    b.natureWords = QStringLiteral("Operazione in franchigia da IVA, art. 1 c. 54-89 L. 190/2014");
+    test::layIssuing(tmp, b, {test::clientCard(kCompany, kCompanyVat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("50,00"))});
+    const auto r = cli(tmp, QStringList{"emetti", "1", "--destinatario", "0000000"} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QString path = r.out.trimmed();
+    QCOMPARE(test::schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QString xml = QString::fromUtf8(tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml")));
+    const auto element = [&](const char* name) {
+        const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(name)));
+        return re.match(xml).captured(1);
+    };
+    QTEST(element("Natura"), "nature");
+    QTEST(element("RiferimentoNormativo"), "reference");
 }
 
 void IssueCliTest::badUsage_data() {
