@@ -105,9 +105,13 @@ int issue(Context& ctx, const Arguments& args) {
         if (const std::optional<QString> note = unusedPecText(r.recipient))
             err(*note + QLatin1Char('\n'));
         if (issued.entry.text(u"Dovuto") != entry->text(u"Dovuto"))
-            err(QStringLiteral("Totale dovuto della scheda %1 aggiornato a %2, il totale della fattura.\n")
+            err(QStringLiteral("Totale dovuto della scheda %1 aggiornato a %2, %3.\n")
                     .arg(number)
-                    .arg(issued.entry.text(u"Dovuto")));
+                    .arg(issued.entry.text(u"Dovuto"),
+                         issued.totals.withholding == 0
+                             ? QStringLiteral("il totale della fattura")
+                             : QStringLiteral("il netto a pagare della fattura (il totale %1 meno la ritenuta)")
+                                   .arg(shownAmount(issued.totals.total))));
         out(issued.path + QLatin1Char('\n'));
         return kOk;
     } catch (const IssueRefused& e) {

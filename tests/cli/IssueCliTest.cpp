@@ -41,6 +41,7 @@ private slots:
     void businessData();
     void issuedAndImportedBack();
     void refusalsNameEveryDatum();
+    void withholdingLeavesWhatTheClientPays();
     void referenceFollowsTheNature_data();
     void referenceFollowsTheNature();
     void badUsage_data();
@@ -184,6 +185,24 @@ void IssueCliTest::refusalsNameEveryDatum() {
                                    "quella dell'azienda: una fattura non si emette a sé stessi. Correggere la scheda "
                                    "del cliente.\n"));
     QVERIFY(!QFileInfo::exists(own.path(QStringLiteral("Documenti_Allegati"))));
+}
+
+// A professional's fee: the entry's due becomes what the client pays, the withholding being paid to the treasury,
+// and its balance clears once that is paid.
+void IssueCliTest::withholdingLeavesWhatTheClientPays() {
+    test::TempFolder tmp;
+    einvoice::Business b = test::sampleBusiness();
+    b.withholding = QStringLiteral("RT01:20:A");
+    test::layIssuing(tmp, b, {test::clientCard(kCompany, kCompanyVat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00"))});
+    const auto r = cli(tmp, {"emetti", "1", "--destinatario", "0000000"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QStringLiteral("Totale dovuto della scheda 1 aggiornato a 1020,00, il netto a pagare della "
+                                   "fattura (il totale 1220,00 meno la ritenuta).\n"));
+    QCOMPARE(test::schemaVerdicts({r.out.trimmed()}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QString entry = cli(tmp, {"show", "incassi", "1"}).out;
+    for (const char* field : {"\"Dovuto\": \"1020,00\"", "\"Saldo\": \"1020,00\""})
+        QVERIFY2(entry.contains(QLatin1String(field)), qPrintable(entry));
 }
 
 void IssueCliTest::referenceFollowsTheNature_data() {

@@ -131,6 +131,18 @@ void InvoiceIssueTest::invoices_data() {
         << Adjust([](Business& b, IssueRequest&) { b.withholding = QStringLiteral("RT01:20:A"); }) << "FPR12"
         << "TD06" << 1220.0 << "22.00 1000.00 220.00"
         << "ritenuta 200.00; pagamento MP05 1020.00 09/04/2026";
+    QTest::newRow("withholding on one line of two")
+        << "2440,00" << false << "ABC1234" << Adjust([](Business& b, IssueRequest& r) {
+               b.withholding = QStringLiteral("RT01:20:A");
+               OutLine expenses;
+               expenses.description = QStringLiteral("Spese di trasferta");
+               expenses.unitPrice = 10000;
+               expenses.rate = 2200;
+               r.invoice.lines.push_back(expenses);
+           })
+        << "FPR12"
+        << "TD06" << 2562.0 << "22.00 2100.00 462.00"
+        << "ritenuta 400.00; pagamento MP05 2162.00 09/04/2026";
     QTest::newRow("credit note") << "-122,00" << false << "ABC1234" << Adjust([](Business&, IssueRequest& r) {
         r.invoice.linkedNumber = QStringLiteral("7/2026");
         r.invoice.linkedDate = QDate(2026, 2, 10);
@@ -198,12 +210,15 @@ void InvoiceIssueTest::invoices() {
     const Record entry = readRecord(tmp.folder(), ArchiveKind::Incassi, 1);
     QCOMPARE(entry.text(u"File01"), QStringLiteral("IT01234567897_00001.xml"));
     QCOMPARE(entry.text(u"Desc01"), QStringLiteral("Fattura elettronica emessa"));
-    // The due follows the invoice's total where the added lines changed it.
+    // The due is what the client pays: the invoice's total less the withholding, which goes to the treasury.
     QFETCH(QString, type);
     QFETCH(double, total);
-    const QString shownTotal = QString::number(type == QLatin1String("TD04") ? -total : total, 'f', 2)
-                                   .replace(QLatin1Char('.'), QLatin1Char(','));
-    QCOMPARE(entry.text(u"Dovuto"), shownTotal);
+    const auto shown = [&](double amount) {
+        return QString::number(type == QLatin1String("TD04") ? -amount : amount, 'f', 2)
+            .replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    const QString shownTotal = shown(total);
+    QCOMPARE(entry.text(u"Dovuto"), shown(total - (inv.hasWithholding ? inv.withholding : 0)));
     const std::vector<IssuedInvoice> register_ = readIssued(tmp.folder());
     QCOMPARE(register_.size(), std::size_t(1));
     QCOMPARE(register_.front().entry, 1);

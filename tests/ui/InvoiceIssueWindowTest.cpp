@@ -64,6 +64,7 @@ private slots:
     void whatIsMissingIsNamedWithAWayToFillItIn();
     void businessDataFromTheMenu();
     void pecBesideACodeIsSaidUnused();
+    void withholdingLeavesWhatTheClientPays();
 };
 
 // The window comes filled from the entry, the card and the business; a line added moves the totals as it is typed;
@@ -289,6 +290,26 @@ void InvoiceIssueWindowTest::pecBesideACodeIsSaidUnused() {
     QCOMPARE(schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
     QVERIFY(!s.app.tmp.read(kFile).contains("PECDestinatario"));
     QCOMPARE(einvoice::readRecipient(s.app.tmp.folder(), kCompanyVat)->pec, QStringLiteral("officina@pec.it"));
+}
+
+// With a withholding the entry's due the user agrees to is what the client pays, not the invoice's total.
+void InvoiceIssueWindowTest::withholdingLeavesWhatTheClientPays() {
+    einvoice::Business b = sampleBusiness();
+    b.withholding = QStringLiteral("RT01:20:A");
+    Sale s(b, {clientCard(kCompany, kCompanyVat, {})}, sale());
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        type(w.txtCodiceDestinatario, QStringLiteral("0000000"));
+        click(w.btnCrea);
+    });
+    s.emetti();
+    QCOMPARE(Messages(s.app.platform.takeMessages()),
+             (Messages{{MessageKind::Question, "Il netto a pagare della fattura (1020,00, il totale 1220,00 meno la "
+                                               "ritenuta) è diverso dal totale dovuto della scheda (1220,00). "
+                                               "Aggiornare la scheda con il netto a pagare?"}}));
+    QCOMPARE(schemaVerdicts({s.app.path(kFile)}).value_or(QList<bool>{false}), QList<bool>{true});
+    QCOMPARE(s.card->txtDovuto->text(), QStringLiteral("1020,00"));
+    QCOMPARE(s.card->txtSaldo->text(), QStringLiteral("1020,00"));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

@@ -78,7 +78,7 @@ struct IssueRequest {
     OutInvoice invoice;
     qint64 entry = 0;         // the receipts entry it is issued for
     bool clientKnown = true;  // false: the entry's client has no card, and the buyer is empty
-    bool updateTotal = false; // the entry's due becomes the invoice's total (its balance computed again)
+    bool updateTotal = false; // the entry's due becomes what the client pays (its balance computed again)
     bool again = false;       // confirmed: a number issued already this year, or a second invoice for the entry
 };
 

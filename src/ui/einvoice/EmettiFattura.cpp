@@ -393,11 +393,16 @@ void TfrmEmettiFattura::btnCreaClick() {
     }
     const Totals totals = totalsOf(r.invoice);
     const Cents due = amounts::hundredths(m_entry.text(u"Dovuto")).value_or(0);
-    if (totals.total != (r.invoice.type == QLatin1String("TD04") ? -due : due))
+    if (totals.payable != (r.invoice.type == QLatin1String("TD04") ? -due : due))
         r.updateTotal = m_ctx.platform.question(
-            this, QStringLiteral("Il totale della fattura (%1) è diverso dal totale dovuto della scheda (%2). "
-                                 "Aggiornare la scheda con il totale della fattura?")
-                      .arg(shownAmount(totals.total), m_entry.text(u"Dovuto")));
+            this, totals.withholding == 0
+                      ? QStringLiteral("Il totale della fattura (%1) è diverso dal totale dovuto della scheda (%2). "
+                                       "Aggiornare la scheda con il totale della fattura?")
+                            .arg(shownAmount(totals.total), m_entry.text(u"Dovuto"))
+                      : QStringLiteral("Il netto a pagare della fattura (%1, il totale %2 meno la ritenuta) è diverso "
+                                       "dal totale dovuto della scheda (%3). Aggiornare la scheda con il netto a "
+                                       "pagare?")
+                            .arg(shownAmount(totals.payable), shownAmount(totals.total), m_entry.text(u"Dovuto")));
     if (const std::optional<QString> repeat = repeatOf(m_ctx.folder, r, m_entry)) {
         if (!m_ctx.platform.question(this, *repeat + QStringLiteral(" Emettere comunque la fattura?")))
             return;
