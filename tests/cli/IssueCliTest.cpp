@@ -106,6 +106,20 @@ void IssueCliTest::businessData() {
                                         "L'IBAN non è valido: controllare i caratteri."}));
     QCOMPARE(tmp.read(einvoice::kBusinessFile), before);
     QCOMPARE(cli(tmp, {"azienda", "--aliquota", "22", "--natura", "N4"}).exitCode, 2);
+
+    // Whether the stamp duty is due is the law's; the setting says who bears it, and older files' values read as the
+    // business bearing it.
+    for (const char* older : {"si", "no"}) {
+        tmp.write(einvoice::kBusinessFile, QByteArray("[Azienda]\nPartitaIva=01234567897\nBollo=") + older + "\n");
+        QVERIFY(lines(cli(tmp, {"azienda"}).out).contains(QStringLiteral("Imposta di bollo: azienda")));
+        r = cli(tmp, {"azienda", "--bollo", older});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("L'imposta di bollo va indicata con azienda (a suo carico) o cliente "
+                                       "(addebitata al cliente): se è dovuta lo dice la legge, con operazioni esenti "
+                                       "oltre 77,47 €.\n"));
+    }
+    QVERIFY(
+        lines(cli(tmp, {"azienda", "--bollo", "Azienda"}).out).contains(QStringLiteral("Imposta di bollo: azienda")));
     QCOMPARE(cli(tmp, {"azienda", "--colore", "blu"}).exitCode, 2);
 }
 

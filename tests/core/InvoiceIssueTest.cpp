@@ -118,6 +118,23 @@ void InvoiceIssueTest::invoices_data() {
     QTest::newRow("flat rate, stamp duty charged") << "502,00" << false << "ABC1234" << flat << "FPR12"
                                                    << "TD01" << 502.0 << "0.00 N2.2 500.00 0.00; 0.00 N1 2.00 0.00"
                                                    << "bollo 2.00; pagamento MP05 502.00 09/04/2026";
+    // A nature without VAT and who bears the stamp duty, as the business's defaults.
+    const auto withoutVat = [](const char* nature, const char* stamp) {
+        return Adjust([=](Business& b, IssueRequest&) {
+            b.rate.clear();
+            b.nature = QString::fromLatin1(nature);
+            b.stamp = QString::fromLatin1(stamp);
+        });
+    };
+    // The law makes it due whatever the older setting said; the business bears it.
+    QTest::newRow("exempt, with the older setting no")
+        << "500,00" << false << "ABC1234" << withoutVat("N4", "no") << "FPR12"
+        << "TD01" << 500.0 << "0.00 N4 500.00 0.00"
+        << "bollo 2.00; pagamento MP05 500.00 09/04/2026";
+    QTest::newRow("margin scheme, no stamp duty")
+        << "500,00" << false << "ABC1234" << withoutVat("N5", "cliente") << "FPR12"
+        << "TD01" << 500.0 << "0.00 N5 500.00 0.00"
+        << "pagamento MP05 500.00 09/04/2026";
     QTest::newRow("flat rate, stamp duty paid by the business")
         << "500,00" << false << "ABC1234" << Adjust([flat](Business& b, IssueRequest& r) {
                flat(b, r);

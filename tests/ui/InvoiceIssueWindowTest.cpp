@@ -65,6 +65,7 @@ private slots:
     void businessDataFromTheMenu();
     void pecBesideACodeIsSaidUnused();
     void withholdingLeavesWhatTheClientPays();
+    void stampDutyIsSaidWithItsReason();
 };
 
 // The window comes filled from the entry, the card and the business; a line added moves the totals as it is typed;
@@ -310,6 +311,34 @@ void InvoiceIssueWindowTest::withholdingLeavesWhatTheClientPays() {
     QCOMPARE(schemaVerdicts({s.app.path(kFile)}).value_or(QList<bool>{false}), QList<bool>{true});
     QCOMPARE(s.card->txtDovuto->text(), QStringLiteral("1020,00"));
     QCOMPARE(s.card->txtSaldo->text(), QStringLiteral("1020,00"));
+}
+
+// The window says whether the stamp duty is due and why, as the lines' natures and amounts are typed; who bears it
+// only moves the total.
+void InvoiceIssueWindowTest::stampDutyIsSaidWithItsReason() {
+    einvoice::Business b = sampleBusiness();
+    b.rate.clear();
+    b.nature = QStringLiteral("N4");
+    Sale s(b, {clientCard(kCompany, kCompanyVat, {})}, sale(QStringLiteral("100,00")));
+    QStringList said;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        QCOMPARE(w.cboBollo->count(), 2);
+        said << w.lblBollo->text() << w.lblTotale->text();
+        w.cboBollo->setCurrentIndex(w.cboBollo->findData(int(einvoice::StampDuty::Client)));
+        said << w.lblTotale->text();
+        setCell(w.grdRighe, 0, 4, QStringLiteral("N5"));
+        said << w.lblBollo->text() << w.lblTotale->text();
+        setCell(w.grdRighe, 0, 4, QStringLiteral("N2.2"));
+        setCell(w.grdRighe, 0, 3, QStringLiteral("70"));
+        said << w.lblBollo->text();
+        d.reject();
+    });
+    s.emetti();
+    QCOMPARE(said,
+             (QStringList{"Dovuta: 2,00 € (operazioni esenti oltre 77,47 €)", "Totale documento: 100,00",
+                          "Totale documento: 102,00", "Non dovuta: le operazioni N5 non sono soggette al bollo",
+                          "Totale documento: 100,00", "Non dovuta: operazioni esenti per 70,00 €, non oltre 77,47 €"}));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

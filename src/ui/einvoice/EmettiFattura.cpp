@@ -216,10 +216,9 @@ void TfrmEmettiFattura::buildTotals(QWidget* sheet) {
     grdRiepilogo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     caption(sheet, QStringLiteral("Imposta di bollo:"), {596, 484, 110, 20});
     cboBollo = comboBox(sheet, QStringLiteral("cboBollo"), {710, 480, 250, 26});
-    cboBollo->addItem(QStringLiteral("Non applicata"), int(StampDuty::None));
     cboBollo->addItem(QStringLiteral("A carico dell'azienda"), int(StampDuty::Business));
     cboBollo->addItem(QStringLiteral("Addebitata al cliente"), int(StampDuty::Client));
-    lblBollo = shownValue(sheet, QStringLiteral("lblBollo"), {710, 508, 250, 20});
+    lblBollo = shownValue(sheet, QStringLiteral("lblBollo"), {596, 508, 364, 20});
     lblRitenuta = shownValue(sheet, QStringLiteral("lblRitenuta"), {596, 530, 364, 20});
     lblTotale = shownValue(sheet, QStringLiteral("lblTotale"), {596, 554, 364, 22});
     lblTotale->setStyleSheet(lblTotale->styleSheet() + QStringLiteral("font-weight: bold;"));
@@ -358,8 +357,7 @@ void TfrmEmettiFattura::recompute() {
             grdRiepilogo->setItem(i, column, item);
         }
     }
-    lblBollo->setText(t.stampDue ? QStringLiteral("Dovuta: %1").arg(shownAmount(kStampDuty))
-                                 : QStringLiteral("Non dovuta"));
+    lblBollo->setText(stampDutyText(r.invoice));
     lblRitenuta->setText(r.invoice.withholding
                              ? QStringLiteral("Ritenuta %1 al %2% (causale %3): %4")
                                    .arg(r.invoice.withholding->type, shownRate(r.invoice.withholding->rate),
