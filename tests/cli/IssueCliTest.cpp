@@ -199,6 +199,17 @@ void IssueCliTest::refusalsNameEveryDatum() {
                                    "quella dell'azienda: una fattura non si emette a sé stessi. Correggere la scheda "
                                    "del cliente.\n"));
     QVERIFY(!QFileInfo::exists(own.path(QStringLiteral("Documenti_Allegati"))));
+
+    // A trademark sign the entry keeps, and the file could only write as "?".
+    test::TempFolder sign;
+    Record entry = test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, "1220,00");
+    entry.setText(u"Servizi", QStringLiteral("Licenza Tallivo™"));
+    test::layIssuing(sign, test::sampleBusiness(), {test::clientCard(kCompany, kCompanyVat, {})}, {entry});
+    r = cli(sign, {"emetti", "1", "--destinatario", "0000000"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("Riga 1: la descrizione contiene caratteri che la fattura elettronica non può "
+                                   "contenere (™): toglierli o sostituirli.\n"));
+    QVERIFY(!QFileInfo::exists(sign.path(QStringLiteral("Documenti_Allegati"))));
 }
 
 // A professional's fee: the entry's due becomes what the client pays, the withholding being paid to the treasury,

@@ -300,6 +300,21 @@ void InvoiceIssueTest::refusals_data() {
         << "20124" << 0
         << "Il numero della fattura deve contenere almeno una cifra.\nLa data della fattura (15/03/2026) non può "
            "essere successiva a oggi.\nRiga 1: la natura N4 si indica solo con aliquota IVA 0.";
+    QTest::newRow("characters an invoice cannot hold")
+        << Adjust([](Business&, IssueRequest& r) {
+               r.buyer.name = QStringLiteral("Officina Nord™ Srl");
+               r.invoice.causale = QStringLiteral("Intervento 🔧 del 9 marzo");
+               r.invoice.lines.front().description = QStringLiteral("Consulenza™ 🔧");
+               r.invoice.lines.front().code = QStringLiteral("CONS-01");
+           })
+        << "20124" << 0
+        << "Il nome del cliente contiene caratteri che la fattura "
+           "elettronica non può contenere (™): toglierli o sostituirli.\n"
+           "La causale contiene caratteri che la fattura elettronica non "
+           "può contenere (🔧): toglierli o sostituirli.\n"
+           "Riga 1: la descrizione contiene caratteri che la fattura "
+           "elettronica non può contenere (™ 🔧): toglierli o "
+           "sostituirli.";
     // The business's own codes on the client's card: the same identifier on both sides.
     const auto oneself = [](const char* vat, const char* fiscalCode, const char* businessCode) {
         return Adjust([=](Business&, IssueRequest& r) {

@@ -139,6 +139,7 @@ void InvoiceIssueWindowTest::typedMistakesAreNamedAndNothingIsWritten() {
         w.txtData->setText(QStringLiteral("31/02/2026"));
         setCell(w.grdRighe, 0, 4, QStringLiteral("0"));
         setCell(w.grdRighe, 0, 2, QStringLiteral("uno"));
+        setCell(w.grdRighe, 0, 0, QStringLiteral("Consulenza 🔌"));
         QCOMPARE(w.grdRighe->item(0, 6)->text(), QStringLiteral("?"));
         click(w.btnCrea);
         QVERIFY(w.isVisible());
@@ -149,6 +150,8 @@ void InvoiceIssueWindowTest::typedMistakesAreNamedAndNothingIsWritten() {
                                               "Riga 1: la quantità \"uno\" non è un numero valido.\n"
                                               "Manca il numero della fattura.\n"
                                               "La data della fattura manca o non è una data valida (gg/mm/aaaa).\n"
+                                              "Riga 1: la descrizione contiene caratteri che la fattura elettronica "
+                                              "non può contenere (🔌): toglierli o sostituirli.\n"
                                               "Riga 1: con aliquota IVA 0 va indicata la natura dell'operazione (per "
                                               "esempio N2.2 o N4)."}}));
     QCOMPARE(s.app.tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);

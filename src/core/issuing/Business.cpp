@@ -261,6 +261,13 @@ std::vector<FieldProblem> businessProblems(const Business& b) {
     bool daysOk = false;
     if (!b.days.isEmpty() && (b.days.toInt(&daysOk) < 0 || !daysOk || b.days.toInt() > 999))
         add(&B::days, QStringLiteral("I giorni alla scadenza devono essere un numero da 0 a 999."));
+    // The texts an invoice writes as they are: a character it cannot hold would reach the client as "?".
+    for (const BusinessField& f : kFields)
+        if (f.member == &B::name || f.member == &B::firstName || f.member == &B::lastName || f.member == &B::address ||
+            f.member == &B::town || f.member == &B::natureWords)
+            if (const std::optional<QString> problem =
+                    unwritableProblem(f.subject.left(1).toUpper() + f.subject.mid(1), b.*f.member))
+                add(f.member, *problem);
     return problems;
 }
 

@@ -38,6 +38,12 @@ void checkBuyer(const Buyer& b, QStringList& problems) {
     static const QRegularExpression province(QStringLiteral("^[A-Z]{2}$"));
     if (!b.province.isEmpty() && !province.match(b.province).hasMatch())
         problems.append(QStringLiteral("La provincia del cliente va indicata con la sigla di 2 lettere."));
+    // The card holds Windows-1252, which has characters (the trademark sign) that the file does not.
+    for (const auto& [value, what] : {std::pair{&b.name, "Il nome del cliente"},
+                                      {&b.address, "L'indirizzo del cliente"},
+                                      {&b.town, "Il comune del cliente"}})
+        if (const std::optional<QString> p = unwritableProblem(QString::fromUtf8(what), *value))
+            problems.append(*p);
 }
 
 bool sameCode(const QString& ours, const QString& theirs) {
@@ -84,6 +90,8 @@ void checkDocument(const OutInvoice& inv, QDate today, QStringList& problems) {
                                        "accentate."));
     else if (!digit.match(inv.number).hasMatch())
         problems.append(QStringLiteral("Il numero della fattura deve contenere almeno una cifra."));
+    if (const std::optional<QString> p = unwritableProblem(QStringLiteral("La causale"), inv.causale))
+        problems.append(*p);
     if (!inv.date.isValid())
         problems.append(QStringLiteral("La data della fattura manca o non è una data valida (gg/mm/aaaa)."));
     else if (inv.date > today)
@@ -113,6 +121,9 @@ void checkLines(const OutInvoice& inv, QStringList& problems) {
         const QString row = QStringLiteral("Riga %1: ").arg(++n);
         if (line.description.trimmed().isEmpty())
             problems.append(row + QStringLiteral("manca la descrizione."));
+        for (const auto& [value, what] : {std::pair{&line.description, "la descrizione"}, {&line.code, "il codice"}})
+            if (const std::optional<QString> p = unwritableProblem(QString::fromUtf8(what), *value))
+                problems.append(row + *p);
         if (line.quantity <= 0)
             problems.append(row + QStringLiteral("la quantità deve essere maggiore di zero."));
         if (line.rate == 0 && line.nature.isEmpty())
