@@ -74,6 +74,10 @@ int issue(Context& ctx, const Arguments& args) {
         draftRequest(proposing, *entry, number, card,
                      client ? readRecipient(ctx.folder, recipientKey(buyer.vat, buyer.fiscalCode)) : std::nullopt);
     r.seller = seller;
+    // The business's legal reference belongs to the business's nature: a line of another nature takes that nature's
+    // own words.
+    r.invoice.wordsNature = seller.nature;
+    r.invoice.natureWords = seller.natureWords;
     if (type)
         r.invoice.type = type->toUpper();
     if (code)
@@ -98,10 +102,16 @@ int issue(Context& ctx, const Arguments& args) {
         return refused(problems);
     try {
         const Issued issued = issueInvoice(ctx.folder, r, today);
+        if (const std::optional<QString> note = unusedPecText(r.recipient))
+            err(*note + QLatin1Char('\n'));
         if (issued.entry.text(u"Dovuto") != entry->text(u"Dovuto"))
-            err(QStringLiteral("Totale dovuto della scheda %1 aggiornato a %2, il totale della fattura.\n")
+            err(QStringLiteral("Totale dovuto della scheda %1 aggiornato a %2, %3.\n")
                     .arg(number)
-                    .arg(issued.entry.text(u"Dovuto")));
+                    .arg(issued.entry.text(u"Dovuto"),
+                         issued.totals.withholding == 0
+                             ? QStringLiteral("il totale della fattura")
+                             : QStringLiteral("il netto a pagare della fattura (il totale %1 meno la ritenuta)")
+                                   .arg(shownAmount(issued.totals.total))));
         out(issued.path + QLatin1Char('\n'));
         return kOk;
     } catch (const IssueRefused& e) {
@@ -127,7 +137,8 @@ std::vector<Command> issueCommands() {
                         "dalla scheda con l'IVA, il bollo, la ritenuta e il pagamento proposti; una scheda con "
                         "totale negativo è una nota di credito (TD04, con --collegata la fattura rettificata). Il "
                         "codice destinatario e la PEC del cliente, indicati una volta, restano in Destinatari.ini "
-                        "(0000000 se il cliente non ha un codice). Un numero già emesso nello stesso anno, o una "
+                        "(0000000 se il cliente non ha un codice; la PEC è usata solo con 0000000). Un numero già "
+                        "emesso nello stesso anno, o una "
                         "seconda fattura per la stessa scheda, si emettono solo con --di-nuovo. Uscita: 0 emessa, 1 "
                         "rifiutata (ogni dato mancante o errato sull'errore standard, nulla scritto), 2 uso errato, "
                         "3 file o archivio non utilizzabile."),
@@ -140,7 +151,8 @@ std::vector<Command> issueCommands() {
           {QStringLiteral("destinatario"), QStringLiteral("CODICE"),
            QStringLiteral("Il codice destinatario del cliente, che resta per le fatture seguenti.")},
           {QStringLiteral("pec"), QStringLiteral("INDIRIZZO"),
-           QStringLiteral("La PEC del cliente, che resta per le fatture seguenti.")},
+           QStringLiteral("La PEC del cliente, che resta per le fatture seguenti; usata solo con il codice "
+                          "0000000.")},
           {QStringLiteral("collegata"), QStringLiteral("NUMERO:GG/MM/AAAA"),
            QStringLiteral("La fattura che una nota di credito rettifica.")},
           {QStringLiteral("di-nuovo"), QString(),

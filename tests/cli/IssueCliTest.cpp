@@ -1,11 +1,13 @@
 #include "core/archive/BatchJournal.h"
 #include "core/issuing/Business.h"
+#include "core/issuing/Recipients.h"
 #include "support/IssueFixture.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -39,6 +41,9 @@ private slots:
     void businessData();
     void issuedAndImportedBack();
     void refusalsNameEveryDatum();
+    void withholdingLeavesWhatTheClientPays();
+    void referenceFollowsTheNature_data();
+    void referenceFollowsTheNature();
     void badUsage_data();
     void badUsage();
     void killedIssueIsUndone();
@@ -101,6 +106,20 @@ void IssueCliTest::businessData() {
                                         "L'IBAN non è valido: controllare i caratteri."}));
     QCOMPARE(tmp.read(einvoice::kBusinessFile), before);
     QCOMPARE(cli(tmp, {"azienda", "--aliquota", "22", "--natura", "N4"}).exitCode, 2);
+
+    // Whether the stamp duty is due is the law's; the setting says who bears it, and older files' values read as the
+    // business bearing it.
+    for (const char* older : {"si", "no"}) {
+        tmp.write(einvoice::kBusinessFile, QByteArray("[Azienda]\nPartitaIva=01234567897\nBollo=") + older + "\n");
+        QVERIFY(lines(cli(tmp, {"azienda"}).out).contains(QStringLiteral("Imposta di bollo: azienda")));
+        r = cli(tmp, {"azienda", "--bollo", older});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("L'imposta di bollo va indicata con azienda (a suo carico) o cliente "
+                                       "(addebitata al cliente): se è dovuta lo dice la legge, con operazioni esenti "
+                                       "oltre 77,47 €.\n"));
+    }
+    QVERIFY(
+        lines(cli(tmp, {"azienda", "--bollo", "Azienda"}).out).contains(QStringLiteral("Imposta di bollo: azienda")));
     QCOMPARE(cli(tmp, {"azienda", "--colore", "blu"}).exitCode, 2);
 }
 
@@ -109,12 +128,16 @@ void IssueCliTest::businessData() {
 void IssueCliTest::issuedAndImportedBack() {
     test::TempFolder tmp;
     laySale(tmp);
+    // A PEC beside a code is kept for the client but not written: the exchange system delivers to the code.
     auto r = cli(tmp, {"emetti", "1", "--destinatario", "abc1234", "--pec", "officina@pec.it"});
-    QCOMPARE(r.err, QString());
+    QCOMPARE(r.err, QStringLiteral("La PEC officina@pec.it non è usata: il cliente ha il codice destinatario ABC1234, "
+                                   "al quale la fattura è recapitata (la PEC vale solo con 0000000).\n"));
     QCOMPARE(r.exitCode, 0);
     const QString path = tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"));
     QCOMPARE(r.out, path + QLatin1Char('\n'));
     QCOMPARE(test::schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    QVERIFY(!tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml")).contains("PECDestinatario"));
+    QCOMPARE(einvoice::readRecipient(tmp.folder(), kCompanyVat)->pec, QStringLiteral("officina@pec.it"));
     QVERIFY(
         cli(tmp, {"show", "incassi", "1"}).out.contains(QStringLiteral("\"Desc01\": \"Fattura elettronica emessa\"")));
 
@@ -164,6 +187,87 @@ void IssueCliTest::refusalsNameEveryDatum() {
     QCOMPARE(r.out, QString());
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati"))));
     QCOMPARE(einvoice::readBusiness(tmp.folder())->counter, QString());
+
+    // A client's card carrying the business's own partita IVA.
+    test::TempFolder own;
+    const QString vat = test::sampleBusiness().vat;
+    test::layIssuing(own, test::sampleBusiness(), {test::clientCard(kCompany, vat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, vat, "1220,00")});
+    r = cli(own, {"emetti", "1", "--destinatario", "0000000"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("La scheda del cliente \"Officina Nord Srl\" ha come partita IVA 01234567897, "
+                                   "quella dell'azienda: una fattura non si emette a sé stessi. Correggere la scheda "
+                                   "del cliente.\n"));
+    QVERIFY(!QFileInfo::exists(own.path(QStringLiteral("Documenti_Allegati"))));
+
+    // A trademark sign the entry keeps, and the file could only write as "?".
+    test::TempFolder sign;
+    Record entry = test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, "1220,00");
+    entry.setText(u"Servizi", QStringLiteral("Licenza Tallivo™"));
+    test::layIssuing(sign, test::sampleBusiness(), {test::clientCard(kCompany, kCompanyVat, {})}, {entry});
+    r = cli(sign, {"emetti", "1", "--destinatario", "0000000"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("Riga 1: la descrizione contiene caratteri che la fattura elettronica non può "
+                                   "contenere (™): toglierli o sostituirli.\n"));
+    QVERIFY(!QFileInfo::exists(sign.path(QStringLiteral("Documenti_Allegati"))));
+}
+
+// A professional's fee: the entry's due becomes what the client pays, the withholding being paid to the treasury,
+// and its balance clears once that is paid.
+void IssueCliTest::withholdingLeavesWhatTheClientPays() {
+    test::TempFolder tmp;
+    einvoice::Business b = test::sampleBusiness();
+    b.withholding = QStringLiteral("RT01:20:A");
+    test::layIssuing(tmp, b, {test::clientCard(kCompany, kCompanyVat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00"))});
+    const auto r = cli(tmp, {"emetti", "1", "--destinatario", "0000000"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QStringLiteral("Totale dovuto della scheda 1 aggiornato a 1020,00, il netto a pagare della "
+                                   "fattura (il totale 1220,00 meno la ritenuta).\n"));
+    QCOMPARE(test::schemaVerdicts({r.out.trimmed()}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QString entry = cli(tmp, {"show", "incassi", "1"}).out;
+    for (const char* field : {"\"Dovuto\": \"1020,00\"", "\"Saldo\": \"1020,00\""})
+        QVERIFY2(entry.contains(QLatin1String(field)), qPrintable(entry));
+}
+
+void IssueCliTest::referenceFollowsTheNature_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("nature");
+    QTest::addColumn<QString>("reference");
+    const QString flatRate = QStringLiteral("Operazione in franchigia da IVA, art. 1 c. 54-89 L. 190/2014");
+    QTest::newRow("the business's nature") << QStringList{} << "N2.2" << flatRate;
+    QTest::newRow("the same nature given") << QStringList{"--natura", "n2.2"} << "N2.2" << flatRate;
+    QTest::newRow("another nature") << QStringList{"--natura", "N4"} << "N4"
+                                    << "Esenti";
+    QTest::newRow("a nature with its sub-code") << QStringList{"--natura", "N3.5"} << "N3.5"
+                                                << "Non imponibili - a seguito di dichiarazioni d'intento";
+    QTest::newRow("a rate") << QStringList{"--aliquota", "22"} << ""
+                            << "";
+}
+
+// The legal reference written beside a nature's summary is the business's own only for the business's nature;
+// any other nature takes its own words.
+void IssueCliTest::referenceFollowsTheNature() {
+    QFETCH(QStringList, options);
+    test::TempFolder tmp;
+    einvoice::Business b = test::sampleBusiness();
+    b.rate.clear();
+    b.nature = QStringLiteral("N2.2");
+    b.natureWords = QStringLiteral("Operazione in franchigia da IVA, art. 1 c. 54-89 L. 190/2014");
+    test::layIssuing(tmp, b, {test::clientCard(kCompany, kCompanyVat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("50,00"))});
+    const auto r = cli(tmp, QStringList{"emetti", "1", "--destinatario", "0000000"} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QString path = r.out.trimmed();
+    QCOMPARE(test::schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QString xml = QString::fromUtf8(tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml")));
+    const auto element = [&](const char* name) {
+        const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(name)));
+        return re.match(xml).captured(1);
+    };
+    QTEST(element("Natura"), "nature");
+    QTEST(element("RiferimentoNormativo"), "reference");
 }
 
 void IssueCliTest::badUsage_data() {

@@ -25,19 +25,38 @@ void BusinessTest::schemaTexts_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("ascii");
     QTest::addColumn<QString>("written");
-    QTest::newRow("quotes and dashes") << "Caffè “speciale” – 2 €" << 100 << false << "Caffè \"speciale\" - 2 EUR";
-    QTest::newRow("accents where only ASCII goes") << "Però Città" << 20 << true << "Pero Citta";
-    QTest::newRow("line breaks and tabs") << "uno\r\ndue\ttre" << 100 << false << "uno due tre";
-    QTest::newRow("cut at a word") << "Manutenzione caldaia annuale" << 24 << false << "Manutenzione caldaia";
-    QTest::newRow("one long word cut hard") << "Supercalifragilistico" << 10 << false << "Supercalif";
-    QTest::newRow("outside Latin-1") << "Łódź 東京" << 20 << false << "Lódz ??";
+    QTest::addColumn<QString>("unwritable"); // the characters only a question mark could stand for
+    QTest::newRow("quotes and dashes") << "Caffè “speciale” – 2 €" << 100 << false << "Caffè \"speciale\" - 2 EUR"
+                                       << "";
+    QTest::newRow("accents where only ASCII goes") << "Però Città" << 20 << true << "Pero Citta"
+                                                   << "";
+    QTest::newRow("line breaks and tabs") << "uno\r\ndue\ttre" << 100 << false << "uno due tre"
+                                          << "";
+    QTest::newRow("cut at a word") << "Manutenzione caldaia annuale" << 24 << false << "Manutenzione caldaia"
+                                   << "";
+    QTest::newRow("one long word cut hard") << "Supercalifragilistico" << 10 << false << "Supercalif"
+                                            << "";
+    QTest::newRow("outside Latin-1") << "Łódź 東京" << 20 << false << "Lódz ??"
+                                     << "東 京";
+    QTest::newRow("trademark sign") << "Bottega™ Srl" << 20 << false << "Bottega? Srl"
+                                    << "™";
+    QTest::newRow("trademark sign where only ASCII goes") << "Città™" << 20 << true << "Citta?"
+                                                          << "™";
+    QTest::newRow("emoji, one twice") << "Pizza 🍕 e birra 🍺🍕" << 40 << false << "Pizza ?? e birra ????"
+                                      << "🍕 🍺";
+    QTest::newRow("a half of an emoji alone")
+        << QString(QChar(0xD83C)) + QStringLiteral("x") << 10 << false << "?x" << QString(QChar(0xD83C));
 }
 
+// A text is written with its characters or their plain equivalents; what only a question mark could stand for is
+// named, so that it can be refused before the file is written.
 void BusinessTest::schemaTexts() {
     QFETCH(QString, text);
     QFETCH(int, length);
     QFETCH(bool, ascii);
-    QTEST(schemaText(text, length, ascii ? Charset::BasicLatin : Charset::Latin1), "written");
+    const Charset charset = ascii ? Charset::BasicLatin : Charset::Latin1;
+    QTEST(schemaText(text, length, charset), "written");
+    QTEST(unwritableCharacters(text, charset).join(u' '), "unwritable");
 }
 
 void BusinessTest::counter_data() {
@@ -110,6 +129,15 @@ void BusinessTest::businessValues_data() {
                             << "info@bottega"
                             << "L'e-mail dell'azienda non è un indirizzo valido "
                                "(nome@dominio.it).";
+    for (const auto& [key, value, subject] : {std::tuple{"Nome", "Bottega Srl ™", "La denominazione dell'azienda"},
+                                              {"Indirizzo", "Via dei Mille 😀", "L'indirizzo della sede"},
+                                              {"Comune", "Roma 🏛", "Il comune della sede"},
+                                              {"RiferimentoNormativo", "Art. 1 ™", "Il riferimento normativo"}})
+        QTest::addRow("%s with a character an invoice cannot hold", key)
+            << key << QString::fromUtf8(value)
+            << QStringLiteral("%1 contiene caratteri che la fattura elettronica non può contenere (%2): toglierli o "
+                              "sostituirli.")
+                   .arg(QString::fromUtf8(subject), QString::fromUtf8(value).section(u' ', -1));
     QTest::newRow("telephone") << "Telefono"
                                << "06 1234 5678 90"
                                << "Il telefono dell'azienda deve avere da 5 a 12 caratteri, senza lettere accentate.";

@@ -69,6 +69,8 @@ private slots:
     void repeatsNeedConfirming();
     void counterNeverReused();
     void clientFoundByCodeElseByName();
+    void pecOnlyWithoutACode_data();
+    void pecOnlyWithoutACode();
 };
 
 void InvoiceIssueTest::invoices_data() {
@@ -116,6 +118,23 @@ void InvoiceIssueTest::invoices_data() {
     QTest::newRow("flat rate, stamp duty charged") << "502,00" << false << "ABC1234" << flat << "FPR12"
                                                    << "TD01" << 502.0 << "0.00 N2.2 500.00 0.00; 0.00 N1 2.00 0.00"
                                                    << "bollo 2.00; pagamento MP05 502.00 09/04/2026";
+    // A nature without VAT and who bears the stamp duty, as the business's defaults.
+    const auto withoutVat = [](const char* nature, const char* stamp) {
+        return Adjust([=](Business& b, IssueRequest&) {
+            b.rate.clear();
+            b.nature = QString::fromLatin1(nature);
+            b.stamp = QString::fromLatin1(stamp);
+        });
+    };
+    // The law makes it due whatever the older setting said; the business bears it.
+    QTest::newRow("exempt, with the older setting no")
+        << "500,00" << false << "ABC1234" << withoutVat("N4", "no") << "FPR12"
+        << "TD01" << 500.0 << "0.00 N4 500.00 0.00"
+        << "bollo 2.00; pagamento MP05 500.00 09/04/2026";
+    QTest::newRow("margin scheme, no stamp duty")
+        << "500,00" << false << "ABC1234" << withoutVat("N5", "cliente") << "FPR12"
+        << "TD01" << 500.0 << "0.00 N5 500.00 0.00"
+        << "pagamento MP05 500.00 09/04/2026";
     QTest::newRow("flat rate, stamp duty paid by the business")
         << "500,00" << false << "ABC1234" << Adjust([flat](Business& b, IssueRequest& r) {
                flat(b, r);
@@ -129,6 +148,18 @@ void InvoiceIssueTest::invoices_data() {
         << Adjust([](Business& b, IssueRequest&) { b.withholding = QStringLiteral("RT01:20:A"); }) << "FPR12"
         << "TD06" << 1220.0 << "22.00 1000.00 220.00"
         << "ritenuta 200.00; pagamento MP05 1020.00 09/04/2026";
+    QTest::newRow("withholding on one line of two")
+        << "2440,00" << false << "ABC1234" << Adjust([](Business& b, IssueRequest& r) {
+               b.withholding = QStringLiteral("RT01:20:A");
+               OutLine expenses;
+               expenses.description = QStringLiteral("Spese di trasferta");
+               expenses.unitPrice = 10000;
+               expenses.rate = 2200;
+               r.invoice.lines.push_back(expenses);
+           })
+        << "FPR12"
+        << "TD06" << 2562.0 << "22.00 2100.00 462.00"
+        << "ritenuta 400.00; pagamento MP05 2162.00 09/04/2026";
     QTest::newRow("credit note") << "-122,00" << false << "ABC1234" << Adjust([](Business&, IssueRequest& r) {
         r.invoice.linkedNumber = QStringLiteral("7/2026");
         r.invoice.linkedDate = QDate(2026, 2, 10);
@@ -196,12 +227,15 @@ void InvoiceIssueTest::invoices() {
     const Record entry = readRecord(tmp.folder(), ArchiveKind::Incassi, 1);
     QCOMPARE(entry.text(u"File01"), QStringLiteral("IT01234567897_00001.xml"));
     QCOMPARE(entry.text(u"Desc01"), QStringLiteral("Fattura elettronica emessa"));
-    // The due follows the invoice's total where the added lines changed it.
+    // The due is what the client pays: the invoice's total less the withholding, which goes to the treasury.
     QFETCH(QString, type);
     QFETCH(double, total);
-    const QString shownTotal = QString::number(type == QLatin1String("TD04") ? -total : total, 'f', 2)
-                                   .replace(QLatin1Char('.'), QLatin1Char(','));
-    QCOMPARE(entry.text(u"Dovuto"), shownTotal);
+    const auto shown = [&](double amount) {
+        return QString::number(type == QLatin1String("TD04") ? -amount : amount, 'f', 2)
+            .replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    const QString shownTotal = shown(total);
+    QCOMPARE(entry.text(u"Dovuto"), shown(total - (inv.hasWithholding ? inv.withholding : 0)));
     const std::vector<IssuedInvoice> register_ = readIssued(tmp.folder());
     QCOMPARE(register_.size(), std::size_t(1));
     QCOMPARE(register_.front().entry, 1);
@@ -272,6 +306,41 @@ void InvoiceIssueTest::refusals_data() {
         b.email = QStringLiteral("a\u0001@b.it");
         r.seller = b;
     }) << "20124" << 0 << kSchemaRefusedText;
+    QTest::newRow("characters an invoice cannot hold")
+        << Adjust([](Business&, IssueRequest& r) {
+               r.buyer.name = QStringLiteral("Officina Nord™ Srl");
+               r.invoice.causale = QStringLiteral("Intervento 🔧 del 9 marzo");
+               r.invoice.lines.front().description = QStringLiteral("Consulenza™ 🔧");
+               r.invoice.lines.front().code = QStringLiteral("CONS-01");
+           })
+        << "20124" << 0
+        << "Il nome del cliente contiene caratteri che la fattura "
+           "elettronica non può contenere (™): toglierli o sostituirli.\n"
+           "La causale contiene caratteri che la fattura elettronica non "
+           "può contenere (🔧): toglierli o sostituirli.\n"
+           "Riga 1: la descrizione contiene caratteri che la fattura "
+           "elettronica non può contenere (™ 🔧): toglierli o "
+           "sostituirli.";
+    // The business's own codes on the client's card: the same identifier on both sides.
+    const auto oneself = [](const char* vat, const char* fiscalCode, const char* businessCode) {
+        return Adjust([=](Business&, IssueRequest& r) {
+            r.buyer.vat = QString::fromLatin1(vat);
+            r.buyer.fiscalCode = QString::fromLatin1(fiscalCode);
+            r.seller.fiscalCode = QString::fromLatin1(businessCode);
+        });
+    };
+    QTest::newRow("the business's partita IVA")
+        << oneself("01234567897", "", "") << "20124" << 0
+        << "La scheda del cliente \"Officina Nord Srl\" ha come partita IVA 01234567897, quella dell'azienda: una "
+           "fattura non si emette a sé stessi. Correggere la scheda del cliente.";
+    QTest::newRow("the business's partita IVA as codice fiscale")
+        << oneself("", "01234567897", "") << "20124" << 0
+        << "La scheda del cliente \"Officina Nord Srl\" ha come codice fiscale 01234567897, quella dell'azienda: una "
+           "fattura non si emette a sé stessi. Correggere la scheda del cliente.";
+    QTest::newRow("the owner's codice fiscale")
+        << oneself("", "RSSMRA85T10A562S", "RSSMRA85T10A562S") << "20124" << 0
+        << "La scheda del cliente \"Officina Nord Srl\" ha come codice fiscale RSSMRA85T10A562S, quella "
+           "dell'azienda: una fattura non si emette a sé stessi. Correggere la scheda del cliente.";
 }
 
 // A refused invoice is refused before anything is written: no counter moved, no file, no line, no entry changed.
@@ -380,6 +449,44 @@ void InvoiceIssueTest::clientFoundByCodeElseByName() {
     QCOMPARE(found(QStringLiteral("Mario Rossi"), kPersonCode.toLower()), 3);
     QCOMPARE(found(QStringLiteral("bar centrale"), QStringLiteral("XXXXXX00X00X000X")), 1);
     QCOMPARE(found(QStringLiteral("Nessuno"), QString()), 0);
+}
+
+void InvoiceIssueTest::pecOnlyWithoutACode_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no code") << "0000000" << true;
+    QTest::newRow("a private recipient code") << "ABC1234" << false;
+    QTest::newRow("a public office code") << "UFE1A2" << false;
+    QTest::newRow("a code given after the PEC was kept") << "M5UXCR1" << false;
+}
+
+// The exchange system delivers to a PEC only an invoice without a code: beside one the file names no PEC, the PEC
+// stays kept for the client, and the user is told it is not used.
+void InvoiceIssueTest::pecOnlyWithoutACode() {
+    QFETCH(QString, code);
+    QFETCH(bool, written);
+    test::TempFolder tmp;
+    test::layIssuing(tmp, test::sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})},
+                     {receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00"))});
+    const QString pec = QStringLiteral("officina@pec.it");
+    writeRecipient(tmp.folder(), kCompanyVat, {kNoRecipientCode, pec});
+    Recipient recipient = *readRecipient(tmp.folder(), kCompanyVat);
+    recipient.code = code;
+    const Issued issued = issueInvoice(tmp.folder(), requestFor(tmp, 1, recipient), kToday);
+    QCOMPARE(test::schemaVerdicts({issued.path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QByteArray xml = tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"));
+    const InvoiceFile file = std::get<InvoiceFile>(readInvoice(xml));
+    QCOMPARE(xml.contains("<PECDestinatario>officina@pec.it</PECDestinatario>"), written);
+    QVERIFY(xml.contains("<CodiceDestinatario>" + code.toLatin1() + "</CodiceDestinatario>"));
+    QCOMPARE(file.format, code.size() == 6 ? QStringLiteral("FPA12") : QStringLiteral("FPR12"));
+    QCOMPARE(readRecipient(tmp.folder(), kCompanyVat)->pec, pec);
+    QCOMPARE(readRecipient(tmp.folder(), kCompanyVat)->code, code);
+    const std::optional<QString> note = unusedPecText(recipient);
+    QCOMPARE(note.has_value(), !written);
+    if (note)
+        QCOMPARE(*note, QStringLiteral("La PEC officina@pec.it non è usata: il cliente ha il codice destinatario %1, "
+                                       "al quale la fattura è recapitata (la PEC vale solo con 0000000).")
+                            .arg(code));
 }
 
 TALLIVO_TEST_GUILESS_MAIN(InvoiceIssueTest)

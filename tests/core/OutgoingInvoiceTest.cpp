@@ -11,6 +11,8 @@ private slots:
     void inclusiveAmountsSplitExactly();
     void proposedFromTheEntry_data();
     void proposedFromTheEntry();
+    void stampDutyByTheRule_data();
+    void stampDutyByTheRule();
 };
 
 // Every VAT-inclusive total splits into a taxable amount and a tax that add up to it to the cent, and the tax is
@@ -104,6 +106,56 @@ void OutgoingInvoiceTest::proposedFromTheEntry() {
     QCOMPARE(inv.causale, QStringLiteral("Intervento del 9 marzo, come da preventivo n. 4"));
     QTEST(totalsOf(inv).total, "total");
     QTEST(totalsOf(inv).toPay, "toPay");
+}
+
+void OutgoingInvoiceTest::stampDutyByTheRule_data() {
+    QTest::addColumn<QStringList>("lines"); // VAT and amount of each line
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<qint64>("total");
+    const QString due = QStringLiteral("Dovuta: 2,00 € (operazioni esenti oltre 77,47 €)");
+    QTest::newRow("exempt") << QStringList{"N4 100,00"} << "azienda" << due << 10000LL;
+    QTest::newRow("exempt, charged to the client") << QStringList{"N4 100,00"} << "cliente" << due << 10200LL;
+    QTest::newRow("excluded") << QStringList{"N1 100,00"} << "azienda" << due << 10000LL;
+    QTest::newRow("flat rate") << QStringList{"N2.2 77,48"} << "azienda" << due << 7748LL;
+    QTest::newRow("flat rate at the threshold")
+        << QStringList{"N2.2 77,47"} << "azienda"
+        << "Non dovuta: operazioni esenti per 77,47 €, non oltre 77,47 €" << 7747LL;
+    QTest::newRow("declaration of intent") << QStringList{"N3.5 100,00"} << "cliente" << due << 10200LL;
+    QTest::newRow("outside the plafond") << QStringList{"N3.6 100,00"} << "azienda" << due << 10000LL;
+    QTest::newRow("two natures adding up") << QStringList{"N2.1 40,00", "N4 40,00"} << "azienda" << due << 8000LL;
+    QTest::newRow("the older setting no") << QStringList{"N4 100,00"} << "no" << due << 10000LL;
+    QTest::newRow("the older setting si") << QStringList{"N4 100,00"} << "si" << due << 10000LL;
+    for (const char* nature : {"N3.1", "N3.2", "N3.3", "N3.4", "N5", "N6.3", "N7"})
+        QTest::addRow("%s", nature)
+            << QStringList{QStringLiteral("%1 500,00").arg(QLatin1String(nature))} << "cliente"
+            << QStringLiteral("Non dovuta: le operazioni %1 non sono soggette al bollo").arg(QLatin1String(nature))
+            << 50000LL;
+    QTest::newRow("an export beside a small exempt amount")
+        << QStringList{"N3.1 500,00", "N4 50,00"} << "cliente"
+        << "Non dovuta: operazioni esenti per 50,00 €, non oltre 77,47 €" << 55000LL;
+    QTest::newRow("with VAT") << QStringList{"22 100,00"} << "cliente"
+                              << "Non dovuta: operazioni con IVA" << 12200LL;
+}
+
+// The stamp duty is due by the law on the amounts it applies to, whatever the setting, which says only whether the
+// client is charged it.
+void OutgoingInvoiceTest::stampDutyByTheRule() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, setting);
+    OutInvoice inv;
+    inv.stamp = stampDutyOf(setting);
+    for (const QString& text : lines) {
+        QStringList problems;
+        const QStringList parts = text.split(u' ');
+        inv.lines.push_back(lineFromTexts({QStringLiteral("Servizio"), {}, QStringLiteral("1"), parts[1], parts[0]}, 1,
+                                          nullptr, problems));
+        QCOMPARE(problems, QStringList());
+    }
+    QFETCH(QString, said);
+    QCOMPARE(stampDutyText(inv), said);
+    QCOMPARE(totalsOf(inv).stampDue, said.startsWith(QLatin1String("Dovuta")));
+    QTEST(totalsOf(inv).total, "total");
 }
 
 TALLIVO_TEST_GUILESS_MAIN(OutgoingInvoiceTest)

@@ -22,7 +22,7 @@ einvoice::Business sampleBusiness() {
     b.regime = QStringLiteral("RF01");
     b.email = QStringLiteral("info@bottegatallivo.it");
     b.rate = QStringLiteral("22");
-    b.stamp = QStringLiteral("no");
+    b.stamp = QStringLiteral("azienda");
     b.payment = QStringLiteral("MP05");
     b.iban = QStringLiteral("IT60X0542811101000000123456");
     b.days = QStringLiteral("30");

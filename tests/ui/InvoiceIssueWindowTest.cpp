@@ -63,6 +63,9 @@ private slots:
     void typedMistakesAreNamedAndNothingIsWritten();
     void whatIsMissingIsNamedWithAWayToFillItIn();
     void businessDataFromTheMenu();
+    void pecBesideACodeIsSaidUnused();
+    void withholdingLeavesWhatTheClientPays();
+    void stampDutyIsSaidWithItsReason();
 };
 
 // The window comes filled from the entry, the card and the business; a line added moves the totals as it is typed;
@@ -136,6 +139,7 @@ void InvoiceIssueWindowTest::typedMistakesAreNamedAndNothingIsWritten() {
         w.txtData->setText(QStringLiteral("31/02/2026"));
         setCell(w.grdRighe, 0, 4, QStringLiteral("0"));
         setCell(w.grdRighe, 0, 2, QStringLiteral("uno"));
+        setCell(w.grdRighe, 0, 0, QStringLiteral("Consulenza 🔌"));
         QCOMPARE(w.grdRighe->item(0, 6)->text(), QStringLiteral("?"));
         click(w.btnCrea);
         QVERIFY(w.isVisible());
@@ -146,6 +150,8 @@ void InvoiceIssueWindowTest::typedMistakesAreNamedAndNothingIsWritten() {
                                               "Riga 1: la quantità \"uno\" non è un numero valido.\n"
                                               "Manca il numero della fattura.\n"
                                               "La data della fattura manca o non è una data valida (gg/mm/aaaa).\n"
+                                              "Riga 1: la descrizione contiene caratteri che la fattura elettronica "
+                                              "non può contenere (🔌): toglierli o sostituirli.\n"
                                               "Riga 1: con aliquota IVA 0 va indicata la natura dell'operazione (per "
                                               "esempio N2.2 o N4)."}}));
     QCOMPARE(s.app.tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);
@@ -257,6 +263,85 @@ void InvoiceIssueWindowTest::businessDataFromTheMenu() {
     const einvoice::Business b = *einvoice::readBusiness(s.app.tmp.folder());
     QCOMPARE((QStringList{b.postCode, b.regime, b.rate, b.nature, b.stamp, b.withholding, b.iban}),
              (QStringList{"00185", "RF19", "", "N2.2", "cliente", "RT01:20:A", "IT60X0542811101000000123456"}));
+}
+
+// The window says as they are typed that a PEC beside a code is not used; the file then names none, and the PEC
+// stays kept for the client.
+void InvoiceIssueWindowTest::pecBesideACodeIsSaidUnused() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    QStringList said;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        for (const char* code : {"0000000", "ufe1a2", "", "m5uxcr1"}) {
+            w.txtCodiceDestinatario->setText(QString::fromLatin1(code));
+            w.txtPec->setText(QStringLiteral("officina@pec.it"));
+            said << w.lblPec->text();
+        }
+        w.txtPec->clear();
+        said << w.lblPec->text();
+        w.txtPec->setText(QStringLiteral("officina@pec.it"));
+        click(w.btnCrea);
+    });
+    s.emetti();
+    QCOMPARE(said, (QStringList{{},
+                                "La PEC officina@pec.it non è usata: il cliente ha il codice destinatario UFE1A2, al "
+                                "quale la fattura è recapitata (la PEC vale solo con 0000000).",
+                                {},
+                                "La PEC officina@pec.it non è usata: il cliente ha il codice destinatario M5UXCR1, al "
+                                "quale la fattura è recapitata (la PEC vale solo con 0000000).",
+                                {}}));
+    const QString path = s.app.path(kFile);
+    QCOMPARE(schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    QVERIFY(!s.app.tmp.read(kFile).contains("PECDestinatario"));
+    QCOMPARE(einvoice::readRecipient(s.app.tmp.folder(), kCompanyVat)->pec, QStringLiteral("officina@pec.it"));
+}
+
+// With a withholding the entry's due the user agrees to is what the client pays, not the invoice's total.
+void InvoiceIssueWindowTest::withholdingLeavesWhatTheClientPays() {
+    einvoice::Business b = sampleBusiness();
+    b.withholding = QStringLiteral("RT01:20:A");
+    Sale s(b, {clientCard(kCompany, kCompanyVat, {})}, sale());
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        type(w.txtCodiceDestinatario, QStringLiteral("0000000"));
+        click(w.btnCrea);
+    });
+    s.emetti();
+    QCOMPARE(Messages(s.app.platform.takeMessages()),
+             (Messages{{MessageKind::Question, "Il netto a pagare della fattura (1020,00, il totale 1220,00 meno la "
+                                               "ritenuta) è diverso dal totale dovuto della scheda (1220,00). "
+                                               "Aggiornare la scheda con il netto a pagare?"}}));
+    QCOMPARE(schemaVerdicts({s.app.path(kFile)}).value_or(QList<bool>{false}), QList<bool>{true});
+    QCOMPARE(s.card->txtDovuto->text(), QStringLiteral("1020,00"));
+    QCOMPARE(s.card->txtSaldo->text(), QStringLiteral("1020,00"));
+}
+
+// The window says whether the stamp duty is due and why, as the lines' natures and amounts are typed; who bears it
+// only moves the total.
+void InvoiceIssueWindowTest::stampDutyIsSaidWithItsReason() {
+    einvoice::Business b = sampleBusiness();
+    b.rate.clear();
+    b.nature = QStringLiteral("N4");
+    Sale s(b, {clientCard(kCompany, kCompanyVat, {})}, sale(QStringLiteral("100,00")));
+    QStringList said;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        QCOMPARE(w.cboBollo->count(), 2);
+        said << w.lblBollo->text() << w.lblTotale->text();
+        w.cboBollo->setCurrentIndex(w.cboBollo->findData(int(einvoice::StampDuty::Client)));
+        said << w.lblTotale->text();
+        setCell(w.grdRighe, 0, 4, QStringLiteral("N5"));
+        said << w.lblBollo->text() << w.lblTotale->text();
+        setCell(w.grdRighe, 0, 4, QStringLiteral("N2.2"));
+        setCell(w.grdRighe, 0, 3, QStringLiteral("70"));
+        said << w.lblBollo->text();
+        d.reject();
+    });
+    s.emetti();
+    QCOMPARE(said,
+             (QStringList{"Dovuta: 2,00 € (operazioni esenti oltre 77,47 €)", "Totale documento: 100,00",
+                          "Totale documento: 102,00", "Non dovuta: le operazioni N5 non sono soggette al bollo",
+                          "Totale documento: 100,00", "Non dovuta: operazioni esenti per 70,00 €, non oltre 77,47 €"}));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

@@ -33,6 +33,25 @@ QString plainFor(QChar c) {
     return {};
 }
 
+char16_t lastOf(Charset charset) {
+    return charset == Charset::BasicLatin ? 0x7E : 0xFF;
+}
+
+// What one character becomes in the file; empty when nothing stands for it.
+QString writtenAs(QChar c, char16_t last) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+        return QStringLiteral(" ");
+    if (c.unicode() <= last && c.unicode() != 0xA0)
+        return QString(c);
+    if (const QString plain = plainFor(c); !plain.isEmpty())
+        return plain;
+    // An accented letter without its accent, where the type does not take it.
+    const QString bare = QString(c).normalized(QString::NormalizationForm_D);
+    if (!bare.isEmpty() && bare.front().unicode() <= last && bare.front().unicode() >= 0x20)
+        return QString(bare.front());
+    return {};
+}
+
 } // namespace
 
 std::optional<QString> vatProblem(const QString& vat, const QString& whose) {
@@ -87,30 +106,39 @@ bool isCertifiedEmail(const QString& text) {
 }
 
 QString schemaText(const QString& text, int length, Charset charset) {
-    const char16_t last = charset == Charset::BasicLatin ? 0x7E : 0xFF;
+    const char16_t last = lastOf(charset);
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
-            out += QLatin1Char(' ');
-            continue;
-        }
-        if (c.unicode() <= last && c.unicode() != 0xA0) {
-            out += c;
-            continue;
-        }
-        if (const QString plain = plainFor(c); !plain.isEmpty()) {
-            out += plain;
-            continue;
-        }
-        // An accented letter without its accent, where the type does not take it.
-        const QString bare = QString(c).normalized(QString::NormalizationForm_D);
-        if (!bare.isEmpty() && bare.front().unicode() <= last && bare.front().unicode() >= 0x20)
-            out += bare.front();
-        else
-            out += QLatin1Char('?');
+        const QString written = writtenAs(c, last);
+        out += written.isEmpty() ? QStringLiteral("?") : written;
     }
     return fittedText(out.simplified(), length);
+}
+
+QStringList unwritableCharacters(const QString& text, Charset charset) {
+    const char16_t last = lastOf(charset);
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString character(text[i]);
+        // A character past the first 65536 (an emoji) is two halves, shown whole.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            character += text[++i];
+        else if (!writtenAs(text[i], last).isEmpty())
+            continue;
+        if (!found.contains(character))
+            found.append(character);
+    }
+    return found;
+}
+
+std::optional<QString> unwritableProblem(const QString& what, const QString& text, Charset charset) {
+    const QStringList found = unwritableCharacters(text, charset);
+    if (found.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("%1 contiene caratteri che la fattura elettronica non può contenere (%2): toglierli o "
+                          "sostituirli.")
+        .arg(what, found.join(QStringLiteral(" ")));
 }
 
 } // namespace tallivo::einvoice

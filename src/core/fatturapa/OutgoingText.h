@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,5 +29,10 @@ enum class Charset { BasicLatin, Latin1 };
 // and dashes made plain, accents dropped where only ASCII goes, anything else a question mark), and cut to `length`
 // characters at a word boundary.
 QString schemaText(const QString& text, int length, Charset charset);
+// The characters of a text that schemaText could only write as a question mark (a trademark sign, an emoji, a
+// letter of another alphabet), each once in the order met; empty when the text is written whole.
+QStringList unwritableCharacters(const QString& text, Charset charset);
+// Those characters refused, naming the field (`what`: "La causale"); nothing when there are none.
+std::optional<QString> unwritableProblem(const QString& what, const QString& text, Charset charset = Charset::Latin1);
 
 } // namespace tallivo::einvoice

@@ -145,6 +145,9 @@ std::optional<Business> businessOf(const IniFile& ini) {
         b.*f.member = valueOf(ini, f.key);
     b.counter = valueOf(ini, kCounterKey);
     b.fiscalCode = b.fiscalCode.toUpper();
+    // Older files said whether to apply the stamp duty; the law says that now, and the business bore it either way.
+    if (const QString stamp = b.stamp.trimmed().toLower(); stamp == QLatin1String("si") || stamp == QLatin1String("no"))
+        b.stamp = kStampByBusiness;
     if (b.vat.isEmpty())
         return std::nullopt;
     return b;
@@ -234,9 +237,10 @@ std::vector<FieldProblem> businessProblems(const Business& b) {
     if (!b.nature.isEmpty() && !isCurrentNature(b.nature))
         add(&B::nature, QStringLiteral("Natura non valida: indicare un codice come N2.2 (regime forfettario) o N4 "
                                        "(operazioni esenti)."));
-    if (!b.stamp.isEmpty() && !QStringList{"no", "si", "cliente"}.contains(b.stamp))
-        add(&B::stamp, QStringLiteral("L'imposta di bollo va indicata con no, si (a carico dell'azienda) o cliente "
-                                      "(addebitata al cliente)."));
+    if (!b.stamp.isEmpty() && !QStringList{kStampByBusiness, kStampByClient}.contains(b.stamp))
+        add(&B::stamp, QStringLiteral("L'imposta di bollo va indicata con azienda (a suo carico) o cliente (addebitata "
+                                      "al cliente): se è dovuta lo dice la legge, con operazioni esenti oltre "
+                                      "77,47 €."));
     if (!b.withholding.isEmpty())
         if (const std::optional<QString> problem = withholdingProblem(b.withholding))
             add(&B::withholding, *problem);
@@ -257,6 +261,13 @@ std::vector<FieldProblem> businessProblems(const Business& b) {
     bool daysOk = false;
     if (!b.days.isEmpty() && (b.days.toInt(&daysOk) < 0 || !daysOk || b.days.toInt() > 999))
         add(&B::days, QStringLiteral("I giorni alla scadenza devono essere un numero da 0 a 999."));
+    // The texts an invoice writes as they are: a character it cannot hold would reach the client as "?".
+    for (const BusinessField& f : kFields)
+        if (f.member == &B::name || f.member == &B::firstName || f.member == &B::lastName || f.member == &B::address ||
+            f.member == &B::town || f.member == &B::natureWords)
+            if (const std::optional<QString> problem =
+                    unwritableProblem(f.subject.left(1).toUpper() + f.subject.mid(1), b.*f.member))
+                add(f.member, *problem);
     return problems;
 }
 

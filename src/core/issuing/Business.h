@@ -12,6 +12,9 @@
 namespace tallivo::einvoice {
 
 inline const QString kBusinessFile = QStringLiteral("Azienda.ini");
+// Who bears the stamp duty.
+inline const QString kStampByBusiness = QStringLiteral("azienda");
+inline const QString kStampByClient = QStringLiteral("cliente");
 
 // Everything Azienda.ini keeps: the identity that tells a sale from a purchase, the seller's part of an outgoing
 // invoice, the defaults of a new one, and the sending counter. Values are kept as typed; the checks below say
@@ -29,7 +32,7 @@ struct Business {
     QString rate;        // the VAT rate of a new invoice ("22"), or empty when a nature takes its place
     QString nature;      // "N2.2"
     QString natureWords; // the law behind the nature, written beside its summary
-    QString stamp;       // "no", "si" (paid by the business), "cliente" (charged to the client)
+    QString stamp;       // who bears the stamp duty when the law makes it due: "azienda" or "cliente"
     QString withholding; // "RT01:20:A": type, rate, reason; empty for none
     QString payment;     // ModalitaPagamento, "MP05"
     QString iban;
@@ -63,7 +66,8 @@ std::optional<Business> readBusiness(const ProgramFolder& folder);
 void writeBusiness(const ProgramFolder& folder, const Business& business);
 
 // The values as they are kept: trimmed, codes in capitals, blanks out of the IBAN, the stamp setting in small
-// letters.
+// letters. The stamp settings of older files, "si" and "no", are read as "azienda": the law decides whether the
+// stamp duty is due, the setting only who bears it.
 Business normalisedBusiness(Business business);
 
 // What is wrong with the values given, each once; empty when they may all be kept. A partita IVA is always

@@ -38,6 +38,30 @@ void checkBuyer(const Buyer& b, QStringList& problems) {
     static const QRegularExpression province(QStringLiteral("^[A-Z]{2}$"));
     if (!b.province.isEmpty() && !province.match(b.province).hasMatch())
         problems.append(QStringLiteral("La provincia del cliente va indicata con la sigla di 2 lettere."));
+    // The card holds Windows-1252, which has characters (the trademark sign) that the file does not.
+    for (const auto& [value, what] : {std::pair{&b.name, "Il nome del cliente"},
+                                      {&b.address, "L'indirizzo del cliente"},
+                                      {&b.town, "Il comune del cliente"}})
+        if (const std::optional<QString> p = unwritableProblem(QString::fromUtf8(what), *value))
+            problems.append(*p);
+}
+
+bool sameCode(const QString& ours, const QString& theirs) {
+    return !ours.isEmpty() && ours.compare(theirs, Qt::CaseInsensitive) == 0;
+}
+
+// The exchange system rejects a seller and a buyer with one identifier, and the import reads such a file as neither a
+// sale nor a purchase: a client's card carrying the business's own codes is a mistake of the card.
+void checkNotOneself(const Business& seller, const Buyer& b, QStringList& problems) {
+    const auto refuse = [&](const QString& field, const QString& code) {
+        problems.append(QStringLiteral("La scheda del cliente \"%1\" ha come %2 %3, quella dell'azienda: una fattura "
+                                       "non si emette a sé stessi. Correggere la scheda del cliente.")
+                            .arg(b.name, field, code));
+    };
+    if (sameCode(seller.vat, b.vat))
+        refuse(QStringLiteral("partita IVA"), b.vat);
+    else if (sameCode(seller.vat, b.fiscalCode) || sameCode(seller.fiscalCode, b.fiscalCode))
+        refuse(QStringLiteral("codice fiscale"), b.fiscalCode);
 }
 
 void checkParties(const IssueRequest& r, bool buyerKnown, QStringList& problems) {
@@ -45,8 +69,10 @@ void checkParties(const IssueRequest& r, bool buyerKnown, QStringList& problems)
         problems.append(QStringLiteral("Nei dati dell'azienda mancano: %1.").arg(gaps.join(QStringLiteral(", "))));
     for (const FieldProblem& p : businessProblems(r.seller))
         problems.append(p.text);
-    if (buyerKnown)
+    if (buyerKnown) {
         checkBuyer(r.buyer, problems);
+        checkNotOneself(r.seller, r.buyer, problems);
+    }
     if (const std::optional<QString> p = recipientProblem(r.recipient))
         problems.append(*p);
 }
@@ -64,6 +90,8 @@ void checkDocument(const OutInvoice& inv, QDate today, QStringList& problems) {
                                        "accentate."));
     else if (!digit.match(inv.number).hasMatch())
         problems.append(QStringLiteral("Il numero della fattura deve contenere almeno una cifra."));
+    if (const std::optional<QString> p = unwritableProblem(QStringLiteral("La causale"), inv.causale))
+        problems.append(*p);
     if (!inv.date.isValid())
         problems.append(QStringLiteral("La data della fattura manca o non è una data valida (gg/mm/aaaa)."));
     else if (inv.date > today)
@@ -93,6 +121,9 @@ void checkLines(const OutInvoice& inv, QStringList& problems) {
         const QString row = QStringLiteral("Riga %1: ").arg(++n);
         if (line.description.trimmed().isEmpty())
             problems.append(row + QStringLiteral("manca la descrizione."));
+        for (const auto& [value, what] : {std::pair{&line.description, "la descrizione"}, {&line.code, "il codice"}})
+            if (const std::optional<QString> p = unwritableProblem(QString::fromUtf8(what), *value))
+                problems.append(row + *p);
         if (line.quantity <= 0)
             problems.append(row + QStringLiteral("la quantità deve essere maggiore di zero."));
         if (line.rate == 0 && line.nature.isEmpty())

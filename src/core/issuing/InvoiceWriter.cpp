@@ -58,7 +58,7 @@ public:
         text("ProgressivoInvio", progressive);
         text("FormatoTrasmissione", formatOf(r.recipient));
         text("CodiceDestinatario", r.recipient.code);
-        if (!r.recipient.pec.isEmpty())
+        if (pecDelivers(r.recipient))
             text("PECDestinatario", r.recipient.pec);
         close();
     }

@@ -30,13 +30,15 @@ QString sameName(const QString& name) {
 }
 
 // The entry as the invoice leaves it: its number and date, the client's code as the file names the client (so
-// that the file imported back finds the entry), and the total when asked.
+// that the file imported back finds the entry), and when asked the amount to collect: the withholding goes to the
+// treasury, never to us, so a due holding it would never be settled.
 Record entryFor(Record entry, const IssueRequest& r, const Totals& totals) {
     entry.setText(u"NumDoc", r.invoice.number);
     entry.setText(u"DataDoc", dateText(r.invoice.date));
     entry.setText(u"CodFisc", r.buyer.fiscalCode.isEmpty() ? r.buyer.vat : r.buyer.fiscalCode);
     if (r.updateTotal)
-        entry.setText(u"Dovuto", shownAmount(r.invoice.type == QLatin1String("TD04") ? -totals.total : totals.total));
+        entry.setText(u"Dovuto",
+                      shownAmount(r.invoice.type == QLatin1String("TD04") ? -totals.payable : totals.payable));
     return entry;
 }
 

@@ -18,23 +18,17 @@ qint64 roundDiv(__int128 numerator, __int128 denominator) {
     return qint64(negative ? -q : q);
 }
 
-// Exports, intra-community and reverse-charge operations carry no stamp duty: their amounts do not count towards
-// its threshold.
-bool countsForStamp(const QString& nature) {
-    return !nature.isEmpty() && !nature.startsWith(QLatin1String("N3.1")) &&
-           !nature.startsWith(QLatin1String("N3.2")) && !nature.startsWith(QLatin1String("N3.3")) &&
-           !nature.startsWith(QLatin1String("N3.4")) && !nature.startsWith(QLatin1String("N6")) &&
-           nature != QLatin1String("N7");
+// The amounts the stamp duty's threshold is measured on.
+Cents stampSubject(const OutInvoice& invoice) {
+    Cents subject = 0;
+    for (const OutLine& line : invoice.lines)
+        if (line.rate == 0 && countsForStamp(line.nature))
+            subject += line.total();
+    return subject;
 }
 
 bool stampDue(const OutInvoice& invoice) {
-    if (invoice.stamp == StampDuty::None)
-        return false;
-    Cents withoutVat = 0;
-    for (const OutLine& line : invoice.lines)
-        if (line.rate == 0 && countsForStamp(line.nature))
-            withoutVat += line.total();
-    return withoutVat > kStampThreshold;
+    return stampSubject(invoice) > kStampThreshold;
 }
 
 QString decimals(qint64 hundredths, QChar point, bool always) {
@@ -51,11 +45,30 @@ QString decimals(qint64 hundredths, QChar point, bool always) {
 } // namespace
 
 StampDuty stampDutyOf(const QString& setting) {
-    if (setting == QLatin1String("si"))
-        return StampDuty::Business;
-    if (setting == QLatin1String("cliente"))
-        return StampDuty::Client;
-    return StampDuty::None;
+    return setting == QLatin1String("cliente") ? StampDuty::Client : StampDuty::Business;
+}
+
+bool countsForStamp(const QString& nature) {
+    static const QStringList counted = {QStringLiteral("N1"),   QStringLiteral("N2.1"), QStringLiteral("N2.2"),
+                                        QStringLiteral("N3.5"), QStringLiteral("N3.6"), QStringLiteral("N4")};
+    return counted.contains(nature);
+}
+
+QString stampDutyText(const OutInvoice& invoice) {
+    const Cents subject = stampSubject(invoice);
+    if (subject > kStampThreshold)
+        return QStringLiteral("Dovuta: %1 € (operazioni esenti oltre %2 €)")
+            .arg(shownAmount(kStampDuty), shownAmount(kStampThreshold));
+    if (subject > 0)
+        return QStringLiteral("Non dovuta: operazioni esenti per %1 €, non oltre %2 €")
+            .arg(shownAmount(subject), shownAmount(kStampThreshold));
+    QStringList others;
+    for (const OutLine& line : invoice.lines)
+        if (!line.nature.isEmpty() && !others.contains(line.nature))
+            others.append(line.nature);
+    if (!others.isEmpty())
+        return QStringLiteral("Non dovuta: le operazioni %1 non sono soggette al bollo").arg(others.join(u", "));
+    return QStringLiteral("Non dovuta: operazioni con IVA");
 }
 
 Cents OutLine::total() const {

@@ -17,12 +17,16 @@ namespace tallivo::einvoice {
 using Cents = qint64;
 
 inline constexpr int kMostLines = 99;
-// The stamp duty, due on an invoice whose amounts without VAT pass the threshold.
+// The stamp duty, due by law on an invoice whose amounts outside VAT that it applies to pass the threshold.
 inline constexpr Cents kStampDuty = 200;
 inline constexpr Cents kStampThreshold = 7747;
 
-enum class StampDuty { None, Business, Client }; // "no", "si", "cliente"
+// Who bears the stamp duty when it is due: the setting "azienda" (and the "si" and "no" of older files) or "cliente".
+enum class StampDuty { Business, Client };
 StampDuty stampDutyOf(const QString& setting);
+// Whether the amounts of a nature count towards the threshold: N1, N2.x, N3.5, N3.6 and N4 do; exports,
+// intra-community supplies (N3.1-N3.4), the margin scheme (N5), reverse charge (N6.x) and N7 do not.
+bool countsForStamp(const QString& nature);
 
 struct OutLine {
     QString description;
@@ -53,7 +57,7 @@ struct OutInvoice {
     QDate date;
     QString causale;
     std::vector<OutLine> lines;
-    StampDuty stamp = StampDuty::None;
+    StampDuty stamp = StampDuty::Business;
     std::optional<WithholdingSetting> withholding;
     QString wordsNature; // the business's nature, and the law behind it written beside its summary
     QString natureWords;
@@ -78,7 +82,7 @@ struct IssueRequest {
     OutInvoice invoice;
     qint64 entry = 0;         // the receipts entry it is issued for
     bool clientKnown = true;  // false: the entry's client has no card, and the buyer is empty
-    bool updateTotal = false; // the entry's due becomes the invoice's total (its balance computed again)
+    bool updateTotal = false; // the entry's due becomes what the client pays (its balance computed again)
     bool again = false;       // confirmed: a number issued already this year, or a second invoice for the entry
 };
 
@@ -103,6 +107,8 @@ struct Totals {
 // The lines the file carries: the invoice's own and, when the stamp duty is due and charged to the client, its line.
 std::vector<OutLine> documentLines(const OutInvoice& invoice);
 Totals totalsOf(const OutInvoice& invoice);
+// Whether the stamp duty is due, and why, as the window says it ("Dovuta: 2,00 € (...)", "Non dovuta: ...").
+QString stampDutyText(const OutInvoice& invoice);
 
 // Amounts as the file writes them ("1234.50", "22.00") and as the windows show them ("1234,50", "22").
 QString xmlAmount(Cents cents);

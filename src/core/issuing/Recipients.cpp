@@ -65,4 +65,16 @@ std::optional<QString> recipientProblem(const Recipient& recipient) {
     return std::nullopt;
 }
 
+bool pecDelivers(const Recipient& recipient) {
+    return !recipient.pec.isEmpty() && recipient.code == kNoRecipientCode;
+}
+
+std::optional<QString> unusedPecText(const Recipient& recipient) {
+    if (recipient.pec.isEmpty() || recipient.code.isEmpty() || pecDelivers(recipient))
+        return std::nullopt;
+    return QStringLiteral("La PEC %1 non è usata: il cliente ha il codice destinatario %2, al quale la fattura è "
+                          "recapitata (la PEC vale solo con %3).")
+        .arg(recipient.pec, recipient.code, kNoRecipientCode);
+}
+
 } // namespace tallivo::einvoice

@@ -98,9 +98,8 @@ void TfrmAzienda::buildRight(QWidget* sheet) {
     txtRiferimento->setPlaceholderText(QStringLiteral("per la natura, facoltativo"));
     row(2, QStringLiteral("Imposta di bollo:"));
     cboBollo = comboBox(sheet, QStringLiteral("cboBollo"), at(2, 552, 220));
-    cboBollo->addItem(QStringLiteral("Non applicata"), QStringLiteral("no"));
-    cboBollo->addItem(QStringLiteral("A carico dell'azienda"), QStringLiteral("si"));
-    cboBollo->addItem(QStringLiteral("Addebitata al cliente"), QStringLiteral("cliente"));
+    cboBollo->addItem(QStringLiteral("A carico dell'azienda"), einvoice::kStampByBusiness);
+    cboBollo->addItem(QStringLiteral("Addebitata al cliente"), einvoice::kStampByClient);
     row(3, QStringLiteral("Ritenuta:"));
     cboRitenuta = comboBox(sheet, QStringLiteral("cboRitenuta"), at(3, 552, 220));
     fillCodes(cboRitenuta, CodeList::TipoRitenuta, QStringLiteral("Nessuna"));
@@ -166,7 +165,7 @@ void TfrmAzienda::showBusiness(const Business& b) {
         field->setText(text);
     showCode(cboRegime, b.regime);
     showCode(cboIva, b.nature.isEmpty() ? (b.rate.isEmpty() ? QStringLiteral("22") : b.rate) : b.nature);
-    showCode(cboBollo, b.stamp.isEmpty() ? QStringLiteral("no") : b.stamp);
+    showCode(cboBollo, b.stamp.isEmpty() ? einvoice::kStampByBusiness : b.stamp);
     const QStringList withholding = b.withholding.split(QLatin1Char(':'));
     showCode(cboRitenuta, withholding.value(0));
     txtAliquotaRitenuta->setText(withholding.value(1));

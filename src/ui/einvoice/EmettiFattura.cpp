@@ -126,6 +126,7 @@ void TfrmEmettiFattura::buildParties(QWidget* sheet) {
     caption(sheet, QStringLiteral("PEC:"), {256, 114, 40, 20});
     txtPec = lineEdit(sheet, QStringLiteral("txtPec"), {300, 110, 250, 26}, 256, InputRule::Trimmed);
     lblFormato = shownValue(sheet, QStringLiteral("lblFormato"), {566, 114, 394, 20});
+    lblPec = shownValue(sheet, QStringLiteral("lblPec"), {256, 138, 704, 18});
 
     caption(sheet, QStringLiteral("Documento"), {16, 146, 200, 20}, true);
     caption(sheet, QStringLiteral("Tipo:"), {16, 170, 60, 20});
@@ -149,6 +150,12 @@ void TfrmEmettiFattura::buildParties(QWidget* sheet) {
                                 ? QStringLiteral("Formato FPA12: fattura a una pubblica amministrazione")
                                 : QStringLiteral("Formato FPR12: fattura tra privati"));
     });
+    const auto showPecUse = [this] {
+        lblPec->setText(unusedPecText({txtCodiceDestinatario->text().trimmed().toUpper(), txtPec->text().trimmed()})
+                            .value_or(QString()));
+    };
+    connect(txtCodiceDestinatario, &QLineEdit::textChanged, this, showPecUse);
+    connect(txtPec, &QLineEdit::textChanged, this, showPecUse);
     connect(cboTipo, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
 }
 
@@ -209,10 +216,9 @@ void TfrmEmettiFattura::buildTotals(QWidget* sheet) {
     grdRiepilogo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     caption(sheet, QStringLiteral("Imposta di bollo:"), {596, 484, 110, 20});
     cboBollo = comboBox(sheet, QStringLiteral("cboBollo"), {710, 480, 250, 26});
-    cboBollo->addItem(QStringLiteral("Non applicata"), int(StampDuty::None));
     cboBollo->addItem(QStringLiteral("A carico dell'azienda"), int(StampDuty::Business));
     cboBollo->addItem(QStringLiteral("Addebitata al cliente"), int(StampDuty::Client));
-    lblBollo = shownValue(sheet, QStringLiteral("lblBollo"), {710, 508, 250, 20});
+    lblBollo = shownValue(sheet, QStringLiteral("lblBollo"), {596, 508, 364, 20});
     lblRitenuta = shownValue(sheet, QStringLiteral("lblRitenuta"), {596, 530, 364, 20});
     lblTotale = shownValue(sheet, QStringLiteral("lblTotale"), {596, 554, 364, 22});
     lblTotale->setStyleSheet(lblTotale->styleSheet() + QStringLiteral("font-weight: bold;"));
@@ -351,8 +357,7 @@ void TfrmEmettiFattura::recompute() {
             grdRiepilogo->setItem(i, column, item);
         }
     }
-    lblBollo->setText(t.stampDue ? QStringLiteral("Dovuta: %1").arg(shownAmount(kStampDuty))
-                                 : QStringLiteral("Non dovuta"));
+    lblBollo->setText(stampDutyText(r.invoice));
     lblRitenuta->setText(r.invoice.withholding
                              ? QStringLiteral("Ritenuta %1 al %2% (causale %3): %4")
                                    .arg(r.invoice.withholding->type, shownRate(r.invoice.withholding->rate),
@@ -386,11 +391,16 @@ void TfrmEmettiFattura::btnCreaClick() {
     }
     const Totals totals = totalsOf(r.invoice);
     const Cents due = amounts::hundredths(m_entry.text(u"Dovuto")).value_or(0);
-    if (totals.total != (r.invoice.type == QLatin1String("TD04") ? -due : due))
+    if (totals.payable != (r.invoice.type == QLatin1String("TD04") ? -due : due))
         r.updateTotal = m_ctx.platform.question(
-            this, QStringLiteral("Il totale della fattura (%1) è diverso dal totale dovuto della scheda (%2). "
-                                 "Aggiornare la scheda con il totale della fattura?")
-                      .arg(shownAmount(totals.total), m_entry.text(u"Dovuto")));
+            this, totals.withholding == 0
+                      ? QStringLiteral("Il totale della fattura (%1) è diverso dal totale dovuto della scheda (%2). "
+                                       "Aggiornare la scheda con il totale della fattura?")
+                            .arg(shownAmount(totals.total), m_entry.text(u"Dovuto"))
+                      : QStringLiteral("Il netto a pagare della fattura (%1, il totale %2 meno la ritenuta) è diverso "
+                                       "dal totale dovuto della scheda (%3). Aggiornare la scheda con il netto a "
+                                       "pagare?")
+                            .arg(shownAmount(totals.payable), shownAmount(totals.total), m_entry.text(u"Dovuto")));
     if (const std::optional<QString> repeat = repeatOf(m_ctx.folder, r, m_entry)) {
         if (!m_ctx.platform.question(this, *repeat + QStringLiteral(" Emettere comunque la fattura?")))
             return;

@@ -30,7 +30,7 @@ public:
     // The invoice made, once "Crea fattura" made it.
     const std::optional<einvoice::Issued>& issued() const { return m_issued; }
 
-    QLabel *lblCliente, *lblFormato;
+    QLabel *lblCliente, *lblFormato, *lblPec;
     QLineEdit *txtCodiceDestinatario, *txtPec;
     QComboBox* cboTipo;
     QLineEdit *txtNumero, *txtData, *txtCausale, *txtCollegataNumero, *txtCollegataData;
