@@ -24,8 +24,13 @@ QAction* action(QDialog& d, const QString& name) {
     return a;
 }
 
-const QString kAskOpen =
-    QStringLiteral("L'esportazione della fattura in PDF è terminata con successo.\r\n\r\nSi vuole aprire il file?");
+// The name proposed for the PDF of invoice FV-2026/100 of 05/03/2026.
+const QString kProposed = QStringLiteral("Fattura_FV-2026-100_2026-03-05.pdf");
+
+QString askOpen(const QString& path) {
+    return QStringLiteral("La fattura è stata salvata in PDF nel file:\r\n%1\r\n\r\nSi vuole aprire il file?")
+        .arg(path);
+}
 
 } // namespace
 
@@ -35,6 +40,7 @@ private slots:
     void previewWithPdfAndAttachments();
     void refusedFileOpensNothing();
     void invoiceWithoutAttachments();
+    void pdfNeverReplacedUnasked();
 };
 
 void FatturaViewTest::previewWithPdfAndAttachments() {
@@ -51,6 +57,8 @@ void FatturaViewTest::previewWithPdfAndAttachments() {
             if (!a->isSeparator())
                 actions.append(a->text());
         QCOMPARE(preview.windowTitle(), QStringLiteral(" Fattura elettronica - fattura.xml"));
+        // The name proposed, in the program folder; the user types it without its extension.
+        app.platform.chooseNext(app.path(kProposed).chopped(4));
         app.platform.answerNext(Answer::Yes);
         action(d, QStringLiteral("actCreaPdf"))->trigger();
         // Saving into a folder that holds the attachment's name: asked first, kept on No.
@@ -70,13 +78,14 @@ void FatturaViewTest::previewWithPdfAndAttachments() {
     QCOMPARE(app.platform.modals, QStringList{"frmAnteprima"});
     QCOMPARE(actions, (QStringList{"Stampa", "Ingrandisci", "Riduci", "Pagina intera", "Schermo intero", "Crea PDF",
                                    "Salva allegati…", "Chiudi"}));
-    QVERIFY(pdfReadingText(app.path(QStringLiteral("Fattura.pdf"))).contains(QStringLiteral("Officina Nord Srl")));
-    QCOMPARE(app.platform.opened, QStringList{'"' + app.path(QStringLiteral("Fattura.pdf")) + '"'});
+    QCOMPARE(app.platform.proposedSaves, QStringList{app.path(kProposed)});
+    QVERIFY(pdfReadingText(app.path(kProposed)).contains(QStringLiteral("Officina Nord Srl")));
+    QCOMPARE(app.platform.opened, QStringList{'"' + app.path(kProposed) + '"'});
     const QString ask =
         QStringLiteral("Nella cartella scelta esistono già questi file:\r\n  preventivo 7-2026.txt\r\n\r\n"
                        "Si vogliono sostituire con gli allegati della fattura?");
     QCOMPARE(app.platform.messages,
-             (Messages{{MessageKind::Question, kAskOpen},
+             (Messages{{MessageKind::Question, askOpen(app.path(kProposed))},
                        {MessageKind::Question, ask},
                        {MessageKind::Notice, QStringLiteral("File lasciati come erano:\r\n  preventivo 7-2026.txt")},
                        {MessageKind::Question, ask},
@@ -111,6 +120,24 @@ void FatturaViewTest::invoiceWithoutAttachments() {
     app.platform.onModal([&](QDialog& d) { enabled = action(d, QStringLiteral("actSalvaAllegati"))->isEnabled(); });
     showInvoice(app.ctx, nullptr, app.path(QStringLiteral("fattura.xml")));
     QVERIFY(!enabled);
+}
+
+// A file already at the chosen name is replaced only on Yes; a dialog cancelled writes nothing.
+void FatturaViewTest::pdfNeverReplacedUnasked() {
+    TestApp app;
+    app.tmp.write(QStringLiteral("fattura.xml"), invoice());
+    app.tmp.write(kProposed, "precedente");
+    app.platform.onModal([&](QDialog& d) {
+        app.platform.chooseNext(app.path(kProposed));
+        app.platform.answerNext(Answer::No);
+        action(d, QStringLiteral("actCreaPdf"))->trigger();
+        action(d, QStringLiteral("actCreaPdf"))->trigger();
+    });
+    showInvoice(app.ctx, nullptr, app.path(QStringLiteral("fattura.xml")));
+    QCOMPARE(app.tmp.read(kProposed), QByteArray("precedente"));
+    QCOMPARE(app.platform.messages,
+             (Messages{{MessageKind::Question,
+                        QStringLiteral("Il file \"%1\" esiste già. Si vuole sostituirlo?").arg(app.path(kProposed))}}));
 }
 
 TALLIVO_TEST_MAIN(FatturaViewTest)

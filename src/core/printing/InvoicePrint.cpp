@@ -305,9 +305,8 @@ void addSummary(report::Report& r, const InvoiceBody& b) {
                   {{"txtVoce", QStringLiteral("Totale non indicato; imponibili, imposte e bollo") + currency},
                    {"txtValore", amountText(total)}});
     }
-    // The withholding is part of the total that the client pays to the treasury, not to the seller.
-    if (b.withholdings.empty())
-        return;
+    // The withholding, and the VAT a public administration pays itself (split payment), are part of the total that the
+    // client pays to the treasury, not to the seller.
     double withheld = 0;
     for (const Withholding& w : b.withholdings) {
         withheld += w.amount.value;
@@ -317,6 +316,15 @@ void addSummary(report::Report& r, const InvoiceBody& b) {
                     QStringLiteral(", ")),
              QLatin1Char('-') + statedNumber(w.amount));
     }
+    double split = 0;
+    for (const VatLine& v : b.vat)
+        if (v.chargeability == QLatin1String("S"))
+            split += v.tax.value;
+    if (split != 0)
+        item(QStringLiteral("IVA in scissione dei pagamenti, versata dal committente"), amountText(-split));
+    if (b.withholdings.empty() && split == 0)
+        return;
+    withheld += split;
     addFilled(r, QStringLiteral("Totale"),
               {{"txtVoce", QStringLiteral("Netto a pagare") + currency}, {"txtValore", amountText(total - withheld)}});
 }
@@ -388,6 +396,15 @@ report::Report invoiceReport(const InvoiceDocument& document, const QString& fil
 
 QString invoicePdfName() {
     return QStringLiteral("Fattura.pdf");
+}
+
+QString invoicePdfProposedName(const InvoiceDocument& document) {
+    const InvoiceBody& first = document.bodies.front();
+    QString number = first.number;
+    for (QChar& c : number)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('-');
+    return QStringLiteral("Fattura_%1_%2.pdf").arg(number, first.date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 report::PdfInfo invoicePdfInfo(const InvoiceDocument& document) {

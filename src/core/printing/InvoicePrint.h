@@ -16,6 +16,9 @@ report::Report invoiceReport(const einvoice::InvoiceDocument& document, const QS
 // "Fattura.pdf": what "Crea PDF" of the invoice's preview and tallivo-cli pdf fattura write into the program
 // folder; and the PDF's document data.
 QString invoicePdfName();
+// "Fattura_FV-2026-100_2026-03-05.pdf": the name the window proposes for the PDF of the file's first invoice, its
+// number and date, with what a file name cannot hold made a dash.
+QString invoicePdfProposedName(const einvoice::InvoiceDocument& document);
 report::PdfInfo invoicePdfInfo(const einvoice::InvoiceDocument& document);
 
 // An amount, rate or quantity as the file states it, with a decimal comma ("1220.00" is "1220,00", "5.12345678"

@@ -103,6 +103,11 @@ QString RealPlatform::chooseFolder(QWidget* owner, const QString& title, const Q
     return QFileDialog::getExistingDirectory(owner, title, startDir);
 }
 
+QString RealPlatform::chooseSaveFile(QWidget* owner, const QString& title, const QString& proposed,
+                                     const QString& filter) {
+    return QFileDialog::getSaveFileName(owner, title, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
 bool RealPlatform::print(QWidget* owner, const report::PreparedReport& report) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.layout.name);

@@ -37,6 +37,10 @@ public:
     virtual QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) = 0;
     // The folder dialog; an empty text when the user cancels.
     virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& startDir) = 0;
+    // The file-save dialog, opened at `proposed` (a folder and a name), for files of a kind (`filter`: "Documenti PDF
+    // (*.pdf)"); an empty text when the user cancels. It does not ask about a file already there: the caller does.
+    virtual QString chooseSaveFile(QWidget* owner, const QString& title, const QString& proposed,
+                                   const QString& filter) = 0;
     virtual QDateTime now() const = 0;
     // The print dialog, then the printer: false when the user cancels. Failures of the printer throw.
     virtual bool print(QWidget* owner, const report::PreparedReport& report) = 0;
@@ -63,6 +67,8 @@ public:
     QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) override;
     QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) override;
     QString chooseFolder(QWidget* owner, const QString& title, const QString& startDir) override;
+    QString chooseSaveFile(QWidget* owner, const QString& title, const QString& proposed,
+                           const QString& filter) override;
     QDateTime now() const override;
     bool print(QWidget* owner, const report::PreparedReport& report) override;
     void quit() override;

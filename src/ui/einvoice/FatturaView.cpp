@@ -13,11 +13,22 @@ namespace {
 
 void createPdf(AppContext& ctx, QWidget* owner, const report::PreparedReport& pages,
                const einvoice::InvoiceDocument& document) {
-    // Replaced without asking, as every "Crea PDF" does; a failure reaches the default error report.
-    const QString path = ctx.folder.file(invoicePdfName());
+    const QString chosen = ctx.platform.chooseSaveFile(owner, QStringLiteral("Salva la fattura in PDF"),
+                                                       ctx.folder.file(invoicePdfProposedName(document)),
+                                                       QStringLiteral("Documenti PDF (*.pdf)"));
+    if (chosen.isEmpty())
+        return;
+    QString path = QFileInfo(chosen).absoluteFilePath();
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    if (QFileInfo::exists(path) &&
+        !ctx.platform.question(owner, QStringLiteral("Il file \"%1\" esiste già. Si vuole sostituirlo?").arg(path)))
+        return;
+    // A failure reaches the default error report.
     report::writePdf(pages, path, invoicePdfInfo(document));
-    if (ctx.platform.question(owner, QStringLiteral("L'esportazione della fattura in PDF è terminata con successo."
-                                                    "\r\n\r\nSi vuole aprire il file?")))
+    if (ctx.platform.question(owner, QStringLiteral("La fattura è stata salvata in PDF nel file:\r\n%1\r\n\r\nSi vuole "
+                                                    "aprire il file?")
+                                         .arg(path)))
         ctx.platform.shellOpen(QLatin1Char('"') + path + QLatin1Char('"'));
 }
 

@@ -61,6 +61,11 @@ QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&) {
     return f;
 }
 
+QString FakePlatform::chooseSaveFile(QWidget* owner, const QString& title, const QString& proposed, const QString&) {
+    proposedSaves.append(proposed);
+    return chooseFile(owner, title, proposed);
+}
+
 QStringList FakePlatform::chooseFiles(QWidget*, const QString&, const QString&) {
     if (m_fileLists.empty())
         return {};

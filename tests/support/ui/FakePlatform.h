@@ -33,6 +33,8 @@ public:
     // The next scripted files, or none.
     QStringList chooseFiles(QWidget*, const QString&, const QString&) override;
     QString chooseFolder(QWidget*, const QString&, const QString&) override;
+    // The next scripted file, like chooseFile; the name proposed is kept in `proposedSaves`.
+    QString chooseSaveFile(QWidget*, const QString&, const QString& proposed, const QString&) override;
     QDateTime now() const override { return clock; }
     // Keeps what would have gone to the printer; the next answer of the print dialog is `printAnswer`.
     bool print(QWidget*, const report::PreparedReport& report) override;
@@ -52,6 +54,7 @@ public:
     QStringList opened; // texts handed to shell-open
     QStringList asked;  // the choices of every question with choices
     QStringList modals; // objectNames of the modal windows shown
+    QStringList proposedSaves;
     std::vector<report::PreparedReport> printed;
     bool printAnswer = true;
     QString printFailure; // when set, the printer fails with this text
