@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <tuple>
+
 namespace tallivo::cli {
 namespace {
 
@@ -16,6 +18,17 @@ int refused(const QStringList& reasons) {
     for (const QString& reason : reasons)
         err(reason + QLatin1Char('\n'));
     return kRefused;
+}
+
+// "NUMERO:GG/MM/AAAA", as --collegata and --ordine take a document: its number and date, or nothing when it does not
+// read so.
+std::optional<std::pair<QString, QDate>> numberAndDate(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    const QString number = text.left(colon).trimmed();
+    const QDate date = parseDateText(text.mid(colon + 1).trimmed());
+    if (colon <= 0 || number.isEmpty() || !date.isValid())
+        return std::nullopt;
+    return std::pair{number, date};
 }
 
 int issue(Context& ctx, const Arguments& args) {
@@ -29,13 +42,21 @@ int issue(Context& ctx, const Arguments& args) {
     const std::optional<QString> code = args.value(u"destinatario");
     const std::optional<QString> pec = args.value(u"pec");
     const std::optional<QString> linked = args.value(u"collegata");
+    const std::optional<QString> chargeability = args.value(u"esigibilita");
+    const std::optional<QString> cig = args.value(u"cig");
+    const std::optional<QString> cup = args.value(u"cup");
+    const std::optional<QString> order = args.value(u"ordine");
     const bool again = args.has(u"di-nuovo");
     for (const auto& [option, value] : {std::pair{"--tipo", type},
                                         {"--aliquota", rate},
                                         {"--natura", nature},
                                         {"--destinatario", code},
                                         {"--pec", pec},
-                                        {"--collegata", linked}})
+                                        {"--collegata", linked},
+                                        {"--esigibilita", chargeability},
+                                        {"--cig", cig},
+                                        {"--cup", cup},
+                                        {"--ordine", order}})
         if (value && value->trimmed().isEmpty())
             return usageError(QStringLiteral("Manca il valore dopo %1.").arg(QLatin1String(option)));
     if (rate && nature)
@@ -46,11 +67,28 @@ int issue(Context& ctx, const Arguments& args) {
     QString linkedNumber;
     QDate linkedDate;
     if (linked) {
-        const qsizetype colon = linked->lastIndexOf(QLatin1Char(':'));
-        linkedNumber = linked->left(colon).trimmed();
-        linkedDate = parseDateText(linked->mid(colon + 1).trimmed());
-        if (colon <= 0 || !linkedDate.isValid())
+        const auto document = numberAndDate(*linked);
+        if (!document)
             return usageError(QStringLiteral("--collegata va indicata come NUMERO:GG/MM/AAAA."));
+        std::tie(linkedNumber, linkedDate) = *document;
+    }
+    if (chargeability && !QStringList{"I", "D", "S"}.contains(chargeability->trimmed().toUpper()))
+        return usageError(QStringLiteral("Esigibilità IVA non valida: \"%1\" (I immediata, D differita, S scissione "
+                                         "dei pagamenti).")
+                              .arg(echoed(*chargeability)));
+    std::optional<PublicOrder> publicOrder;
+    if (order) {
+        const auto document = numberAndDate(*order);
+        if (!document)
+            return usageError(QStringLiteral("--ordine va indicato come NUMERO:GG/MM/AAAA."));
+        publicOrder = PublicOrder{document->first, document->second, args.has(u"contratto"), {}, {}};
+    } else if (cig || cup || args.has(u"contratto")) {
+        return usageError(QStringLiteral("CIG, CUP e --contratto si indicano con il documento che li porta: "
+                                         "--ordine NUMERO:GG/MM/AAAA."));
+    }
+    if (publicOrder) {
+        publicOrder->cig = cig.value_or(QString()).trimmed().toUpper();
+        publicOrder->cup = cup.value_or(QString()).trimmed().toUpper();
     }
 
     const std::optional<Record> entry = recordArgument(ctx, ArchiveKind::Incassi, args.positional.front());
@@ -86,6 +124,9 @@ int issue(Context& ctx, const Arguments& args) {
         r.recipient.pec = pec->trimmed();
     r.invoice.linkedNumber = linkedNumber;
     r.invoice.linkedDate = linkedDate;
+    // The recipient given here may be an administration's office: the proposal follows it.
+    r.invoice.chargeability = chargeability ? chargeability->trimmed().toUpper() : proposedChargeability(seller, r);
+    r.invoice.order = publicOrder;
     r.again = again;
     r.updateTotal = true;
 
@@ -102,16 +143,18 @@ int issue(Context& ctx, const Arguments& args) {
         return refused(problems);
     try {
         const Issued issued = issueInvoice(ctx.folder, r, today);
+        // What looks amiss but may be meant is said, not refused: the terminal asks nothing.
+        for (const QString& warning : issueWarnings(r))
+            err(QStringLiteral("Avviso: ") + warning + QLatin1Char('\n'));
         if (const std::optional<QString> note = unusedPecText(r.recipient))
             err(*note + QLatin1Char('\n'));
         if (issued.entry.text(u"Dovuto") != entry->text(u"Dovuto"))
             err(QStringLiteral("Totale dovuto della scheda %1 aggiornato a %2, %3.\n")
                     .arg(number)
-                    .arg(issued.entry.text(u"Dovuto"),
-                         issued.totals.withholding == 0
-                             ? QStringLiteral("il totale della fattura")
-                             : QStringLiteral("il netto a pagare della fattura (il totale %1 meno la ritenuta)")
-                                   .arg(shownAmount(issued.totals.total))));
+                    .arg(issued.entry.text(u"Dovuto"), payableReason(issued.totals).isEmpty()
+                                                           ? QStringLiteral("il totale della fattura")
+                                                           : QStringLiteral("il netto a pagare della fattura (%1)")
+                                                                 .arg(payableReason(issued.totals))));
         out(issued.path + QLatin1Char('\n'));
         return kOk;
     } catch (const IssueRefused& e) {
@@ -128,7 +171,8 @@ std::vector<Command> issueCommands() {
     return {
         {QStringLiteral("emetti"),
          QStringLiteral("N [--tipo TD01|TD06|TD04] [--aliquota R | --natura CODICE] [--destinatario CODICE] [--pec "
-                        "INDIRIZZO] [--collegata NUMERO:GG/MM/AAAA] [--di-nuovo]"),
+                        "INDIRIZZO] [--collegata NUMERO:GG/MM/AAAA] [--esigibilita I|D|S] [--ordine NUMERO:GG/MM/AAAA "
+                        "[--contratto] [--cig CODICE] [--cup CODICE]] [--di-nuovo]"),
          QStringLiteral("Emette la fattura elettronica (FatturaPA) della scheda N del registro incassi, senza "
                         "domande: il file IT<partita IVA>_<progressivo>.xml nella cartella dei documenti allegati, "
                         "allegato alla scheda con la descrizione \"Fattura elettronica emessa\" e registrato in "
@@ -155,6 +199,16 @@ std::vector<Command> issueCommands() {
                           "0000000.")},
           {QStringLiteral("collegata"), QStringLiteral("NUMERO:GG/MM/AAAA"),
            QStringLiteral("La fattura che una nota di credito rettifica.")},
+          {QStringLiteral("esigibilita"), QStringLiteral("I|D|S"),
+           QStringLiteral("Quando l'IVA è esigibile: I immediata, D differita (proposta nel regime di cassa RF17), S "
+                          "scissione dei pagamenti (proposta per una pubblica amministrazione senza ritenuta).")},
+          {QStringLiteral("ordine"), QStringLiteral("NUMERO:GG/MM/AAAA"),
+           QStringLiteral("L'ordine d'acquisto (o con --contratto il contratto) della pubblica amministrazione.")},
+          {QStringLiteral("contratto"), QString(), QStringLiteral("Il documento di --ordine è un contratto.")},
+          {QStringLiteral("cig"), QStringLiteral("CODICE"),
+           QStringLiteral("Il CIG (codice identificativo di gara, 10 caratteri) dell'ordine o del contratto.")},
+          {QStringLiteral("cup"), QStringLiteral("CODICE"),
+           QStringLiteral("Il CUP (codice unico di progetto, 15 caratteri) dell'ordine o del contratto.")},
           {QStringLiteral("di-nuovo"), QString(),
            QStringLiteral("Emette anche un numero già emesso nell'anno o una seconda fattura per la scheda.")}},
          issue},

@@ -2,6 +2,7 @@
 #include "core/issuing/Business.h"
 #include "core/issuing/Recipients.h"
 #include "support/IssueFixture.h"
+#include "support/PdfText.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
@@ -46,6 +47,7 @@ private slots:
     void referenceFollowsTheNature();
     void badUsage_data();
     void badUsage();
+    void publicAdministration();
     void killedIssueIsUndone();
 };
 
@@ -279,6 +281,39 @@ void IssueCliTest::badUsage_data() {
     QTest::newRow("rate and nature") << QStringList{"emetti", "1", "--aliquota", "22", "--natura", "N4"};
     QTest::newRow("stray argument") << QStringList{"emetti", "1", "2"};
     QTest::newRow("option without its value") << QStringList{"emetti", "1", "--destinatario"};
+    QTest::newRow("unknown chargeability") << QStringList{"emetti", "1", "--esigibilita", "X"};
+    QTest::newRow("a CIG without its order") << QStringList{"emetti", "1", "--cig", "Z1A2B3C4D5"};
+    QTest::newRow("an order without a date") << QStringList{"emetti", "1", "--ordine", "ORD-7"};
+}
+
+// An administration's invoice from the terminal: split payment proposed, the order with its CIG and CUP, the
+// entry's due the taxable amount; what looks amiss said as a warning, the invoice issued all the same.
+void IssueCliTest::publicAdministration() {
+    test::TempFolder tmp;
+    laySale(tmp);
+    const auto r = cli(tmp, {"emetti", "1", "--cup", "J31B12000150007", "--destinatario", "UFE1A2", "--ordine",
+                             "ORD-7:20/02/2026", "--cig", "z1a2b3c4d5"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(test::schemaVerdicts({r.out.trimmed()}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QString xml = QString::fromUtf8(tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml")));
+    for (const char* written : {"<EsigibilitaIVA>S</EsigibilitaIVA>", "<CodiceCIG>Z1A2B3C4D5</CodiceCIG>",
+                                "<CodiceCUP>J31B12000150007</CodiceCUP>", "<IdDocumento>ORD-7</IdDocumento>"})
+        QVERIFY2(xml.contains(QLatin1String(written)), written);
+    QVERIFY(cli(tmp, {"show", "incassi", "1"}).out.contains(QLatin1String("\"Dovuto\": \"1000,00\"")));
+    // Its page names the office and nets the VAT the administration pays itself.
+    QCOMPARE(cli(tmp, {"pdf", "fattura", r.out.trimmed(), "--out", tmp.path(QStringLiteral("pa.pdf"))}).exitCode, 0);
+    const QString page = test::pdfReadingText(tmp.path(QStringLiteral("pa.pdf")));
+    for (const char* shown :
+         {"Codice ufficio della pubblica amministrazione: UFE1A2", "Scissione dei pagamenti",
+          "IVA in scissione dei pagamenti, versata dal committente", "-220,00", "Netto a pagare (EUR)", "1.000,00"})
+        QVERIFY2(page.contains(QString::fromUtf8(shown)), shown);
+
+    test::TempFolder other;
+    laySale(other);
+    const auto warned = cli(other, {"emetti", "1", "--destinatario", "XXXXXXX"});
+    QCOMPARE(warned.exitCode, 0);
+    QVERIFY2(warned.err.contains(QStringLiteral("Avviso: Il codice destinatario XXXXXXX è quello dei clienti esteri")),
+             qPrintable(warned.err));
 }
 
 void IssueCliTest::badUsage() {

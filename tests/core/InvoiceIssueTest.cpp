@@ -4,12 +4,15 @@
 #include "core/base/OutputFile.h"
 #include "core/fatturapa/InvoiceReader.h"
 #include "core/incoming/InvoiceImport.h"
+#include "core/issuing/InvoiceChecks.h"
 #include "core/issuing/IssuedRegister.h"
 #include "core/issuing/Issuing.h"
 #include "support/IssueFixture.h"
 #include "support/Schema.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
+
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -66,6 +69,11 @@ private slots:
     void invoices();
     void refusals_data();
     void refusals();
+    void warnings_data();
+    void warnings();
+    void chargeabilityAndOrder_data();
+    void chargeabilityAndOrder();
+    void proposedChargeability();
     void repeatsNeedConfirming();
     void counterNeverReused();
     void clientFoundByCodeElseByName();
@@ -171,9 +179,10 @@ void InvoiceIssueTest::invoices_data() {
         << Adjust([](Business&, IssueRequest& r) { r.recipient.pec = QStringLiteral("mario.rossi@pec.it"); }) << "FPR12"
         << "TD01" << 61.0 << "22.00 50.00 11.00"
         << "pagamento MP05 61.00 09/04/2026";
+    // The administration pays the VAT to the treasury itself: the payment is the taxable amount.
     QTest::newRow("public administration") << "244,00" << false << "UFXY12" << none << "FPA12"
                                            << "TD01" << 244.0 << "22.00 200.00 44.00"
-                                           << "pagamento MP05 244.00 09/04/2026";
+                                           << "pagamento MP05 200.00 09/04/2026";
 }
 
 // Each invoice is written, passes the schema and the exchange system's arithmetic, is attached to its entry, and
@@ -235,7 +244,11 @@ void InvoiceIssueTest::invoices() {
             .replace(QLatin1Char('.'), QLatin1Char(','));
     };
     const QString shownTotal = shown(total);
-    QCOMPARE(entry.text(u"Dovuto"), shown(total - (inv.hasWithholding ? inv.withholding : 0)));
+    // The due is what comes to the seller: what the payment asks, or for a credit note the total.
+    double collected = 0;
+    for (const Payment& p : inv.payments)
+        collected += p.amount;
+    QCOMPARE(entry.text(u"Dovuto"), shown(inv.payments.empty() ? total : collected));
     const std::vector<IssuedInvoice> register_ = readIssued(tmp.folder());
     QCOMPARE(register_.size(), std::size_t(1));
     QCOMPARE(register_.front().entry, 1);
@@ -366,6 +379,123 @@ void InvoiceIssueTest::refusals() {
         QTEST(e.userText(), "reasons");
     }
     QCOMPARE(state(tmp), before);
+}
+
+void InvoiceIssueTest::warnings_data() {
+    QTest::addColumn<Adjust>("adjust");
+    QTest::addColumn<QString>("warnings");
+    QTest::newRow("an ordinary invoice") << Adjust([](Business&, IssueRequest&) {}) << "";
+    QTest::newRow("an export's nature for an Italian client")
+        << Adjust([](Business&, IssueRequest& r) {
+               r.invoice.lines.front().rate = 0;
+               r.invoice.lines.front().nature = QStringLiteral("N3.1");
+           })
+        << "Riga 1: la natura N3.1 (Non imponibili - esportazioni) riguarda operazioni con l'estero, ma il cliente "
+           "ha codici italiani.";
+    QTest::newRow("reverse charge to a private person") << Adjust([](Business&, IssueRequest& r) {
+        r.buyer.vat.clear();
+        r.buyer.fiscalCode = kPersonCode;
+        r.invoice.lines.front().rate = 0;
+        r.invoice.lines.front().nature = QStringLiteral("N6.3");
+    }) << "Riga 1: l'inversione contabile (N6.3) vale verso chi ha partita IVA, ma il cliente non ne ha una.";
+    QTest::newRow("the foreign clients' code for an Italian client, VAT under the flat-rate regime")
+        << Adjust([](Business&, IssueRequest& r) {
+               r.recipient.code = QStringLiteral("XXXXXXX");
+               r.seller.regime = QStringLiteral("RF19");
+           })
+        << "Riga 1: nel regime forfettario (RF19) la fattura non addebita l'IVA, ma la riga ha aliquota 22%.\n"
+           "Il codice destinatario XXXXXXX è quello dei clienti esteri, ma il cliente ha codici italiani.";
+}
+
+// What looks amiss but may be meant is a warning, never a refusal.
+void InvoiceIssueTest::warnings() {
+    QFETCH(Adjust, adjust);
+    test::TempFolder tmp;
+    test::layIssuing(tmp, test::sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})},
+                     {receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00"))});
+    IssueRequest r = requestFor(tmp, 1, {QStringLiteral("ABC1234"), {}});
+    Business b = r.seller;
+    adjust(b, r);
+    QTEST(issueWarnings(r).join(u'\n'), "warnings");
+}
+
+void InvoiceIssueTest::chargeabilityAndOrder_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<Adjust>("adjust");
+    QTest::addColumn<QStringList>("written"); // what the file must hold
+    QTest::addColumn<QStringList>("absent");  // and must not
+    QTest::addColumn<QString>("due");
+    QTest::newRow("an administration: split payment, its order with CIG and CUP")
+        << "UFE1A2" << Adjust([](Business&, IssueRequest& r) {
+               r.invoice.order = PublicOrder{QStringLiteral("ORD-7"), QDate(2026, 2, 20), false,
+                                             QStringLiteral("Z1A2B3C4D5"), QStringLiteral("J31B12000150007")};
+           })
+        << QStringList{"<EsigibilitaIVA>S</EsigibilitaIVA>",
+                       "<DatiOrdineAcquisto>",
+                       "<IdDocumento>ORD-7</IdDocumento>",
+                       "<Data>2026-02-20</Data>",
+                       "<CodiceCUP>J31B12000150007</CodiceCUP>",
+                       "<CodiceCIG>Z1A2B3C4D5</CodiceCIG>",
+                       "<ImportoPagamento>1000.00</ImportoPagamento>"}
+        << QStringList{"<DatiContratto>"} << "1000,00";
+    QTest::newRow("an administration's contract, a fee with withholding: no split payment")
+        << "UFE1A2" << Adjust([](Business& b, IssueRequest& r) {
+               b.withholding = QStringLiteral("RT01:20:A");
+               r.invoice.withholding = WithholdingSetting{QStringLiteral("RT01"), 2000, QStringLiteral("A")};
+               r.invoice.lines.front().withholding = true;
+               r.invoice.chargeability = kVatNow;
+               r.invoice.order = PublicOrder{QStringLiteral("C-12"), {}, true, QStringLiteral("Z1A2B3C4D5"), {}};
+           })
+        << QStringList{"<DatiContratto>", "<IdDocumento>C-12</IdDocumento>",
+                       "<ImportoPagamento>1020.00</ImportoPagamento>"}
+        << QStringList{"<EsigibilitaIVA>", "<DatiOrdineAcquisto>"} << "1020,00";
+    QTest::newRow("the cash-basis regime: deferred VAT")
+        << "ABC1234" << Adjust([](Business&, IssueRequest& r) { r.invoice.chargeability = kVatDeferred; })
+        << QStringList{"<EsigibilitaIVA>D</EsigibilitaIVA>", "<ImportoPagamento>1220.00</ImportoPagamento>"}
+        << QStringList{"<DatiOrdineAcquisto>"} << "1220,00";
+}
+
+// Who pays the VAT and when, and the document an administration orders by: written as the schema wants them, with
+// the entry's due what comes to the seller.
+void InvoiceIssueTest::chargeabilityAndOrder() {
+    QFETCH(QString, code);
+    QFETCH(Adjust, adjust);
+    test::TempFolder tmp;
+    test::layIssuing(tmp, test::sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})},
+                     {receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00"))});
+    IssueRequest r = requestFor(tmp, 1, {code, {}});
+    Business b = r.seller;
+    adjust(b, r);
+    r.updateTotal = true;
+    const Issued issued = issueInvoice(tmp.folder(), r, kToday);
+    QCOMPARE(test::schemaVerdicts({issued.path}).value_or(QList<bool>{false}), QList<bool>{true});
+    QString xml = QString::fromUtf8(tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml")));
+    static const QRegularExpression between(QStringLiteral(">\\s+<"));
+    xml.replace(between, QStringLiteral("><"));
+    QFETCH(QStringList, written);
+    for (const QString& w : written)
+        QVERIFY2(xml.contains(w), qPrintable(w));
+    QFETCH(QStringList, absent);
+    for (const QString& a : absent)
+        QVERIFY2(!xml.contains(a), qPrintable(a));
+    QTEST(readRecord(tmp.folder(), ArchiveKind::Incassi, 1).text(u"Dovuto"), "due");
+}
+
+// The draft proposes split payment to an administration without a withholding, deferred VAT in the cash-basis
+// regime, and otherwise VAT due at once.
+void InvoiceIssueTest::proposedChargeability() {
+    const Record entry = receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00"));
+    const Record card = clientCard(kCompany, kCompanyVat, {});
+    Business business = test::sampleBusiness();
+    const auto proposed = [&](const QString& code) {
+        return draftRequest(business, entry, 1, card, Recipient{code, {}}).invoice.chargeability;
+    };
+    QCOMPARE(proposed(QStringLiteral("ABC1234")), kVatNow);
+    QCOMPARE(proposed(QStringLiteral("UFE1A2")), kVatSplit);
+    business.regime = QStringLiteral("RF17");
+    QCOMPARE(proposed(QStringLiteral("ABC1234")), kVatDeferred);
+    business.withholding = QStringLiteral("RT01:20:A");
+    QCOMPARE(proposed(QStringLiteral("UFE1A2")), kVatDeferred);
 }
 
 // A number issued already that year, or a second invoice for one entry, is issued only when confirmed.

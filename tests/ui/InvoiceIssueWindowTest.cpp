@@ -66,6 +66,7 @@ private slots:
     void pecBesideACodeIsSaidUnused();
     void withholdingLeavesWhatTheClientPays();
     void stampDutyIsSaidWithItsReason();
+    void administrationWithItsOrder();
 };
 
 // The window comes filled from the entry, the card and the business; a line added moves the totals as it is typed;
@@ -342,6 +343,39 @@ void InvoiceIssueWindowTest::stampDutyIsSaidWithItsReason() {
              (QStringList{"Dovuta: 2,00 € (operazioni esenti oltre 77,47 €)", "Totale documento: 100,00",
                           "Totale documento: 102,00", "Non dovuta: le operazioni N5 non sono soggette al bollo",
                           "Totale documento: 100,00", "Non dovuta: operazioni esenti per 70,00 €, non oltre 77,47 €"}));
+}
+
+// An administration's office code proposes split payment; its order, CIG and CUP are written, and the entry's due
+// becomes the taxable amount, which is what the administration pays the business.
+void InvoiceIssueWindowTest::administrationWithItsOrder() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    QStringList seen;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        seen << w.cboEsigibilita->currentData().toString();
+        type(w.txtCodiceDestinatario, QStringLiteral("ufe1a2"));
+        seen << w.cboEsigibilita->currentData().toString() << w.lblDaPagare->text();
+        type(w.txtOrdineNumero, QStringLiteral("ORD-7"));
+        type(w.txtOrdineData, QStringLiteral("20/02/2026"));
+        type(w.txtCig, QStringLiteral("z1a2b3c4d5"));
+        type(w.txtCup, QStringLiteral("J31B12000150007"));
+        click(w.btnCrea);
+    });
+    s.emetti();
+    QCOMPARE(
+        seen,
+        (QStringList{"I", "S", "Netto a pagare: 1000,00 (il totale 1220,00 meno l'IVA versata dall'amministrazione)"}));
+    QCOMPARE(Messages(s.app.platform.takeMessages()),
+             (Messages{{MessageKind::Question, "Il netto a pagare della fattura (1000,00, il totale 1220,00 meno l'IVA "
+                                               "versata dall'amministrazione) è diverso dal totale dovuto della scheda "
+                                               "(1220,00). Aggiornare la scheda con il netto a pagare?"}}));
+    const QString path = s.app.path(kFile);
+    QCOMPARE(schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QByteArray xml = s.app.tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"));
+    for (const char* written : {"<EsigibilitaIVA>S</EsigibilitaIVA>", "<CodiceCIG>Z1A2B3C4D5</CodiceCIG>",
+                                "<CodiceCUP>J31B12000150007</CodiceCUP>", "<Data>2026-02-20</Data>"})
+        QVERIFY2(xml.contains(written), written);
+    QCOMPARE(s.card->txtDovuto->text(), QStringLiteral("1000,00"));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tallivo::einvoice {
 namespace {
 
@@ -111,6 +113,35 @@ void checkDocument(const OutInvoice& inv, QDate today, QStringList& problems) {
     }
 }
 
+// The order or contract of a public administration, and when its VAT falls due.
+void checkPublic(const OutInvoice& inv, QDate today, QStringList& problems) {
+    if (inv.chargeability != kVatNow && inv.chargeability != kVatDeferred && inv.chargeability != kVatSplit)
+        problems.append(QStringLiteral("Esigibilità IVA non valida: I (immediata), D (differita) o S (scissione dei "
+                                       "pagamenti)."));
+    else if (inv.chargeability == kVatSplit &&
+             std::none_of(inv.lines.begin(), inv.lines.end(), [](const OutLine& l) { return l.rate > 0; }))
+        problems.append(QStringLiteral("La scissione dei pagamenti (esigibilità S) riguarda l'IVA addebitata: la "
+                                       "fattura non ne addebita."));
+    if (!inv.order)
+        return;
+    const PublicOrder& o = *inv.order;
+    const QString what = o.contract ? QStringLiteral("del contratto") : QStringLiteral("dell'ordine d'acquisto");
+    if (o.number.isEmpty())
+        problems.append(
+            QStringLiteral("Manca il numero %1 (CIG e CUP si indicano con il documento che li porta).").arg(what));
+    else if (!isBasicLatin(o.number, 20))
+        problems.append(
+            QStringLiteral("Il numero %1 può avere al più 20 caratteri, senza lettere accentate.").arg(what));
+    if (o.date.isValid() && o.date > today)
+        problems.append(
+            QStringLiteral("La data %1 (%2) non può essere successiva a oggi.").arg(what, dateText(o.date)));
+    static const QRegularExpression cig(QStringLiteral("^[A-Z0-9]{10}$")), cup(QStringLiteral("^[A-Z0-9]{15}$"));
+    if (!o.cig.isEmpty() && !cig.match(o.cig).hasMatch())
+        problems.append(QStringLiteral("Il CIG \"%1\" deve avere 10 lettere maiuscole o cifre.").arg(o.cig));
+    if (!o.cup.isEmpty() && !cup.match(o.cup).hasMatch())
+        problems.append(QStringLiteral("Il CUP \"%1\" deve avere 15 lettere maiuscole o cifre.").arg(o.cup));
+}
+
 void checkLines(const OutInvoice& inv, QStringList& problems) {
     if (inv.lines.empty())
         problems.append(QStringLiteral("La fattura deve avere almeno una riga."));
@@ -179,10 +210,45 @@ QStringList invoiceProblems(const IssueRequest& r, QDate today, bool buyerKnown)
     QStringList problems;
     checkParties(r, buyerKnown, problems);
     checkDocument(r.invoice, today, problems);
+    checkPublic(r.invoice, today, problems);
     checkLines(r.invoice, problems);
     checkAmounts(r.invoice, problems);
     problems.removeDuplicates();
     return problems;
+}
+
+QStringList issueWarnings(const IssueRequest& r) {
+    QStringList warnings;
+    // An Italian client is one with an Italian partita IVA or codice fiscale on its card.
+    const bool italian = !r.buyer.vat.isEmpty() || !r.buyer.fiscalCode.isEmpty();
+    static const QStringList foreign = {QStringLiteral("N2.1"), QStringLiteral("N3.1"), QStringLiteral("N3.2"),
+                                        QStringLiteral("N3.3"), QStringLiteral("N3.4"), QStringLiteral("N7")};
+    int row = 0;
+    for (const OutLine& line : r.invoice.lines) {
+        ++row;
+        if (line.rate == 0 && foreign.contains(line.nature) && italian)
+            warnings.append(QStringLiteral("Riga %1: la natura %2 (%3) riguarda operazioni con l'estero, ma il "
+                                           "cliente ha codici italiani.")
+                                .arg(row)
+                                .arg(line.nature, wordsOf(CodeList::Natura, line.nature)));
+        if (line.rate == 0 && line.nature.startsWith(QLatin1String("N6")) && r.buyer.vat.isEmpty())
+            warnings.append(QStringLiteral("Riga %1: l'inversione contabile (%2) vale verso chi ha partita IVA, ma "
+                                           "il cliente non ne ha una.")
+                                .arg(row)
+                                .arg(line.nature));
+        if (line.rate > 0 && r.seller.regime == QLatin1String("RF19"))
+            warnings.append(QStringLiteral("Riga %1: nel regime forfettario (RF19) la fattura non addebita l'IVA, "
+                                           "ma la riga ha aliquota %2%.")
+                                .arg(row)
+                                .arg(shownRate(line.rate)));
+    }
+    if (r.invoice.chargeability == kVatSplit && r.invoice.withholding)
+        warnings.append(QStringLiteral("La scissione dei pagamenti non si applica ai compensi soggetti a ritenuta."));
+    if (r.recipient.code.compare(QLatin1String("XXXXXXX"), Qt::CaseInsensitive) == 0 && italian)
+        warnings.append(QStringLiteral("Il codice destinatario XXXXXXX è quello dei clienti esteri, ma il cliente ha "
+                                       "codici italiani."));
+    warnings.removeDuplicates();
+    return warnings;
 }
 
 } // namespace tallivo::einvoice

@@ -15,4 +15,10 @@ namespace tallivo::einvoice {
 // `buyerKnown` false: the client has no card, which the caller says in its own words; the buyer goes unchecked.
 QStringList invoiceProblems(const IssueRequest& request, QDate today, bool buyerKnown = true);
 
+// What may be intended but is seldom right, in Italian, each once: warnings, not refusals. A nature of operations
+// with foreign parties (N2.1, N3.1-N3.4, N7) for an Italian client, reverse charge (N6.x) to a client without a
+// partita IVA, the foreign clients' recipient code XXXXXXX for an Italian client, VAT charged under the flat-rate
+// regime (RF19). Empty when nothing looks amiss.
+QStringList issueWarnings(const IssueRequest& request);
+
 } // namespace tallivo::einvoice

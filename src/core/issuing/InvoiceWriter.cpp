@@ -143,6 +143,17 @@ public:
             rest = rest.mid(piece.size()).trimmed();
         }
         close();
+        if (const std::optional<PublicOrder>& o = inv.order) {
+            open(o->contract ? "DatiContratto" : "DatiOrdineAcquisto");
+            text("IdDocumento", o->number);
+            if (o->date.isValid())
+                text("Data", isoDate(o->date));
+            if (!o->cup.isEmpty())
+                text("CodiceCUP", o->cup);
+            if (!o->cig.isEmpty())
+                text("CodiceCIG", o->cig);
+            close();
+        }
         if (inv.type == QLatin1String("TD04")) {
             open("DatiFattureCollegate");
             text("IdDocumento", inv.linkedNumber);
@@ -182,6 +193,9 @@ public:
                 text("Natura", r.nature);
             text("ImponibileImporto", xmlAmount(r.taxable));
             text("Imposta", xmlAmount(r.tax));
+            // Said only when it is not the usual "at once", and only of VAT charged.
+            if (r.nature.isEmpty() && inv.chargeability != kVatNow)
+                text("EsigibilitaIVA", inv.chargeability);
             if (!r.words.isEmpty())
                 latin("RiferimentoNormativo", r.words, 100);
             close();

@@ -121,8 +121,15 @@ IssueRequest draftRequest(const Business& seller, const Record& entry, qint64 en
     r.buyer = buyerOf(clientCard);
     r.recipient = recipient.value_or(Recipient());
     r.invoice = proposedInvoice(seller, entry);
+    r.invoice.chargeability = proposedChargeability(seller, r);
     r.entry = entryNumber;
     return r;
+}
+
+QString proposedChargeability(const Business& seller, const IssueRequest& r) {
+    if (r.recipient.code.trimmed().size() == 6 && !r.invoice.withholding)
+        return kVatSplit;
+    return seller.regime == QLatin1String("RF17") ? kVatDeferred : kVatNow;
 }
 
 int freeSlot(const Record& entry) {

@@ -33,6 +33,11 @@ QString clientNotFoundText(const Record& entry);
 IssueRequest draftRequest(const Business& seller, const Record& entry, qint64 entryNumber, const Record& clientCard,
                           const std::optional<Recipient>& recipient);
 
+// When the invoice's VAT falls due, as proposed: a public administration (a 6-character office code) pays it to the
+// treasury itself unless the invoice carries a withholding, the cash-basis regime (RF17) when the invoice is paid,
+// otherwise at once.
+QString proposedChargeability(const Business& seller, const IssueRequest& request);
+
 // The first attachment slot of the entry that is free (1 to 3), or 0.
 int freeSlot(const Record& entry);
 inline const QString kNoFreeSlotText =

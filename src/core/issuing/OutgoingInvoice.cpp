@@ -168,10 +168,24 @@ Totals totalsOf(const OutInvoice& invoice) {
     if (invoice.withholding)
         t.withholding = roundDiv(__int128(subject) * invoice.withholding->rate, 10000);
     t.stampDue = stampDue(invoice);
-    t.payable = t.total - t.withholding;
+    if (invoice.chargeability == kVatSplit)
+        for (const RateTotal& r : t.rates)
+            t.splitTax += r.tax;
+    t.payable = t.total - t.withholding - t.splitTax;
     const Cents left = t.payable - (invoice.payment ? invoice.payment->paid : 0);
     t.toPay = left > 0 ? left : t.payable;
     return t;
+}
+
+QString payableReason(const Totals& t) {
+    QStringList less;
+    if (t.withholding != 0)
+        less << QStringLiteral("la ritenuta");
+    if (t.splitTax != 0)
+        less << QStringLiteral("l'IVA versata dall'amministrazione");
+    return less.isEmpty()
+               ? QString()
+               : QStringLiteral("il totale %1 meno %2").arg(shownAmount(t.total), less.join(QStringLiteral(" e ")));
 }
 
 QString xmlAmount(Cents cents) {

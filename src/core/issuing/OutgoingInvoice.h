@@ -51,6 +51,21 @@ struct OutPayment {
     Cents paid = 0; // what the entry says was paid already
 };
 
+// When the invoice's VAT falls due (EsigibilitaIVA): at once, when it is collected (the cash-basis regime, RF17),
+// or paid to the treasury by the public administration itself (split payment).
+inline const QString kVatNow = QStringLiteral("I");
+inline const QString kVatDeferred = QStringLiteral("D");
+inline const QString kVatSplit = QStringLiteral("S");
+
+// The purchase order or contract a public administration names its purchase by, with the codes it is traced by:
+// CIG (the tender, 10 characters) and CUP (the public project, 15 characters).
+struct PublicOrder {
+    QString number; // IdDocumento
+    QDate date;
+    bool contract = false; // DatiContratto, else DatiOrdineAcquisto
+    QString cig, cup;
+};
+
 struct OutInvoice {
     QString type = QStringLiteral("TD01");
     QString number;
@@ -64,6 +79,8 @@ struct OutInvoice {
     QString linkedNumber; // a credit note's invoice
     QDate linkedDate;
     std::optional<OutPayment> payment;
+    QString chargeability = kVatNow; // of the lines with VAT
+    std::optional<PublicOrder> order;
 };
 
 // The client, from its card.
@@ -99,14 +116,18 @@ struct Totals {
     std::vector<RateTotal> rates; // in the order their first line comes
     Cents withholding = 0;
     bool stampDue = false;
-    Cents total = 0;   // ImportoTotaleDocumento: taxable amounts, taxes, and the stamp duty charged
-    Cents payable = 0; // the total less the withholding, which the client pays to the treasury
-    Cents toPay = 0;   // what the payment asks: the payable less what was paid, or all of it when nothing is left
+    Cents total = 0;    // ImportoTotaleDocumento: taxable amounts, taxes, and the stamp duty charged
+    Cents splitTax = 0; // under split payment, the VAT the administration pays to the treasury itself
+    Cents payable = 0;  // the total less the withholding and the split VAT, which do not come to the seller
+    Cents toPay = 0;    // what the payment asks: the payable less what was paid, or all of it when nothing is left
 };
 
 // The lines the file carries: the invoice's own and, when the stamp duty is due and charged to the client, its line.
 std::vector<OutLine> documentLines(const OutInvoice& invoice);
 Totals totalsOf(const OutInvoice& invoice);
+// What the payable is when it is not the total, as the windows and the terminal say it: "il totale 1220,00 meno la
+// ritenuta", "... meno l'IVA versata dall'amministrazione"; empty when the payable is the total.
+QString payableReason(const Totals& totals);
 // Whether the stamp duty is due, and why, as the window says it ("Dovuta: 2,00 € (...)", "Non dovuta: ...").
 QString stampDutyText(const OutInvoice& invoice);
 

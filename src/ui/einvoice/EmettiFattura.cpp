@@ -15,6 +15,7 @@
 #include "ui/einvoice/FatturaView.h"
 #include "ui/einvoice/FormParts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -100,14 +101,14 @@ std::optional<Business> sellerData(AppContext& ctx, QWidget* owner) {
 
 TfrmEmettiFattura::TfrmEmettiFattura(AppContext& ctx, QWidget* owner, IssueRequest draft, Record entry)
     : FixedDialog(owner, QStringLiteral("TfrmEmettiFattura"), QStringLiteral(" Emetti fattura elettronica"),
-                  {980, 720}),
+                  {980, 754}),
       m_ctx(ctx), m_draft(std::move(draft)), m_entry(std::move(entry)) {
-    QWidget* sheet = formSheet(this, QStringLiteral("Emetti fattura elettronica"), 980, 720);
+    QWidget* sheet = formSheet(this, QStringLiteral("Emetti fattura elettronica"), 980, 754);
     buildParties(sheet);
     buildLines(sheet);
     buildTotals(sheet);
-    btnAnnulla = pushButton(sheet, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), {16, 664, 130, 32});
-    btnCrea = pushButton(sheet, QStringLiteral("btnCrea"), QStringLiteral("Crea fattura"), {810, 664, 150, 32});
+    btnAnnulla = pushButton(sheet, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), {16, 698, 130, 32});
+    btnCrea = pushButton(sheet, QStringLiteral("btnCrea"), QStringLiteral("Crea fattura"), {810, 698, 150, 32});
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     onClick(btnCrea, this, m_ctx.platform, [this] { btnCreaClick(); });
     fill();
@@ -145,6 +146,23 @@ void TfrmEmettiFattura::buildParties(QWidget* sheet) {
     caption(sheet, QStringLiteral("del:"), {352, 204, 30, 20});
     txtCollegataData = lineEdit(sheet, QStringLiteral("txtCollegataData"), {384, 200, 96, 26}, 10);
     txtCollegataData->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    caption(sheet, QStringLiteral("Esigibilità IVA:"), {496, 204, 100, 20});
+    cboEsigibilita = comboBox(sheet, QStringLiteral("cboEsigibilita"), {600, 200, 360, 26});
+    for (const QString& code : {kVatNow, kVatDeferred, kVatSplit})
+        cboEsigibilita->addItem(code + QStringLiteral(" - ") + wordsOf(CodeList::EsigibilitaIVA, code), code);
+    // The order or contract a public administration names its purchase by, with its CIG and CUP.
+    caption(sheet, QStringLiteral("Ordine d'acquisto n.:"), {16, 238, 130, 20});
+    txtOrdineNumero = lineEdit(sheet, QStringLiteral("txtOrdineNumero"), {150, 234, 120, 26}, 20);
+    caption(sheet, QStringLiteral("del:"), {282, 238, 30, 20});
+    txtOrdineData = lineEdit(sheet, QStringLiteral("txtOrdineData"), {314, 234, 96, 26}, 10);
+    txtOrdineData->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    chkContratto = named(new QCheckBox(QStringLiteral("è un contratto"), sheet), QStringLiteral("chkContratto"));
+    chkContratto->setGeometry(422, 234, 110, 26);
+    caption(sheet, QStringLiteral("CIG:"), {540, 238, 32, 20});
+    txtCig = lineEdit(sheet, QStringLiteral("txtCig"), {574, 234, 120, 26}, 10, InputRule::TrimmedUpper);
+    caption(sheet, QStringLiteral("CUP:"), {708, 238, 34, 20});
+    txtCup = lineEdit(sheet, QStringLiteral("txtCup"), {744, 234, 216, 26}, 15, InputRule::TrimmedUpper);
+    connect(cboEsigibilita, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
     connect(txtCodiceDestinatario, &QLineEdit::textChanged, this, [this] {
         lblFormato->setText(formatOf({txtCodiceDestinatario->text().trimmed(), {}}) == QLatin1String("FPA12")
                                 ? QStringLiteral("Formato FPA12: fattura a una pubblica amministrazione")
@@ -155,14 +173,21 @@ void TfrmEmettiFattura::buildParties(QWidget* sheet) {
                             .value_or(QString()));
     };
     connect(txtCodiceDestinatario, &QLineEdit::textChanged, this, showPecUse);
+    // An administration's office code proposes split payment, unless the invoice carries a withholding; another code
+    // takes back what the business proposes.
+    connect(txtCodiceDestinatario, &QLineEdit::textEdited, this, [this] {
+        IssueRequest r = m_draft;
+        r.recipient.code = txtCodiceDestinatario->text();
+        showCode(cboEsigibilita, proposedChargeability(m_draft.seller, r));
+    });
     connect(txtPec, &QLineEdit::textChanged, this, showPecUse);
     connect(cboTipo, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
 }
 
 void TfrmEmettiFattura::buildLines(QWidget* sheet) {
-    caption(sheet, QStringLiteral("Righe"), {16, 236, 200, 20}, true);
+    caption(sheet, QStringLiteral("Righe"), {16, 270, 200, 20}, true);
     grdRighe = named(new QTableWidget(0, kColumns, sheet), QStringLiteral("grdRighe"));
-    grdRighe->setGeometry(16, 258, 944, 180);
+    grdRighe->setGeometry(16, 292, 944, 180);
     grdRighe->setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Codice"),
                                          QStringLiteral("Quantità"), QStringLiteral("Prezzo unitario"),
                                          QStringLiteral("IVA % o natura"), QStringLiteral("Ritenuta"),
@@ -175,9 +200,9 @@ void TfrmEmettiFattura::buildLines(QWidget* sheet) {
     grdRighe->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRighe->setColumnHidden(kWithholding, !m_draft.invoice.withholding);
     btnAggiungiRiga =
-        pushButton(sheet, QStringLiteral("btnAggiungiRiga"), QStringLiteral("Aggiungi riga"), {16, 444, 130, 28});
+        pushButton(sheet, QStringLiteral("btnAggiungiRiga"), QStringLiteral("Aggiungi riga"), {16, 478, 130, 28});
     btnEliminaRiga =
-        pushButton(sheet, QStringLiteral("btnEliminaRiga"), QStringLiteral("Elimina riga"), {152, 444, 130, 28});
+        pushButton(sheet, QStringLiteral("btnEliminaRiga"), QStringLiteral("Elimina riga"), {152, 478, 130, 28});
     connect(grdRighe, &QTableWidget::itemChanged, this, [this] { recompute(); });
     onClick(btnAggiungiRiga, this, m_ctx.platform, [this] {
         if (grdRighe->rowCount() >= kMostLines) {
@@ -205,35 +230,38 @@ void TfrmEmettiFattura::buildLines(QWidget* sheet) {
 }
 
 void TfrmEmettiFattura::buildTotals(QWidget* sheet) {
-    caption(sheet, QStringLiteral("Riepilogo IVA"), {16, 480, 200, 20}, true);
+    caption(sheet, QStringLiteral("Riepilogo IVA"), {16, 514, 200, 20}, true);
     grdRiepilogo = named(new QTableWidget(0, 4, sheet), QStringLiteral("grdRiepilogo"));
-    grdRiepilogo->setGeometry(16, 502, 560, 100);
+    grdRiepilogo->setGeometry(16, 536, 560, 100);
     grdRiepilogo->setHorizontalHeaderLabels({QStringLiteral("IVA"), QStringLiteral("Imponibile"),
                                              QStringLiteral("Imposta"), QStringLiteral("Riferimento normativo")});
     grdRiepilogo->horizontalHeader()->setStretchLastSection(true);
     grdRiepilogo->verticalHeader()->hide();
     grdRiepilogo->verticalHeader()->setDefaultSectionSize(22);
     grdRiepilogo->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    caption(sheet, QStringLiteral("Imposta di bollo:"), {596, 484, 110, 20});
-    cboBollo = comboBox(sheet, QStringLiteral("cboBollo"), {710, 480, 250, 26});
+    caption(sheet, QStringLiteral("Imposta di bollo:"), {596, 518, 110, 20});
+    cboBollo = comboBox(sheet, QStringLiteral("cboBollo"), {710, 514, 250, 26});
     cboBollo->addItem(QStringLiteral("A carico dell'azienda"), int(StampDuty::Business));
     cboBollo->addItem(QStringLiteral("Addebitata al cliente"), int(StampDuty::Client));
-    lblBollo = shownValue(sheet, QStringLiteral("lblBollo"), {596, 508, 364, 20});
-    lblRitenuta = shownValue(sheet, QStringLiteral("lblRitenuta"), {596, 530, 364, 20});
-    lblTotale = shownValue(sheet, QStringLiteral("lblTotale"), {596, 554, 364, 22});
+    lblBollo = shownValue(sheet, QStringLiteral("lblBollo"), {596, 542, 364, 20});
+    lblRitenuta = shownValue(sheet, QStringLiteral("lblRitenuta"), {596, 564, 364, 20});
+    lblTotale = shownValue(sheet, QStringLiteral("lblTotale"), {596, 588, 364, 22});
     lblTotale->setStyleSheet(lblTotale->styleSheet() + QStringLiteral("font-weight: bold;"));
-    lblDaPagare = shownValue(sheet, QStringLiteral("lblDaPagare"), {596, 578, 364, 20});
+    // Two lines: the net to pay and why it is not the total.
+    lblDaPagare = shownValue(sheet, QStringLiteral("lblDaPagare"), {596, 612, 364, 34});
+    lblDaPagare->setWordWrap(true);
+    lblDaPagare->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(cboBollo, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
 
-    caption(sheet, QStringLiteral("Pagamento"), {16, 610, 200, 20}, true);
-    cboPagamento = comboBox(sheet, QStringLiteral("cboPagamento"), {16, 630, 250, 26});
+    caption(sheet, QStringLiteral("Pagamento"), {16, 644, 200, 20}, true);
+    cboPagamento = comboBox(sheet, QStringLiteral("cboPagamento"), {16, 664, 250, 26});
     fillCodes(cboPagamento, CodeList::ModalitaPagamento);
-    caption(sheet, QStringLiteral("IBAN:"), {280, 634, 40, 20});
-    txtIban = lineEdit(sheet, QStringLiteral("txtIban"), {320, 630, 250, 26}, 34, InputRule::TrimmedUpper);
-    caption(sheet, QStringLiteral("Scadenza:"), {584, 634, 64, 20});
-    txtScadenza = lineEdit(sheet, QStringLiteral("txtScadenza"), {648, 630, 96, 26}, 10);
+    caption(sheet, QStringLiteral("IBAN:"), {280, 668, 40, 20});
+    txtIban = lineEdit(sheet, QStringLiteral("txtIban"), {320, 664, 250, 26}, 34, InputRule::TrimmedUpper);
+    caption(sheet, QStringLiteral("Scadenza:"), {584, 668, 64, 20});
+    txtScadenza = lineEdit(sheet, QStringLiteral("txtScadenza"), {648, 664, 96, 26}, 10);
     txtScadenza->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
-    lblImporto = shownValue(sheet, QStringLiteral("lblImporto"), {756, 634, 204, 20});
+    lblImporto = shownValue(sheet, QStringLiteral("lblImporto"), {756, 668, 204, 20});
 }
 
 void TfrmEmettiFattura::fill() {
@@ -252,6 +280,14 @@ void TfrmEmettiFattura::fill() {
     for (std::size_t i = 0; i < inv.lines.size(); ++i)
         addLine(inv.lines[i], int(i));
     cboBollo->setCurrentIndex(cboBollo->findData(int(inv.stamp)));
+    showCode(cboEsigibilita, inv.chargeability);
+    if (inv.order) {
+        txtOrdineNumero->setText(inv.order->number);
+        txtOrdineData->setText(inv.order->date.isValid() ? dateText(inv.order->date) : QString());
+        chkContratto->setChecked(inv.order->contract);
+        txtCig->setText(inv.order->cig);
+        txtCup->setText(inv.order->cup);
+    }
     if (inv.payment) {
         showCode(cboPagamento, inv.payment->method);
         txtIban->setText(inv.payment->iban);
@@ -300,6 +336,17 @@ IssueRequest TfrmEmettiFattura::typed(QStringList& problems) const {
     inv.linkedNumber = trimmed(txtCollegataNumero->text());
     inv.linkedDate = parseDateText(trimmed(txtCollegataData->text()));
     inv.stamp = StampDuty(cboBollo->currentData().toInt());
+    inv.chargeability = chosenCode(cboEsigibilita);
+    inv.order.reset();
+    const QString orderDate = trimmed(txtOrdineData->text());
+    if (!trimmed(txtOrdineNumero->text()).isEmpty() || !orderDate.isEmpty() || !txtCig->text().trimmed().isEmpty() ||
+        !txtCup->text().trimmed().isEmpty()) {
+        inv.order = PublicOrder{trimmed(txtOrdineNumero->text()), parseDateText(orderDate), chkContratto->isChecked(),
+                                txtCig->text().trimmed().toUpper(), txtCup->text().trimmed().toUpper()};
+        if (!orderDate.isEmpty() && !inv.order->date.isValid())
+            problems.append(
+                QStringLiteral("La data dell'ordine \"%1\" non è una data valida (gg/mm/aaaa).").arg(orderDate));
+    }
     inv.lines.clear();
     for (int row = 0; row < grdRighe->rowCount(); ++row) {
         const int proposed = grdRighe->item(row, kDescription)->data(kProposedRole).toInt();
@@ -364,8 +411,9 @@ void TfrmEmettiFattura::recompute() {
                                         r.invoice.withholding->reason, shownAmount(t.withholding))
                              : QString());
     lblTotale->setText(QStringLiteral("Totale documento: %1").arg(shownAmount(t.total)));
-    lblDaPagare->setText(t.withholding != 0 ? QStringLiteral("Netto a pagare: %1").arg(shownAmount(t.payable))
-                                            : QString());
+    lblDaPagare->setText(payableReason(t).isEmpty()
+                             ? QString()
+                             : QStringLiteral("Netto a pagare: %1 (%2)").arg(shownAmount(t.payable), payableReason(t)));
     lblImporto->setText(r.invoice.payment ? QStringLiteral("Importo: %1").arg(shownAmount(t.toPay)) : QString());
     m_filling = false;
 }
@@ -389,18 +437,21 @@ void TfrmEmettiFattura::btnCreaClick() {
                                          problems.join(QLatin1Char('\n')));
         return;
     }
+    if (const QStringList warnings = issueWarnings(r); !warnings.isEmpty())
+        if (!m_ctx.platform.question(this, QStringLiteral("Attenzione:\n") + warnings.join(QLatin1Char('\n')) +
+                                               QStringLiteral("\nEmettere comunque la fattura?")))
+            return;
     const Totals totals = totalsOf(r.invoice);
     const Cents due = amounts::hundredths(m_entry.text(u"Dovuto")).value_or(0);
     if (totals.payable != (r.invoice.type == QLatin1String("TD04") ? -due : due))
         r.updateTotal = m_ctx.platform.question(
-            this, totals.withholding == 0
+            this, payableReason(totals).isEmpty()
                       ? QStringLiteral("Il totale della fattura (%1) è diverso dal totale dovuto della scheda (%2). "
                                        "Aggiornare la scheda con il totale della fattura?")
                             .arg(shownAmount(totals.total), m_entry.text(u"Dovuto"))
-                      : QStringLiteral("Il netto a pagare della fattura (%1, il totale %2 meno la ritenuta) è diverso "
-                                       "dal totale dovuto della scheda (%3). Aggiornare la scheda con il netto a "
-                                       "pagare?")
-                            .arg(shownAmount(totals.payable), shownAmount(totals.total), m_entry.text(u"Dovuto")));
+                      : QStringLiteral("Il netto a pagare della fattura (%1, %2) è diverso dal totale dovuto della "
+                                       "scheda (%3). Aggiornare la scheda con il netto a pagare?")
+                            .arg(shownAmount(totals.payable), payableReason(totals), m_entry.text(u"Dovuto")));
     if (const std::optional<QString> repeat = repeatOf(m_ctx.folder, r, m_entry)) {
         if (!m_ctx.platform.question(this, *repeat + QStringLiteral(" Emettere comunque la fattura?")))
             return;

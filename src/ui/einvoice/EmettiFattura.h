@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,9 @@ public:
     QLineEdit *txtCodiceDestinatario, *txtPec;
     QComboBox* cboTipo;
     QLineEdit *txtNumero, *txtData, *txtCausale, *txtCollegataNumero, *txtCollegataData;
+    QComboBox* cboEsigibilita;
+    QLineEdit *txtOrdineNumero, *txtOrdineData, *txtCig, *txtCup;
+    QCheckBox* chkContratto;
     QTableWidget* grdRighe;
     QPushButton *btnAggiungiRiga, *btnEliminaRiga;
     QTableWidget* grdRiepilogo;
