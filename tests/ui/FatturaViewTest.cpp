@@ -56,7 +56,8 @@ void FatturaViewTest::previewWithPdfAndAttachments() {
         for (QAction* a : preview.toolbar->actions())
             if (!a->isSeparator())
                 actions.append(a->text());
-        QCOMPARE(preview.windowTitle(), QStringLiteral(" Fattura elettronica - fattura.xml"));
+        QCOMPARE(preview.windowTitle(),
+                 QStringLiteral(" Fattura elettronica - ") + app.path(QStringLiteral("fattura.xml")));
         // The name proposed, in the program folder; the user types it without its extension.
         app.platform.chooseNext(app.path(kProposed).chopped(4));
         app.platform.answerNext(Answer::Yes);

@@ -102,8 +102,9 @@ void InvoiceIssueWindowTest::issuesFromTheReceiptsCard() {
         Messages(s.app.platform.takeMessages()),
         (Messages{{MessageKind::Question, "Il totale della fattura (1281,00) è diverso dal totale dovuto della "
                                           "scheda (1220,00). Aggiornare la scheda con il totale della fattura?"}}));
-    // The invoice made is shown as a page at once: the courtesy copy to print.
+    // The invoice made is shown as a page at once: the courtesy copy to print; the status line says where it is.
     QCOMPARE(s.app.platform.modals.last(), QStringLiteral("frmAnteprima"));
+    QCOMPARE(s.card->panInfo->text(), QStringLiteral("Fattura elettronica creata: ") + path);
     QCOMPARE(schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
     QCOMPARE(s.card->txtDovuto->text(), QStringLiteral("1281,00"));
     QCOMPARE(s.card->txtSaldo->text(), QStringLiteral("1281,00"));

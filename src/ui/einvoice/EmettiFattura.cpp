@@ -502,6 +502,9 @@ void emettiFattura(AppContext& ctx, SectionedCard& card) {
     if (!window.issued())
         return;
     card.showRecord(window.issued()->entry, number);
+    // Where the file is, for the intermediary or the exchange system it goes to next.
+    if (card.panInfo)
+        card.panInfo->setText(QStringLiteral("Fattura elettronica creata: %1").arg(window.issued()->path));
     // The invoice just made, as a page: what the client will read, and the courtesy copy to print.
     showInvoice(ctx, &card, window.issued()->path);
 }

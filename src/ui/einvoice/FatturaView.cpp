@@ -6,6 +6,7 @@
 #include "ui/printing/ReportPreview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 
 namespace tallivo {
@@ -78,7 +79,9 @@ void showInvoice(AppContext& ctx, QWidget* owner, const QString& path) {
     const QDateTime now = ctx.platform.now();
     const report::PreparedReport pages = invoiceReport(document, file.fileName()).prepare(now);
     ReportPreview preview(ctx, owner, pages);
-    preview.setWindowTitle(QStringLiteral(" Fattura elettronica - ") + file.fileName());
+    // The whole path with the page: the file is what goes to the exchange system.
+    preview.setWindowTitle(QStringLiteral(" Fattura elettronica - ") +
+                           QDir::toNativeSeparators(file.absoluteFilePath()));
     preview.addCommand(QStringLiteral("actCreaPdf"), QStringLiteral("Crea PDF"), QStringLiteral(":/images/cmd_pdf.svg"),
                        [&] { createPdf(ctx, &preview, pages, document); });
     QAction* save = preview.addCommand(QStringLiteral("actSalvaAllegati"), QStringLiteral("Salva allegati…"),
