@@ -322,9 +322,15 @@ void InvoiceDocumentTest::invoicesOfAFileOneAfterAnother() {
     report::writePdf(pages, path, invoicePdfInfo(d));
     const QString text = test::pdfReadingText(path);
     const qsizetype first = text.indexOf(QStringLiteral("Fattura N. FV-2026/100 del 05/03/2026"));
-    const qsizetype second = text.indexOf(QStringLiteral("Nota di credito N. FV-2026/101 del 05/03/2026"));
-    QVERIFY(first >= 0 && second > first);
+    const qsizetype credit = text.indexOf(QStringLiteral("Nota di credito N. FV-2026/101 del 05/03/2026"));
+    QVERIFY(first >= 0 && credit > first);
     QCOMPARE(text.count(QStringLiteral("1.470,75")), 2);
+    // An entry's invoice is found by its number and date: the second begins on a page of its own.
+    const int second = invoiceFirstPage(pages, QStringLiteral("FV-2026/101"), QDate(2026, 3, 5));
+    QVERIFY(second > 0);
+    QVERIFY(pages.pages[std::size_t(second)].items.size() > 0);
+    QCOMPARE(invoiceFirstPage(pages, QStringLiteral("FV-2026/100"), QDate(2026, 3, 5)), 0);
+    QCOMPARE(invoiceFirstPage(pages, QStringLiteral("FV-2026/101"), QDate(2026, 3, 6)), 0);
     for (const report::PreparedPage& page : pages.pages)
         for (const report::PageItem& item : page.items)
             if (item.lines.value(0) == QLatin1String("Nota di credito"))

@@ -41,6 +41,7 @@ private slots:
     void refusedFileOpensNothing();
     void invoiceWithoutAttachments();
     void pdfNeverReplacedUnasked();
+    void opensAtTheEntrysInvoice();
 };
 
 void FatturaViewTest::previewWithPdfAndAttachments() {
@@ -139,6 +140,24 @@ void FatturaViewTest::pdfNeverReplacedUnasked() {
     QCOMPARE(app.platform.messages,
              (Messages{{MessageKind::Question,
                         QStringLiteral("Il file \"%1\" esiste già. Si vuole sostituirlo?").arg(app.path(kProposed))}}));
+}
+
+// A file of two invoices opens at the one asked for, by its number and date; without them, at the first.
+void FatturaViewTest::opensAtTheEntrysInvoice() {
+    TestApp app;
+    QByteArray bytes = invoice();
+    const qsizetype from = bytes.indexOf("<FatturaElettronicaBody>"), to = bytes.indexOf("</p:FatturaElettronica>");
+    bytes.insert(to, bytes.mid(from, to - from).replace("FV-2026/100", "FV-2026/101"));
+    app.tmp.write(QStringLiteral("due.xml"), bytes);
+    QList<int> starts;
+    for (int n = 0; n < 2; ++n)
+        app.platform.onModal([&](QDialog& d) { starts << dynamic_cast<ReportPreview&>(d).startPage(); });
+    showInvoice(app.ctx, nullptr, app.path(QStringLiteral("due.xml")), QStringLiteral("FV-2026/101"),
+                QDate(2026, 3, 5));
+    showInvoice(app.ctx, nullptr, app.path(QStringLiteral("due.xml")));
+    QCOMPARE(starts.size(), 2);
+    QVERIFY(starts.front() > 0);
+    QCOMPARE(starts.back(), 0);
 }
 
 TALLIVO_TEST_MAIN(FatturaViewTest)

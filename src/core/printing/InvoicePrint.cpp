@@ -394,6 +394,16 @@ report::Report invoiceReport(const InvoiceDocument& document, const QString& fil
     return r;
 }
 
+int invoiceFirstPage(const report::PreparedReport& pages, const QString& number, QDate date) {
+    // Each invoice opens with its number and date, as invoiceReport writes them.
+    const QString heading = QStringLiteral("N. %1 del %2").arg(number, dateText(date));
+    for (std::size_t page = 0; page < pages.pages.size(); ++page)
+        for (const report::PageItem& item : pages.pages[page].items)
+            if (item.lines.join(QLatin1Char(' ')) == heading)
+                return int(page);
+    return 0;
+}
+
 QString invoicePdfName() {
     return QStringLiteral("Fattura.pdf");
 }

@@ -3,6 +3,7 @@
 #include "core/fatturapa/InvoiceDocument.h"
 #include "core/report/Report.h"
 
+#include <QDate>
 #include <QString>
 
 namespace tallivo {
@@ -16,6 +17,8 @@ report::Report invoiceReport(const einvoice::InvoiceDocument& document, const QS
 // "Fattura.pdf": what "Crea PDF" of the invoice's preview and tallivo-cli pdf fattura write into the program
 // folder; and the PDF's document data.
 QString invoicePdfName();
+// The page (0 the first) where the invoice of that number and date begins among a file's pages; 0 when none does.
+int invoiceFirstPage(const report::PreparedReport& pages, const QString& number, QDate date);
 // "Fattura_FV-2026-100_2026-03-05.pdf": the name the window proposes for the PDF of the file's first invoice, its
 // number and date, with what a file name cannot hold made a dash.
 QString invoicePdfProposedName(const einvoice::InvoiceDocument& document);

@@ -66,7 +66,7 @@ void saveAttachments(AppContext& ctx, QWidget* owner, const std::vector<einvoice
 
 } // namespace
 
-void showInvoice(AppContext& ctx, QWidget* owner, const QString& path) {
+void showInvoice(AppContext& ctx, QWidget* owner, const QString& path, const QString& number, QDate date) {
     const QFileInfo file(path);
     std::variant<einvoice::InvoiceDocument, einvoice::Refused> read = einvoice::readInvoiceDocumentFile(path);
     if (const einvoice::Refused* refused = std::get_if<einvoice::Refused>(&read)) {
@@ -79,6 +79,8 @@ void showInvoice(AppContext& ctx, QWidget* owner, const QString& path) {
     const QDateTime now = ctx.platform.now();
     const report::PreparedReport pages = invoiceReport(document, file.fileName()).prepare(now);
     ReportPreview preview(ctx, owner, pages);
+    if (!number.isEmpty() && date.isValid())
+        preview.startAt(invoiceFirstPage(pages, number, date));
     // The whole path with the page: the file is what goes to the exchange system.
     preview.setWindowTitle(QStringLiteral(" Fattura elettronica - ") +
                            QDir::toNativeSeparators(file.absoluteFilePath()));

@@ -2,6 +2,7 @@
 
 #include "ui/base/AppContext.h"
 
+#include <QDate>
 #include <QString>
 
 class QWidget;
@@ -12,6 +13,7 @@ namespace tallivo {
 // which besides printing offers "Crea PDF" (where the user chooses, Fattura_<numero>_<data>.pdf proposed) and "Salva
 // allegati…" (the files embedded in it, into a folder the user chooses, asking before any file there is replaced). A
 // file that cannot be read, or is refused, is said in an error message and nothing opens.
-void showInvoice(AppContext& ctx, QWidget* owner, const QString& path);
+// A file of several invoices opens at the one of `number` and `date` (an entry's), when given.
+void showInvoice(AppContext& ctx, QWidget* owner, const QString& path, const QString& number = {}, QDate date = {});
 
 } // namespace tallivo

@@ -73,6 +73,18 @@ ReportPreview::ReportPreview(AppContext& ctx, QWidget* owner, report::PreparedRe
         resize(screen->availableSize() * 0.85);
 }
 
+void ReportPreview::startAt(int index) {
+    m_startPage = index;
+    // The preview draws its pages when first shown, and only then knows them.
+    connect(
+        preview, &QPrintPreviewWidget::previewChanged, this,
+        [this] {
+            if (m_startPage > 0 && m_startPage < preview->pageCount())
+                preview->setCurrentPage(m_startPage + 1);
+        },
+        Qt::SingleShotConnection);
+}
+
 QAction* ReportPreview::addCommand(const QString& objectName, const QString& text, const QString& picture,
                                    std::function<void()> run) {
     auto* a = new QAction(picture.isEmpty() ? QIcon() : QIcon(picture), text, toolbar);

@@ -24,6 +24,9 @@ public:
     // what it runs runs under the default error report.
     QAction* addCommand(const QString& objectName, const QString& text, const QString& picture,
                         std::function<void()> run);
+    // Opens at page `index` (0 the first) once the pages are drawn.
+    void startAt(int index);
+    int startPage() const { return m_startPage; }
 
     QToolBar* toolbar;
     QPrintPreviewWidget* preview;
@@ -34,6 +37,7 @@ private:
     AppContext& m_ctx;
     report::PreparedReport m_report;
     QPrinter m_printer;
+    int m_startPage = 0;
 };
 
 } // namespace tallivo

@@ -7,6 +7,7 @@
 
 #include "core/attachments/Attachments.h"
 #include "core/base/DateText.h"
+#include "core/base/Text.h"
 #include "core/fatturapa/InvoiceReader.h"
 #include "core/rules/Amounts.h"
 #include "ui/base/EnterChain.h"
@@ -162,7 +163,9 @@ void OperationCard::buildInvoiceMenu() {
             if (which < 0)
                 return;
         }
-        showInvoice(m_ctx, this, attachments::filePath(m_ctx.folder, invoices.at(which)));
+        // A file of several invoices opens at this entry's.
+        showInvoice(m_ctx, this, attachments::filePath(m_ctx.folder, invoices.at(which)), trimmed(txtNumDoc->text()),
+                    parseDateText(trimmed(txtDataDoc->text())));
     });
     if (actEmettiFattura)
         guarded(actEmettiFattura, [this] { emettiFattura(m_ctx, *this); });
