@@ -129,6 +129,10 @@ void BusinessTest::businessValues_data() {
                             << "info@bottega"
                             << "L'e-mail dell'azienda non è un indirizzo valido "
                                "(nome@dominio.it).";
+    // A control character would make the invoice a file the schema refuses.
+    QTest::newRow("e-mail with a control character")
+        << "Email" << QStringLiteral("a\u0001@b.it")
+        << "L'e-mail dell'azienda contiene un carattere di controllo (una tabulazione, un a capo o simili): toglierlo.";
     for (const auto& [key, value, subject] : {std::tuple{"Nome", "Bottega Srl ™", "La denominazione dell'azienda"},
                                               {"Indirizzo", "Via dei Mille 😀", "L'indirizzo della sede"},
                                               {"Comune", "Roma 🏛", "Il comune della sede"},

@@ -315,9 +315,15 @@ void InvoiceIssueTest::refusals_data() {
            "essere successiva a oggi.\nRiga 1: la natura N4 si indica solo con aliquota IVA 0.";
     // What no check of the form sees, the schema refuses before the counter moves: never a file the exchange
     // system rejects.
-    QTest::newRow("a value only the schema refuses") << Adjust([](Business& b, IssueRequest& r) {
-        b.email = QStringLiteral("a\u0001@b.it");
-        r.seller = b;
+    QTest::newRow("a value only the schema refuses") << Adjust([](Business&, IssueRequest& r) {
+        // A free line of a trillion pieces: every check of the form passes, but its quantity has more digits than
+        // the schema's type allows.
+        OutLine free = r.invoice.lines.front();
+        free.description = QStringLiteral("Omaggio");
+        free.quantity = 100000000000000;
+        free.unitPrice = 0;
+        free.inclusive.reset();
+        r.invoice.lines.push_back(free);
     }) << "20124" << 0 << kSchemaRefusedText;
     QTest::newRow("characters an invoice cannot hold")
         << Adjust([](Business&, IssueRequest& r) {

@@ -1,5 +1,7 @@
 #include "core/issuing/Business.h"
 
+#include <algorithm>
+
 #include "core/archive/ArchiveError.h"
 #include "core/base/IniFile.h"
 #include "core/base/InputFile.h"
@@ -198,6 +200,14 @@ std::vector<FieldProblem> businessProblems(const Business& b) {
             if (f.member == member)
                 problems.push_back({f.key, text});
     };
+    // A control character (a tab, a line end, anything below the space) goes into no element of the invoice.
+    for (const BusinessField& f : kFields) {
+        const QString& value = b.*(f.member);
+        if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+            problems.push_back({f.key, QStringLiteral("%1 contiene un carattere di controllo (una tabulazione, un "
+                                                      "a capo o simili): toglierlo.")
+                                           .arg(f.subject.left(1).toUpper() + f.subject.mid(1))});
+    }
     if (const std::optional<QString> problem = vatProblem(b.vat, kOfTheBusiness))
         add(&B::vat, *problem);
     if (!b.fiscalCode.isEmpty())
