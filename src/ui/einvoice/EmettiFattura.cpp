@@ -137,25 +137,21 @@ void TfrmEmettiFattura::buildParties(QWidget* sheet) {
     caption(sheet, QStringLiteral("Numero:"), {256, 170, 60, 20});
     txtNumero = lineEdit(sheet, QStringLiteral("txtNumero"), {316, 166, 120, 26}, 20);
     caption(sheet, QStringLiteral("Data:"), {452, 170, 40, 20});
-    txtData = lineEdit(sheet, QStringLiteral("txtData"), {492, 166, 96, 26}, 10);
-    txtData->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    txtData = dateEdit(sheet, QStringLiteral("txtData"), {492, 166, 96, 26});
     caption(sheet, QStringLiteral("Causale:"), {604, 170, 60, 20});
     txtCausale = lineEdit(sheet, QStringLiteral("txtCausale"), {664, 166, 296, 26}, 250);
     caption(sheet, QStringLiteral("Nota di credito sulla fattura n.:"), {16, 204, 200, 20});
     txtCollegataNumero = lineEdit(sheet, QStringLiteral("txtCollegataNumero"), {220, 200, 120, 26}, 20);
     caption(sheet, QStringLiteral("del:"), {352, 204, 30, 20});
-    txtCollegataData = lineEdit(sheet, QStringLiteral("txtCollegataData"), {384, 200, 96, 26}, 10);
-    txtCollegataData->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    txtCollegataData = dateEdit(sheet, QStringLiteral("txtCollegataData"), {384, 200, 96, 26});
     caption(sheet, QStringLiteral("Esigibilità IVA:"), {496, 204, 100, 20});
     cboEsigibilita = comboBox(sheet, QStringLiteral("cboEsigibilita"), {600, 200, 360, 26});
-    for (const QString& code : {kVatNow, kVatDeferred, kVatSplit})
-        cboEsigibilita->addItem(code + QStringLiteral(" - ") + wordsOf(CodeList::EsigibilitaIVA, code), code);
+    fillCodes(cboEsigibilita, CodeList::EsigibilitaIVA);
     // The order or contract a public administration names its purchase by, with its CIG and CUP.
     caption(sheet, QStringLiteral("Ordine d'acquisto n.:"), {16, 238, 130, 20});
     txtOrdineNumero = lineEdit(sheet, QStringLiteral("txtOrdineNumero"), {150, 234, 120, 26}, 20);
     caption(sheet, QStringLiteral("del:"), {282, 238, 30, 20});
-    txtOrdineData = lineEdit(sheet, QStringLiteral("txtOrdineData"), {314, 234, 96, 26}, 10);
-    txtOrdineData->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    txtOrdineData = dateEdit(sheet, QStringLiteral("txtOrdineData"), {314, 234, 96, 26});
     chkContratto = named(new QCheckBox(QStringLiteral("è un contratto"), sheet), QStringLiteral("chkContratto"));
     chkContratto->setGeometry(422, 234, 110, 26);
     caption(sheet, QStringLiteral("CIG:"), {540, 238, 32, 20});
@@ -259,8 +255,7 @@ void TfrmEmettiFattura::buildTotals(QWidget* sheet) {
     caption(sheet, QStringLiteral("IBAN:"), {280, 668, 40, 20});
     txtIban = lineEdit(sheet, QStringLiteral("txtIban"), {320, 664, 250, 26}, 34, InputRule::TrimmedUpper);
     caption(sheet, QStringLiteral("Scadenza:"), {584, 668, 64, 20});
-    txtScadenza = lineEdit(sheet, QStringLiteral("txtScadenza"), {648, 664, 96, 26}, 10);
-    txtScadenza->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    txtScadenza = dateEdit(sheet, QStringLiteral("txtScadenza"), {648, 664, 96, 26});
     lblImporto = shownValue(sheet, QStringLiteral("lblImporto"), {756, 668, 204, 20});
 }
 

@@ -48,6 +48,12 @@ QLineEdit* lineEdit(QWidget* sheet, const QString& name, QRect at, int length, I
     return e;
 }
 
+QLineEdit* dateEdit(QWidget* sheet, const QString& name, QRect at) {
+    QLineEdit* e = lineEdit(sheet, name, at, 10);
+    e->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    return e;
+}
+
 QComboBox* comboBox(QWidget* sheet, const QString& name, QRect at) {
     auto* c = named(new QComboBox(sheet), name);
     c->setGeometry(at);

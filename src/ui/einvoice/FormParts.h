@@ -24,6 +24,8 @@ QLabel* caption(QWidget* sheet, const QString& text, QRect at, bool title = fals
 // A value the form shows, in navy.
 QLabel* shownValue(QWidget* sheet, const QString& name, QRect at);
 QLineEdit* lineEdit(QWidget* sheet, const QString& name, QRect at, int length, InputRule rule = InputRule::None);
+// A field for a date as the user types it, "gg/mm/aaaa" shown while it is empty.
+QLineEdit* dateEdit(QWidget* sheet, const QString& name, QRect at);
 QComboBox* comboBox(QWidget* sheet, const QString& name, QRect at);
 QPushButton* pushButton(QWidget* sheet, const QString& name, const QString& text, QRect at);
 
