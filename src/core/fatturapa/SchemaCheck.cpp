@@ -16,7 +16,6 @@ const QHash<QByteArray, QString>& schemaFiles() {
     static const QHash<QByteArray, QString> files = {
         {"http://www.w3.org/TR/2002/REC-xmldsig-core-20020212/xmldsig-core-schema.xsd",
          QStringLiteral(":/schemas/xmldsig-core-schema.xsd")},
-        {"xmldsig-core-schema.xsd", QStringLiteral(":/schemas/xmldsig-core-schema.xsd")},
     };
     return files;
 }
