@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "core/base/DateText.h"
 #include "core/base/InputFile.h"
+#include "core/fatturapa/SchemaCheck.h"
 #include "core/issuing/InvoiceChecks.h"
 #include "core/issuing/Issuing.h"
 
@@ -91,6 +92,8 @@ int issue(Context& ctx, const Arguments& args) {
         publicOrder->cup = cup.value_or(QString()).trimmed().toUpper();
     }
 
+    // The schema compiles on the other core while the archives are read.
+    prepareSchemaCheck();
     const std::optional<Record> entry = recordArgument(ctx, ArchiveKind::Incassi, args.positional.front());
     if (!entry)
         return kUsage;

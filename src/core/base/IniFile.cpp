@@ -45,12 +45,22 @@ IniFile::IniFile(const QByteArray& bytes) {
         if (c != '\n' && c != '\r')
             continue;
         const qsizetype breakSize = (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ? 2 : 1;
-        m_lines.push_back({bytes.mid(start, i - start), bytes.mid(i, breakSize)});
+        m_lines.push_back({bytes.mid(start, i - start), bytes.mid(i, breakSize), {}, {}, -1});
         i += breakSize - 1;
         start = i + 1;
     }
     if (start < bytes.size())
-        m_lines.push_back({bytes.mid(start), {}});
+        m_lines.push_back({bytes.mid(start), {}, {}, {}, -1});
+    for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i)
+        classify(i);
+}
+
+void IniFile::classify(qsizetype i) {
+    Line& l = m_lines[size_t(i)];
+    const QString text = lineText(i);
+    l.header = headerName(text);
+    l.equals = l.header ? -1 : equalsSign(text);
+    l.key = l.equals >= 0 ? stripBlanks(QStringView(text).left(l.equals)) : QString();
 }
 
 QByteArray IniFile::bytes() const {
@@ -69,7 +79,7 @@ QString IniFile::lineText(qsizetype i) const {
 
 qsizetype IniFile::findSection(const QString& section) const {
     for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
-        const auto name = headerName(lineText(i));
+        const std::optional<QString>& name = m_lines[size_t(i)].header;
         if (name && name->compare(section, Qt::CaseInsensitive) == 0)
             return i;
     }
@@ -78,7 +88,7 @@ qsizetype IniFile::findSection(const QString& section) const {
 
 qsizetype IniFile::sectionEnd(qsizetype header) const {
     qsizetype i = header + 1;
-    while (i < qsizetype(m_lines.size()) && !headerName(lineText(i)))
+    while (i < qsizetype(m_lines.size()) && !m_lines[size_t(i)].header)
         ++i;
     return i;
 }
@@ -86,9 +96,8 @@ qsizetype IniFile::sectionEnd(qsizetype header) const {
 qsizetype IniFile::findKey(qsizetype header, const QString& key) const {
     const qsizetype end = sectionEnd(header);
     for (qsizetype i = header + 1; i < end; ++i) {
-        const QString line = lineText(i);
-        const qsizetype eq = equalsSign(line);
-        if (eq >= 0 && stripBlanks(QStringView(line).left(eq)).compare(key, Qt::CaseInsensitive) == 0)
+        const Line& l = m_lines[size_t(i)];
+        if (l.equals >= 0 && l.key.compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -102,7 +111,7 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     if (i < 0)
         return std::nullopt;
     const QString line = lineText(i);
-    QString v = stripBlanks(QStringView(line).mid(equalsSign(line) + 1));
+    QString v = stripBlanks(QStringView(line).mid(m_lines[size_t(i)].equals + 1));
     if (quotes == Quotes::Strip && v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
         v = v.mid(1, v.size() - 2);
     return v;
@@ -119,7 +128,8 @@ void IniFile::insertLine(qsizetype at, const QByteArray& text) {
     const QByteArray br = lineBreak();
     if (at > 0 && m_lines[size_t(at - 1)].end.isEmpty())
         m_lines[size_t(at - 1)].end = br; // the line before gains the break it lacked at the end of the text
-    m_lines.insert(m_lines.begin() + at, Line{text, br});
+    m_lines.insert(m_lines.begin() + at, Line{text, br, {}, {}, -1});
+    classify(at);
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value) {

@@ -35,7 +35,14 @@ private:
     struct Line {
         QByteArray text;
         QByteArray end; // "\r\n", "\n", "\r" or nothing for a last line without a break
+        // Read once when the line is made, since every lookup walks the lines: a section header's name, or a
+        // key's name with the position of its '=' (-1 on other lines).
+        std::optional<QString> header;
+        QString key;
+        qsizetype equals = -1;
     };
+    // Fills in what the line is.
+    void classify(qsizetype i);
 
     // Index of the header of the section, or -1.
     qsizetype findSection(const QString& section) const;

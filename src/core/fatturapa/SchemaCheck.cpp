@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <future>
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlschemas.h>
@@ -82,6 +84,13 @@ const Schema& compiled() {
 }
 
 } // namespace
+
+void prepareSchemaCheck() {
+    // libxml2 sets itself up once, on the thread that will use it first from here on.
+    xmlInitParser();
+    // Kept until the process ends, whose exit then waits for a compilation still under way.
+    static const std::future<void> compiling = std::async(std::launch::async, [] { compiled(); });
+}
 
 QStringList schemaErrors(QByteArrayView xml) {
     const Schema& s = compiled();

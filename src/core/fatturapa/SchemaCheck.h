@@ -12,4 +12,8 @@ namespace tallivo::einvoice {
 // file is valid. A file that does not even parse is wrong too.
 QStringList schemaErrors(QByteArrayView xml);
 
+// Starts compiling the schema beside the caller, once a process: the compilation is most of the cost of checking
+// one file, and a command that will check one can read its archives meanwhile. schemaErrors waits for it.
+void prepareSchemaCheck();
+
 } // namespace tallivo::einvoice

@@ -41,8 +41,12 @@ std::optional<Recipient> readRecipient(const ProgramFolder& folder, const QStrin
 
 void writeRecipient(const ProgramFolder& folder, const QString& key, const Recipient& recipient) {
     IniFile ini = readFile(folder);
+    const QByteArray before = ini.bytes();
     ini.setValue(key, kCodeKey, recipient.code);
     ini.setValue(key, kPecKey, recipient.pec);
+    // The same client invoiced again leaves the file as it was, and costs no sync.
+    if (ini.bytes() == before)
+        return;
     OutputFile file(folder.file(kRecipientsFile));
     file.open().write(ini.bytes());
     file.commit();
