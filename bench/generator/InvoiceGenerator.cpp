@@ -106,4 +106,23 @@ void writeInvoices(const QString& dir, int count, const QString& ourVat, quint64
     }
 }
 
+einvoice::Business issuingBusiness() {
+    einvoice::Business b;
+    b.vat = QStringLiteral("01234567897");
+    b.name = QStringLiteral("Bottega Tallivo Srl");
+    b.address = QStringLiteral("Via dei Mille");
+    b.streetNumber = QStringLiteral("12/A");
+    b.postCode = QStringLiteral("00184");
+    b.town = QStringLiteral("Roma");
+    b.province = QStringLiteral("RM");
+    b.regime = QStringLiteral("RF01");
+    b.email = QStringLiteral("info@bottegatallivo.it");
+    b.rate = QStringLiteral("22");
+    b.stamp = QStringLiteral("azienda");
+    b.payment = QStringLiteral("MP05");
+    b.iban = QStringLiteral("IT60X0542811101000000123456");
+    b.days = QStringLiteral("30");
+    return b;
+}
+
 } // namespace tallivo::gen

@@ -39,18 +39,26 @@ inline double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The words of a command line as exec takes them: `words` keeps the bytes that `pointers`, ended by a null, point into.
+struct CommandLine {
+    std::vector<QByteArray> words;
+    std::vector<char*> pointers;
+    CommandLine(std::vector<QByteArray> programs, const QStringList& args) : words(std::move(programs)) {
+        for (const QString& a : args)
+            words.push_back(a.toLocal8Bit());
+        for (QByteArray& w : words)
+            pointers.push_back(w.data());
+        pointers.push_back(nullptr);
+    }
+    char** argv() { return pointers.data(); }
+};
+
 // Runs `program` with `args` in a grandchild, its standard output thrown away: its peak resident memory in
 // KiB, or -1 when it did not end with exit code 0. The grandchild comes from the small tallivo_peak, since
 // Linux counts in a process's peak the memory of the one it was forked from, here a benchmark holding its
 // archives.
 inline long childPeakKiB(const char* program, const QStringList& args) {
-    std::vector<QByteArray> bytes{QByteArray(TALLIVO_PEAK), QByteArray(program)};
-    for (const QString& a : args)
-        bytes.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
+    CommandLine command({QByteArray(TALLIVO_PEAK), QByteArray(program)}, args);
     int out[2];
     if (::pipe(out) != 0)
         return -1;
@@ -58,7 +66,7 @@ inline long childPeakKiB(const char* program, const QStringList& args) {
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::close(out[0]);
-        ::execv(TALLIVO_PEAK, argv.data());
+        ::execv(TALLIVO_PEAK, command.argv());
         ::_exit(127);
     }
     ::close(out[1]);

@@ -2,6 +2,7 @@
 
 #include "core/archive/RecordActions.h"
 #include "core/rules/SaveRules.h"
+#include "generator/InvoiceGenerator.h"
 
 #include <QXmlStreamReader>
 
@@ -11,22 +12,7 @@
 namespace tallivo::test {
 
 einvoice::Business sampleBusiness() {
-    einvoice::Business b;
-    b.vat = QStringLiteral("01234567897");
-    b.name = QStringLiteral("Bottega Tallivo Srl");
-    b.address = QStringLiteral("Via dei Mille");
-    b.streetNumber = QStringLiteral("12/A");
-    b.postCode = QStringLiteral("00184");
-    b.town = QStringLiteral("Roma");
-    b.province = QStringLiteral("RM");
-    b.regime = QStringLiteral("RF01");
-    b.email = QStringLiteral("info@bottegatallivo.it");
-    b.rate = QStringLiteral("22");
-    b.stamp = QStringLiteral("azienda");
-    b.payment = QStringLiteral("MP05");
-    b.iban = QStringLiteral("IT60X0542811101000000123456");
-    b.days = QStringLiteral("30");
-    return b;
+    return gen::issuingBusiness();
 }
 
 namespace {

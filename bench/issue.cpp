@@ -1,0 +1,82 @@
+// Issuing from the terminal: `tallivo-cli emetti` for 1,000 receipts entries of a generated program folder, each
+// timed against a bare `tallivo-cli count` started just before it, so that a machine busy with other work slows both
+// alike. The goal: an invoice at most 1.5 times a bare count. The figures are medians over the 1,000.
+#include "core/archive/Archive.h"
+#include "generator/ArchiveGenerator.h"
+#include "generator/InvoiceGenerator.h"
+#include "support/Measure.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <spawn.h>
+
+extern char** environ;
+
+using namespace tallivo;
+using namespace tallivo::bench;
+
+namespace {
+
+struct Run {
+    double ms = -1;    // from the spawn to the exit
+    double cpuMs = -1; // the processor time it used, its own and the system's for it
+};
+
+// The command-line program with `args`, its output thrown away; both figures -1 when it did not end with exit code 0.
+Run run(const QStringList& args) {
+    CommandLine command({QByteArray(TALLIVO_CLI)}, args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const double t0 = now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, TALLIVO_CLI, &actions, nullptr, command.argv(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const auto ms = [](timeval t) { return 1000.0 * double(t.tv_sec) + double(t.tv_usec) / 1000.0; };
+    return {1000 * (now() - t0), ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+void BM_IssueInvoices(benchmark::State& state) {
+    const int invoices = int(state.range(0));
+    std::vector<double> issuing, counting, issuingCpu, countingCpu;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const ProgramFolder folder(dir.path());
+        gen::generateArchives(folder, {200, 0, invoices, 0}, 7);
+        einvoice::writeBusiness(folder, gen::issuingBusiness());
+        const QString path = folder.dir();
+        for (int entry = 1; entry <= invoices; ++entry) {
+            const Run counted = run({"--dir", path, "count", "incassi"});
+            const Run issued = run({"--dir", path, "emetti", QString::number(entry), "--destinatario", "0000000"});
+            if (counted.ms < 0 || issued.ms < 0) {
+                state.SkipWithError("a command failed");
+                return;
+            }
+            counting.push_back(counted.ms);
+            issuing.push_back(issued.ms);
+            countingCpu.push_back(counted.cpuMs);
+            issuingCpu.push_back(issued.cpuMs);
+        }
+    }
+    const double issued = median(issuing), counted = median(counting);
+    state.counters["issue_ms"] = issued;
+    state.counters["count_ms"] = counted;
+    state.counters["issue_over_count"] = counted > 0 ? issued / counted : 0;
+    // Processor time, which other work on the machine disturbs less than the clock: what waiting for the disk and
+    // the schema compiled beside the reading leave out.
+    state.counters["issue_cpu_ms"] = median(issuingCpu);
+    state.counters["count_cpu_ms"] = median(countingCpu);
+}
+
+} // namespace
+
+BENCHMARK(BM_IssueInvoices)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+BENCHMARK_MAIN();
