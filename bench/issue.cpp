@@ -1,6 +1,7 @@
 // Issuing from the terminal: `tallivo-cli emetti` for 1,000 receipts entries of a generated program folder, each
 // timed against a bare `tallivo-cli count` started just before it, so that a machine busy with other work slows both
-// alike. The goal: an invoice at most 1.5 times a bare count. The figures are medians over the 1,000.
+// alike. The goal: an invoice at most 1.5 times a bare count. The figures are medians over the 1,000. And the peak
+// memory of the page of an invoice of 1 and 5 MB written as a PDF.
 #include "core/archive/Archive.h"
 #include "generator/ArchiveGenerator.h"
 #include "generator/InvoiceGenerator.h"
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <spawn.h>
@@ -75,8 +77,56 @@ void BM_IssueInvoices(benchmark::State& state) {
     state.counters["count_cpu_ms"] = median(countingCpu);
 }
 
+// An issued invoice grown to about `bytes` by repeating its line, each with a long description of its own.
+QByteArray grownInvoice(const QByteArray& issued, qint64 bytes) {
+    const qsizetype begin = issued.indexOf("<DettaglioLinee>");
+    const qsizetype end = issued.indexOf("</DettaglioLinee>") + qsizetype(qstrlen("</DettaglioLinee>"));
+    if (begin < 0 || end < begin)
+        return {};
+    const QByteArray line = issued.mid(begin, end - begin);
+    QByteArray lines;
+    for (int n = 1; issued.size() + lines.size() < bytes; ++n) {
+        QByteArray copy = line;
+        copy.replace("<NumeroLinea>1</NumeroLinea>", "<NumeroLinea>" + QByteArray::number(n) + "</NumeroLinea>");
+        copy.replace("<Descrizione>", "<Descrizione>Riga " + QByteArray::number(n) +
+                                          ": una descrizione lunga il doppio del solito, che va a capo nella pagina "
+                                          "della fattura e la allunga. ");
+        lines += copy;
+    }
+    return issued.left(begin) + lines + issued.mid(end);
+}
+
+// The page of an invoice of 1 and of 5 MB, the most the exchange system takes, written as a PDF by tallivo-cli pdf
+// fattura: its peak memory, which should not grow with the file.
+void BM_InvoicePagePeak(benchmark::State& state) {
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    gen::generateArchives(folder, {1, 0, 1, 0}, 5);
+    einvoice::writeBusiness(folder, gen::issuingBusiness());
+    if (run({"--dir", folder.dir(), "emetti", "1", "--destinatario", "0000000"}).ms < 0) {
+        state.SkipWithError("the invoice was not issued");
+        return;
+    }
+    QFile issued(dir.filePath(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml")));
+    const QByteArray xml = issued.open(QIODevice::ReadOnly) ? issued.readAll() : QByteArray();
+    long peak = -1;
+    for (auto _ : state) {
+        const QString path = dir.filePath(QStringLiteral("grande.xml"));
+        QFile grown(path);
+        if (!grown.open(QIODevice::WriteOnly) || grown.write(grownInvoice(xml, state.range(0) << 20)) <= 0) {
+            state.SkipWithError("the invoice was not written");
+            return;
+        }
+        grown.close();
+        peak = childPeakKiB(TALLIVO_CLI, {"--dir", folder.dir(), "pdf", "fattura", path, "--out",
+                                          dir.filePath(QStringLiteral("grande.pdf"))});
+    }
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_InvoicePagePeak)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_IssueInvoices)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

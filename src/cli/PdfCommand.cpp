@@ -16,18 +16,21 @@ int invoicePdf(Context& ctx, const QStringList& args, const std::optional<QStrin
     if (args.size() != 1 || args.front().isEmpty())
         return usageError(QStringLiteral("Indicare il file della fattura elettronica (.xml o .xml.p7m)."));
     const QString& file = args.front();
-    const std::variant<einvoice::InvoiceDocument, einvoice::Refused> read = einvoice::readInvoiceDocumentFile(file);
+    std::variant<einvoice::InvoiceDocument, einvoice::Refused> read = einvoice::readInvoiceDocumentFile(file);
     if (const einvoice::Refused* refused = std::get_if<einvoice::Refused>(&read)) {
         err(refused->unreadable ? QStringLiteral("Attenzione: impossibile leggere il file \"%1\": %2.\n")
                                       .arg(echoed(file), refused->reason)
                                 : QStringLiteral("Fattura rifiutata: %1.\n").arg(refused->reason));
         return refused->unreadable ? kFileError : kRefused;
     }
-    const einvoice::InvoiceDocument& document = std::get<einvoice::InvoiceDocument>(read);
     report::installFontSubstitutions();
     const QDateTime now = QDateTime::currentDateTime();
-    return writePdfFile(invoiceReport(document, QFileInfo(file).fileName()).prepare(now), invoicePdfInfo(document),
-                        outFile ? *outFile : ctx.folder.file(invoicePdfName()));
+    const report::PdfInfo info = invoicePdfInfo(std::get<einvoice::InvoiceDocument>(read));
+    const report::PreparedReport pages =
+        invoiceReport(std::get<einvoice::InvoiceDocument>(read), QFileInfo(file).fileName()).prepare(now);
+    // The invoice as read is all on the pages now: a large one is let go before they are painted.
+    read = einvoice::Refused{};
+    return writePdfFile(pages, info, outFile ? *outFile : ctx.folder.file(invoicePdfName()));
 }
 
 // A card's page: a client's or supplier's as "Crea PDF" writes it, an operation's as its card prints it,

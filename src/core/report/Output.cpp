@@ -2,9 +2,10 @@
 
 #include "core/base/OutputFile.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QPdfWriter>
+
+#include <optional>
 
 namespace tallivo::report {
 namespace {
@@ -45,13 +46,15 @@ QByteArray pdfText(const QString& text) {
 
 // Qt's writer puts only the title and the creator in the document information dictionary, where viewers
 // look. A new dictionary with all four is added as an incremental update: a new object, a cross-reference
-// section for it and a trailer that points to both it and the original table.
-bool addInformation(QByteArray& pdf, const PdfInfo& info, const QDateTime& created) {
-    const qsizetype trailer = pdf.lastIndexOf("trailer");
-    const qsizetype start = pdf.lastIndexOf("startxref");
+// section for it and a trailer that points to both it and the original table. `tail` is the end of the document,
+// whose first byte stands at `offset` in it; the update to append, or nothing when the tail holds no trailer.
+std::optional<QByteArray> information(const QByteArray& tail, qint64 offset, const PdfInfo& info,
+                                      const QDateTime& created) {
+    const qsizetype trailer = tail.lastIndexOf("trailer");
+    const qsizetype start = tail.lastIndexOf("startxref");
     if (trailer < 0 || start < trailer)
-        return false;
-    const QByteArray dictionary = pdf.mid(trailer, start - trailer);
+        return std::nullopt;
+    const QByteArray dictionary = tail.mid(trailer, start - trailer);
     const auto number = [&](const char* key) -> qint64 {
         const qsizetype at = dictionary.indexOf(key);
         if (at < 0)
@@ -62,44 +65,78 @@ bool addInformation(QByteArray& pdf, const PdfInfo& info, const QDateTime& creat
     };
     const qint64 size = number("/Size"), root = number("/Root");
     bool ok = false;
-    const qint64 previous = pdf.mid(start + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    const qint64 previous = tail.mid(start + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
     if (size <= 0 || root <= 0 || !ok)
-        return false;
-    if (!pdf.endsWith('\n'))
-        pdf += '\n';
-    const qint64 object = pdf.size();
-    pdf += QByteArray::number(size) + " 0 obj\n<< /Title " + pdfText(info.title) + " /Subject " +
-           pdfText(info.subject) + " /Author " + pdfText(info.author) + " /Creator " + pdfText(info.creator) +
-           " /Producer " + pdfText(QStringLiteral("Tallivo")) +
-           " /CreationDate (D:" + created.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
-           "Z) >>\nendobj\n";
-    const qint64 table = pdf.size();
-    pdf += "xref\n" + QByteArray::number(size) + " 1\n" + QByteArray::number(object).rightJustified(10, '0') +
-           " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(size + 1) + " /Root " + QByteArray::number(root) + " 0 R /Info " +
-           QByteArray::number(size) + " 0 R /Prev " + QByteArray::number(previous) + " >>\nstartxref\n" +
-           QByteArray::number(table) + "\n%%EOF\n";
-    return true;
+        return std::nullopt;
+    QByteArray update = tail.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qint64 object = offset + tail.size() + update.size();
+    update += QByteArray::number(size) + " 0 obj\n<< /Title " + pdfText(info.title) + " /Subject " +
+              pdfText(info.subject) + " /Author " + pdfText(info.author) + " /Creator " + pdfText(info.creator) +
+              " /Producer " + pdfText(QStringLiteral("Tallivo")) +
+              " /CreationDate (D:" + created.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+              "Z) >>\nendobj\n";
+    const qint64 table = offset + tail.size() + update.size();
+    update += "xref\n" + QByteArray::number(size) + " 1\n" + QByteArray::number(object).rightJustified(10, '0') +
+              " 00000 n \n";
+    update += "trailer\n<< /Size " + QByteArray::number(size + 1) + " /Root " + QByteArray::number(root) +
+              " 0 R /Info " + QByteArray::number(size) + " 0 R /Prev " + QByteArray::number(previous) +
+              " >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    return update;
 }
+
+// What the PDF writer writes, passed on to the file as it comes, keeping only the last bytes, where the trailer
+// stands: a document of thousands of pages never sits whole in memory.
+class PassingOn : public QIODevice {
+public:
+    explicit PassingOn(QIODevice& out) : m_out(out) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    // The last bytes written, and the place of the first of them in the document.
+    const QByteArray& tail() const { return m_tail; }
+    qint64 tailOffset() const { return m_written - m_tail.size(); }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (m_failed || m_out.write(data, length) != length) {
+            m_failed = true;
+            return -1;
+        }
+        m_written += length;
+        m_tail.append(data, length);
+        if (m_tail.size() > 2 * kKept)
+            m_tail.remove(0, m_tail.size() - kKept);
+        return length;
+    }
+
+private:
+    static constexpr qsizetype kKept = 64 * 1024; // far more than a trailer
+    QIODevice& m_out;
+    QByteArray m_tail;
+    qint64 m_written = 0;
+    bool m_failed = false;
+};
 
 } // namespace
 
 void writePdf(const PreparedReport& report, const QString& path, const PdfInfo& info) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    OutputFile file(path);
+    PassingOn device(file.open());
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&device);
         writer.setResolution(1200);
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
         writer.setDocumentXmpMetadata(xmp(info));
         paintReport(writer, report);
     }
-    QByteArray pdf = buffer.buffer();
-    if (!addInformation(pdf, info, QDateTime::currentDateTime()))
+    if (device.failed())
+        file.abandon();
+    const std::optional<QByteArray> update =
+        information(device.tail(), device.tailOffset(), info, QDateTime::currentDateTime());
+    if (!update)
         throw ReportError(QStringLiteral("Impossibile completare il documento PDF."));
-    OutputFile file(path);
-    if (file.open().write(pdf) != pdf.size())
+    if (device.write(*update) != update->size())
         file.abandon();
     file.commit();
 }

@@ -112,9 +112,13 @@ void Report::setText(int band, const QString& memo, const QString& text) {
     b.height = std::max(b.height, m.y + m.height + below);
 }
 
-PreparedReport Report::prepare(const QDateTime& printedAt) const {
+PreparedReport Report::prepare(const QDateTime& printedAt) const& {
+    return Report(m_layout).prepare(printedAt);
+}
+
+PreparedReport Report::prepare(const QDateTime& printedAt) && {
     PreparedReport out;
-    out.layout = m_layout;
+    out.layout = std::move(m_layout);
     Paginator pages(out, printedAt);
     pages.place(-1, 0);
     for (std::size_t b = 0; b < out.layout.bands.size(); ++b)

@@ -80,7 +80,9 @@ public:
     // band (flowing its lines onto further pages when it may split) and the footer band once after it, and the
     // copies of detail bands, each whole on one page (unless it is taller than a page: then it flows). [DATE] and
     // [TIME] in the memos that allow expressions become `printedAt`; a page footer closes every page.
-    PreparedReport prepare(const QDateTime& printedAt) const;
+    PreparedReport prepare(const QDateTime& printedAt) const&;
+    // The same from a report no longer needed, whose bands, one a line of a long document, move rather than copy.
+    PreparedReport prepare(const QDateTime& printedAt) &&;
 
 private:
     Template m_layout;
