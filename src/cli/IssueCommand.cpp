@@ -93,7 +93,7 @@ int issue(Context& ctx, const Arguments& args) {
     }
 
     // The schema compiles on the other core while the archives are read.
-    prepareSchemaCheck();
+    const SchemaPreparation schema;
     const std::optional<Record> entry = recordArgument(ctx, ArchiveKind::Incassi, args.positional.front());
     if (!entry)
         return kUsage;

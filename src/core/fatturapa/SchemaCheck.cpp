@@ -3,8 +3,6 @@
 #include <QFile>
 #include <QHash>
 
-#include <future>
-
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlschemas.h>
@@ -85,11 +83,15 @@ const Schema& compiled() {
 
 } // namespace
 
-void prepareSchemaCheck() {
-    // libxml2 sets itself up once, on the thread that will use it first from here on.
+SchemaPreparation::SchemaPreparation() {
+    // libxml2 sets itself up once, on the thread that uses it first.
     xmlInitParser();
-    // Kept until the process ends, whose exit then waits for a compilation still under way.
-    static const std::future<void> compiling = std::async(std::launch::async, [] { compiled(); });
+    m_compiled = std::async(std::launch::async, [] { compiled(); });
+}
+
+SchemaPreparation::~SchemaPreparation() {
+    if (m_compiled.valid())
+        m_compiled.wait();
 }
 
 QStringList schemaErrors(QByteArrayView xml) {

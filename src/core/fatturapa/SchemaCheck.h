@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <future>
+
 // Validation against the official FatturaPA 1.2.2 schema, which travels inside the program (resources/schemas)
 // with the XML signature schema it imports, by libxml2, the reference validator of XML Schema: offline, nothing
 // fetched.
@@ -12,8 +14,18 @@ namespace tallivo::einvoice {
 // file is valid. A file that does not even parse is wrong too.
 QStringList schemaErrors(QByteArrayView xml);
 
-// Starts compiling the schema beside the caller, once a process: the compilation is most of the cost of checking
-// one file, and a command that will check one can read its archives meanwhile. schemaErrors waits for it.
-void prepareSchemaCheck();
+// Compiles the schema beside the caller while it lives (once a process): the compilation is most of the cost of
+// checking one file, and a command that will check one can read its archives meanwhile; schemaErrors waits for it.
+// Its end waits too, so that no compilation outlives the command that started it and meets the process's exit.
+class SchemaPreparation {
+public:
+    SchemaPreparation();
+    ~SchemaPreparation();
+    SchemaPreparation(const SchemaPreparation&) = delete;
+    SchemaPreparation& operator=(const SchemaPreparation&) = delete;
+
+private:
+    std::future<void> m_compiled;
+};
 
 } // namespace tallivo::einvoice
