@@ -64,14 +64,15 @@ void InvoiceBatchCliTest::stoppedBatchLeavesNothingOfItsOwn_data() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<int>("signal");
     QTest::addColumn<int>("registered"); // after the next access
-    for (int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
         QTest::addRow("half-way, %s", strsignal(signal)) << "invoice:150" << signal << 0;
-    QTest::newRow("past its commit point, SIGKILL") << "batch-committed" << int(SIGKILL) << 300;
+        QTest::addRow("past its commit point, %s", strsignal(signal)) << "batch-committed" << signal << 300;
+    }
 }
 
 // A batch killed or interrupted anywhere leaves the attachments holding exactly the originals the register's
 // entries name: a signal takes its originals away at once, a kill leaves them to the next access, and a batch
-// past its commit point is finished by it.
+// past its commit point, killed or interrupted, is finished by it.
 void InvoiceBatchCliTest::stoppedBatchLeavesNothingOfItsOwn() {
     QFETCH(QString, step);
     QFETCH(int, signal);
@@ -85,7 +86,7 @@ void InvoiceBatchCliTest::stoppedBatchLeavesNothingOfItsOwn() {
     ::kill(pid_t(child.processId()), signal);
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    if (signal != SIGKILL) {
+    if (signal != SIGKILL && registered == 0) {
         QCOMPARE(attached(tmp), QStringList());
         QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral(".importazione-in-corso"))));
     }

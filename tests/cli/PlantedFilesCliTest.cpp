@@ -43,6 +43,8 @@ private slots:
     void linkAtArchiveNeverFollowed();
     void fifoAtArchiveRefused();
     void linkAtSettingsNeverFollowed();
+    void plantedJournalRemovesNothingElsewhere_data();
+    void plantedJournalRemovesNothingElsewhere();
     void readOnlyFolderIsRead();
     void diagnosticsInLogAndOnRequest();
     void noHomeNoFolder();
@@ -108,6 +110,33 @@ void PlantedFilesCliTest::linkAtSettingsNeverFollowed() {
     QCOMPARE(r.exitCode, 3);
     QCOMPARE(r.err, notRegularText(QStringLiteral("Azienda.ini")) + QLatin1Char('\n'));
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Operazioni_Incassi.pro"))));
+}
+
+// A batch journal someone planted, naming files through a link to another folder, through a link at the
+// attachments folder, or by a path: the next access removes nothing outside the attachments folder, nothing at all
+// from a journal that names anything but its files, and the log says why.
+void PlantedFilesCliTest::plantedJournalRemovesNothingElsewhere_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("attachmentsLinked");
+    QTest::newRow("a folder of the program folder that is a link") << QByteArray("x/victim.txt") << false;
+    QTest::newRow("the attachments folder a link") << QByteArray("victim.txt") << true;
+    QTest::newRow("the attachments folder a link, older form") << QByteArray("Documenti_Allegati/victim.txt") << true;
+    QTest::newRow("a path out") << QByteArray("Documenti_Allegati/../x/victim.txt") << false;
+}
+
+void PlantedFilesCliTest::plantedJournalRemovesNothingElsewhere() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, attachmentsLinked);
+    test::TempFolder tmp, elsewhere;
+    elsewhere.write(QStringLiteral("victim.txt"), "keep me");
+    QVERIFY(QFile::link(elsewhere.dir(), tmp.path(QStringLiteral("x"))));
+    if (attachmentsLinked)
+        QVERIFY(QFile::link(elsewhere.dir(), tmp.path(QStringLiteral("Documenti_Allegati"))));
+    tmp.write(QStringLiteral(".importazione-in-corso"), "tallivo-batch 1\n" + line + '\n');
+    QCOMPARE(cli(tmp, {"count", "clienti"}).exitCode, 0);
+    QCOMPARE(elsewhere.read(QStringLiteral("victim.txt")), QByteArray("keep me"));
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral(".importazione-in-corso"))));
+    QVERIFY(tmp.read(QStringLiteral("Log/tallivo.log")).contains("nessun file rimosso"));
 }
 
 // A folder the user may only read (a backup disk, a share): every action that only reads works, an archive

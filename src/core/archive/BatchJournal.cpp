@@ -8,7 +8,6 @@
 #include "core/base/SystemFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -41,24 +40,34 @@ constexpr qsizetype kSyncThreads = 8;
     throwFromErrno(step, path);
 }
 
-// A name a journal may list: below the folder, never out of it.
-bool sound(const QString& relative) {
-    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')))
+// A name a journal may list: a file of the files' folder, never a path.
+bool sound(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    for (const QString& part : relative.split(QLatin1Char('/')))
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-    for (QChar c : relative)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+    for (QChar c : name)
+        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F)
             return false;
     return true;
+}
+
+// Journals of earlier versions named their files with the folder in front.
+QString bareOf(const QString& line) {
+    const QString older = QLatin1String(kFilesFolder) + QLatin1Char('/');
+    return line.startsWith(older) ? line.mid(older.size()) : line;
 }
 
 struct Content {
     bool ours = false;
     bool committed = false;
     QStringList files;
+    QString unsound; // a line that names anything but a file of the files' folder: nothing is removed then
 };
+
+// The files' folder, never through a link; -1 with errno set.
+int openFilesFolder(const QString& folder) {
+    return ::open(native(folder + QLatin1String(kFilesFolder)).constData(),
+                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
 
 Content read(int fd) {
     Content c;
@@ -70,26 +79,52 @@ Content read(int fd) {
     // What follows the last line end is empty, or a line a kill cut short, which never named a made file.
     lines.removeLast();
     for (const QByteArray& line : std::as_const(lines)) {
-        if (line == kCommitted)
+        if (line == kCommitted) {
             c.committed = true;
-        else if (const QString name = QString::fromUtf8(line); sound(name))
+        } else if (const QString name = bareOf(QString::fromUtf8(line)); sound(name)) {
             c.files.append(name);
+        } else if (c.unsound.isEmpty()) {
+            c.unsound = QString::fromUtf8(line);
+        }
     }
     return c;
 }
 
-void removeFiles(const QString& folder, const QStringList& files) {
+// Removes the files through the folder's descriptor: a name is looked up in that folder only.
+void removeFiles(int filesFd, const QStringList& files) {
     QSet<QString> seen;
     for (const QString& file : files) {
         if (seen.contains(file))
             continue;
         seen.insert(file);
         struct stat st {};
-        const QByteArray path = native(folder + file);
+        const QByteArray name = native(file);
         // Only what the batch made: a regular file, never a link or a folder put there since.
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(path.constData());
+        if (::fstatat(filesFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(filesFd, name.constData(), 0);
     }
+}
+
+// Removes the files a journal lists from the files' folder of `folder`; nothing when it names anything else, or
+// when the folder is a link: the log says why.
+void removeListed(const QString& folder, const Content& c, const QString& journalPath) {
+    if (!c.unsound.isEmpty()) {
+        qCWarning(lcArchive).noquote() << QStringLiteral("%1: il giornale nomina \"%2\", che non è un file di %3: "
+                                                         "nessun file rimosso")
+                                              .arg(journalPath, c.unsound, QLatin1String(kFilesFolder));
+        return;
+    }
+    if (c.files.isEmpty())
+        return;
+    const int fd = openFilesFolder(folder);
+    if (fd < 0) {
+        qCWarning(lcArchive).noquote() << QStringLiteral("%1: la cartella %2 non si apre (%3): nessun file rimosso")
+                                              .arg(journalPath, QLatin1String(kFilesFolder),
+                                                   QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    removeFiles(fd, c.files);
+    ::close(fd);
 }
 
 } // namespace
@@ -117,7 +152,7 @@ void settle(const QString& folder, const QStringList& archives, std::chrono::mil
         qCInfo(lcArchive).noquote()
             << QStringLiteral("%1: importazione interrotta dopo il salvataggio, completata").arg(path);
     } else {
-        removeFiles(folder, c.files);
+        removeListed(folder, c, path);
         qCWarning(lcArchive).noquote() << QStringLiteral(
                                               "%1: importazione interrotta, annullata (%2 file aggiunti rimossi)")
                                               .arg(path)
@@ -143,29 +178,38 @@ Writer::Writer(QString folder) : m_folder(std::move(folder)) {
         errno = cause;
         fail("batch journal", pathIn(m_folder));
     }
-    interrupts::armBatch(m_fd, native(m_folder), native(pathIn(m_folder)));
+    interrupts::armBatch(m_fd, native(pathIn(m_folder)));
 }
 
 Writer::~Writer() {
     if (m_fd >= 0)
         rollback();
+    if (m_filesFd >= 0)
+        ::close(m_filesFd);
 }
 
-bool Writer::add(const QString& relative) {
-    if (m_fd < 0 || !sound(relative)) {
+bool Writer::add(const QString& name) {
+    if (m_fd < 0 || !sound(name)) {
         errno = EINVAL;
         return false;
     }
+    if (m_filesFd < 0) {
+        // A link at the folder's name is refused here, before any file is made through it.
+        m_filesFd = openFilesFolder(m_folder);
+        if (m_filesFd < 0)
+            return false;
+        interrupts::batchFolder(m_filesFd);
+    }
     // Written before the file is made, not synced: a kill keeps what was written, and a power cut loses the
     // file's name and its unsynced bytes alike.
-    if (!systemfile::writeAll(m_fd, relative.toUtf8() + '\n'))
+    if (!systemfile::writeAll(m_fd, name.toUtf8() + '\n'))
         return false;
-    m_added.append(relative);
+    m_added.append(name);
     return true;
 }
 
-void Writer::forget(const QString& relative) {
-    m_added.removeAll(relative);
+void Writer::forget(const QString& name) {
+    m_added.removeAll(name);
 }
 
 void Writer::sync() {
@@ -174,18 +218,15 @@ void Writer::sync() {
     const qsizetype count = m_added.size();
     std::vector<QByteArray> paths;
     paths.reserve(std::size_t(count));
-    QSet<QString> folders;
-    for (const QString& relative : std::as_const(m_added)) {
-        paths.push_back(native(m_folder + relative));
-        folders.insert(QFileInfo(m_folder + relative).absolutePath());
-    }
+    for (const QString& name : std::as_const(m_added))
+        paths.push_back(native(name));
     std::atomic<std::size_t> next{0};
     std::mutex failureMutex;
     int failedErrno = 0;
     std::size_t failedAt = 0;
     const auto syncSome = [&] {
         for (std::size_t i = next++; i < paths.size(); i = next++) {
-            const int fd = systemfile::openNoLink(paths[i], O_RDONLY);
+            const int fd = ::openat(m_filesFd, paths[i].constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0 && systemfile::syncData(fd)) {
                 ::close(fd);
                 continue;
@@ -200,19 +241,19 @@ void Writer::sync() {
             }
         }
     };
-    std::vector<std::thread> helpers;
-    for (qsizetype h = 1; h < std::min<qsizetype>(kSyncThreads, count); ++h)
-        helpers.emplace_back(syncSome);
-    syncSome();
-    for (std::thread& t : helpers)
-        t.join();
+    {
+        std::vector<std::jthread> helpers;
+        for (qsizetype h = 1; h < std::min<qsizetype>(kSyncThreads, count); ++h)
+            helpers.emplace_back(syncSome);
+        syncSome();
+    }
+    const QString files = m_folder + QLatin1String(kFilesFolder);
     if (failedErrno != 0) {
         errno = failedErrno;
-        fail("sync", m_folder + m_added.at(qsizetype(failedAt)));
+        fail("sync", files + QLatin1Char('/') + m_added.at(qsizetype(failedAt)));
     }
-    for (const QString& folder : std::as_const(folders))
-        if (!systemfile::syncFolder(folder))
-            fail("sync", folder);
+    if (m_filesFd >= 0 && ::fsync(m_filesFd) != 0)
+        fail("sync", files);
     if (!systemfile::syncData(m_fd))
         fail("sync", pathIn(m_folder));
 }
@@ -247,7 +288,8 @@ void Writer::rollback() {
     interrupts::disarmBatch();
     if (m_fd < 0)
         return;
-    removeFiles(m_folder, m_added);
+    if (m_filesFd >= 0)
+        removeFiles(m_filesFd, m_added);
     ::unlink(native(pathIn(m_folder)).constData());
     ::close(m_fd);
     m_fd = -1;

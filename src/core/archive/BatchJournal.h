@@ -15,6 +15,11 @@ namespace tallivo::batchjournal {
 // archives' journals) or finishes one that did (the archives' journals go without cutting anything). While
 // the batch lives it holds the journal's lock.
 
+// The folder below the program folder that a batch's files go in, the attachments': a journal names only bare
+// files of it, which it removes only through the folder opened without following a link, so that a journal planted
+// in the program folder can never make anyone remove a file elsewhere.
+inline constexpr char kFilesFolder[] = "Documenti_Allegati";
+
 QString pathIn(const QString& folder);
 bool pending(const QString& folder);
 
@@ -31,11 +36,11 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // Names a file before it is made (relative to the folder, "Documenti_Allegati/x.xml"); false, with
-    // errno set, when the journal cannot take it: the file must not be made then.
-    bool add(const QString& relative);
+    // Names a file of the files' folder before it is made ("x.xml"); false, with errno set, when the journal cannot
+    // take it (not a bare name, a folder that is a link or missing): the file must not be made then.
+    bool add(const QString& name);
     // A file the batch made and then took away again (its invoice failed).
-    void forget(const QString& relative);
+    void forget(const QString& name);
     // Every file added on disk, with the journal: before the commit point.
     void sync();
     // The commit point: from here on the batch stands, whatever happens.
@@ -52,6 +57,7 @@ public:
 private:
     QString m_folder;
     int m_fd = -1;
+    int m_filesFd = -1; // the files' folder, opened at the first file
     QStringList m_added;
 };
 

@@ -17,7 +17,7 @@
 namespace tallivo::attachments {
 
 QString folderPath(const ProgramFolder& folder) {
-    return folder.file(QStringLiteral("Documenti_Allegati/"));
+    return folder.file(QLatin1String(batchjournal::kFilesFolder) + QLatin1Char('/'));
 }
 
 QString bareName(const QString& stored) {
@@ -139,12 +139,11 @@ std::optional<StoredOriginal> storeOriginal(const ProgramFolder& folder, const Q
                 return StoredOriginal{candidate, false};
             continue; // someone else's: never touched
         }
-        const QString relative = QStringLiteral("Documenti_Allegati/") + candidate;
-        if (!journal.add(relative))
+        if (!journal.add(candidate))
             return std::nullopt;
         const int fd = systemfile::openNoLink(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0) {
-            journal.forget(relative);
+            journal.forget(candidate);
             if (errno == EEXIST)
                 continue; // made by someone else since we looked
             return std::nullopt;
@@ -158,7 +157,7 @@ std::optional<StoredOriginal> storeOriginal(const ProgramFolder& folder, const Q
         ::close(fd);
         if (!written) {
             ::unlink(path.constData());
-            journal.forget(relative);
+            journal.forget(candidate);
             errno = cause;
             return std::nullopt;
         }

@@ -25,7 +25,7 @@ std::atomic<bool> g_outputArmed[kOutputSlots] = {};
 struct Batch {
     std::atomic<int> state{kIdle};
     int fd = -1;
-    char folder[4096] = {};
+    std::atomic<int> folderFd{-1};
     char journal[4096] = {};
 };
 Batch g_batch;
@@ -39,13 +39,14 @@ bool put(char* into, std::size_t room, const char* from, std::size_t length) {
     return true;
 }
 
-// Removes every file the batch's journal lists: its lines after the first, each a name relative to the folder;
-// a line "committed" means the batch got past its commit point. Only calls a handler may make.
+// Removes every file the batch's journal lists: its lines after the first, each a file of the batch's folder, never a
+// path. Only calls a handler may make.
 void removeBatchFiles() {
     static char buffer[1 << 16];
-    static char path[8192];
     static char line[4096];
-    const std::size_t folderLength = std::strlen(g_batch.folder);
+    const int folder = g_batch.folderFd.load();
+    if (folder < 0)
+        return; // no file made yet
     std::size_t lineLength = 0;
     bool header = true;
     off_t at = 0;
@@ -61,10 +62,9 @@ void removeBatchFiles() {
                 continue;
             }
             line[lineLength] = '\0';
-            if (!header && lineLength > 0 && std::strcmp(line, "committed") != 0 &&
-                put(path, sizeof path, g_batch.folder, folderLength) &&
-                put(path + folderLength, sizeof path - folderLength, line, lineLength))
-                ::unlink(path);
+            if (!header && lineLength > 0 && std::strcmp(line, "committed") != 0 && !std::strchr(line, '/') &&
+                std::strcmp(line, "..") != 0)
+                ::unlinkat(folder, line, 0);
             header = false;
             lineLength = 0;
         }
@@ -72,8 +72,10 @@ void removeBatchFiles() {
 }
 
 void onInterrupt(int signal) {
+    // A batch past its commit point stands: its appends are its records, which the next access keeps.
+    const bool batchStands = g_batch.state.load() == kCommitting;
     for (Armed& a : g_armed)
-        if (a.state.load() == kAppending && ::ftruncate(a.fd, a.size) == 0)
+        if (!batchStands && a.state.load() == kAppending && ::ftruncate(a.fd, a.size) == 0)
             ::unlink(a.path);
     if (g_batch.state.load() == kAppending) {
         removeBatchFiles();
@@ -116,12 +118,16 @@ void disarmAppend(int slot) {
         g_armed[slot].state.store(kIdle);
 }
 
-void armBatch(int journalFd, const QByteArray& folder, const QByteArray& journalPath) {
+void armBatch(int journalFd, const QByteArray& journalPath) {
     g_batch.state.store(kIdle);
     g_batch.fd = journalFd;
-    if (put(g_batch.folder, sizeof g_batch.folder, folder.constData(), std::size_t(folder.size())) &&
-        put(g_batch.journal, sizeof g_batch.journal, journalPath.constData(), std::size_t(journalPath.size())))
+    g_batch.folderFd.store(-1);
+    if (put(g_batch.journal, sizeof g_batch.journal, journalPath.constData(), std::size_t(journalPath.size())))
         g_batch.state.store(kAppending);
+}
+
+void batchFolder(int folderFd) {
+    g_batch.folderFd.store(folderFd);
 }
 
 void batchCommitting() {

@@ -17,10 +17,12 @@ void appendCommitting(int slot);
 void disarmAppend(int slot);
 
 // While armed, the same signals remove the files a batch added beside its records (the e-invoice originals),
-// as the batch's journal of them lists them: `journalFd` open on it, `folder` (with a separator) the folder its
-// relative names start from, and the journal itself removed at `journalPath`. Committing: the batch is past its commit
-// point, and nothing is removed.
-void armBatch(int journalFd, const QByteArray& folder, const QByteArray& journalPath);
+// as the batch's journal of them lists them: `journalFd` open on it, the names those of the folder open on
+// `folderFd` (given once the batch opened it), and the journal itself removed at `journalPath`. Committing: the batch
+// is past its commit point, and a signal leaves everything as it stands (appends not cut back, files and journals
+// kept), for the next access to finish the batch, as after a kill.
+void armBatch(int journalFd, const QByteArray& journalPath);
+void batchFolder(int folderFd);
 void batchCommitting();
 void disarmBatch();
 

@@ -386,9 +386,8 @@ std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, c
         m_index.refresh(registerKind, registerFile);
         m_index.refresh(cardKind, cardFile);
         if (stored->created) {
-            const QString relative = QStringLiteral("Documenti_Allegati/") + stored->name;
             ::unlink(QFile::encodeName(attachments::filePath(m_folder, stored->name)).constData());
-            m_journal->forget(relative);
+            m_journal->forget(stored->name);
         }
         throw;
     }

@@ -56,14 +56,11 @@ bool nameTaken(const QString& path) {
 // already taken among the attachments (a folder copied from elsewhere) moves it on.
 QString reserveProgressive(const ProgramFolder& folder, const Business& seller) {
     for (;;) {
-        Business kept = readBusiness(folder).value_or(seller);
-        const std::optional<QString> next = nextProgressive(kept.counter);
+        const std::optional<QString> next = reserveCounter(folder, seller);
         if (!next)
             throw IssueRefused({QStringLiteral("Il contatore degli invii (Progressivo in Azienda.ini, \"%1\") è "
                                                "esaurito o non valido: correggerlo prima di emettere altre fatture.")
-                                    .arg(kept.counter)});
-        kept.counter = *next;
-        writeBusiness(folder, kept);
+                                    .arg(readBusiness(folder).value_or(seller).counter)});
         if (!nameTaken(attachments::filePath(folder, invoiceFileName(seller, *next))))
             return *next;
     }
@@ -211,7 +208,7 @@ Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& r, QDate to
         // The file is named in the batch journal before it is made: a kill before the entry is saved takes it away
         // again at the next access.
         batchjournal::Writer journal(folder.dir());
-        if (!journal.add(QStringLiteral("Documenti_Allegati/") + name))
+        if (!journal.add(name))
             throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
         const QByteArray previous = issuedBytes(folder);
         bool registered = false;
