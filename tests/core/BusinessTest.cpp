@@ -4,6 +4,9 @@
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace tallivo;
 using namespace tallivo::einvoice;
 
@@ -18,6 +21,7 @@ private slots:
     void businessValues();
     void valuesReadBackAsWritten_data();
     void valuesReadBackAsWritten();
+    void counterNeverHandedOutTwice();
 };
 
 void BusinessTest::schemaTexts_data() {
@@ -186,6 +190,31 @@ void BusinessTest::valuesReadBackAsWritten() {
     QVERIFY(read);
     QCOMPARE(read->name, name);
     QCOMPARE(read->vat, b.vat);
+}
+
+// The business's data saved again and again (the window, tallivo-cli azienda) while invoices reserve their
+// counters: every counter reserved is new, and the file keeps the last.
+void BusinessTest::counterNeverHandedOutTwice() {
+    test::TempFolder tmp;
+    const ProgramFolder folder(tmp.dir());
+    const Business business = test::sampleBusiness();
+    writeBusiness(folder, business);
+    std::atomic<bool> done{false};
+    std::thread saving([&] {
+        while (!done.load())
+            writeBusiness(folder, business); // its counter is the one read when the window opened: empty
+    });
+    QStringList reserved;
+    for (int i = 0; i < 200; ++i)
+        reserved.append(reserveCounter(folder, business).value_or(QString()));
+    done.store(true);
+    saving.join();
+    QStringList expected;
+    QString counter;
+    for (int i = 0; i < 200; ++i)
+        expected.append(counter = *nextProgressive(counter));
+    QCOMPARE(reserved, expected);
+    QCOMPARE(readBusiness(folder)->counter, expected.back());
 }
 
 TALLIVO_TEST_GUILESS_MAIN(BusinessTest)

@@ -6,12 +6,19 @@
 #include "core/base/IniFile.h"
 #include "core/base/InputFile.h"
 #include "core/base/OutputFile.h"
+#include "core/base/SystemFile.h"
 #include "core/fatturapa/CodeLists.h"
 #include "core/fatturapa/OutgoingText.h"
 #include "core/rules/Amounts.h"
 #include "core/validators/IbanCheck.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tallivo::einvoice {
 namespace {
@@ -162,7 +169,32 @@ std::optional<Business> readBusiness(const ProgramFolder& folder) {
     return ini ? businessOf(*ini) : std::nullopt;
 }
 
-void writeBusiness(const ProgramFolder& folder, const Business& business) {
+namespace {
+
+// The lock of every write of the file, held on a companion file: the file itself is replaced whole at each write, and a
+// lock on it would stay with the file replaced. Best effort where the folder cannot take the companion: the write
+// then fails with its own reason.
+class WriteLock {
+public:
+    explicit WriteLock(const ProgramFolder& folder) {
+        m_fd = systemfile::openNoLink(QFile::encodeName(folder.file(kLockFile)), O_RDWR | O_CREAT, 0644);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~WriteLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    static inline const QString kLockFile = QStringLiteral(".Azienda.ini.lock");
+    int m_fd = -1;
+};
+
+void writeLocked(const ProgramFolder& folder, const Business& business) {
     // What a person wrote in the file besides our values (comments, other keys and sections) stays as it was.
     IniFile ini;
     try {
@@ -181,6 +213,24 @@ void writeBusiness(const ProgramFolder& folder, const Business& business) {
     OutputFile file(folder.file(kBusinessFile));
     file.open().write(ini.bytes());
     file.commit();
+}
+
+} // namespace
+
+void writeBusiness(const ProgramFolder& folder, const Business& business) {
+    const WriteLock lock(folder);
+    writeLocked(folder, business);
+}
+
+std::optional<QString> reserveCounter(const ProgramFolder& folder, const Business& fallback) {
+    const WriteLock lock(folder);
+    Business kept = readBusiness(folder).value_or(fallback);
+    const std::optional<QString> next = nextProgressive(kept.counter);
+    if (!next)
+        return std::nullopt;
+    kept.counter = *next;
+    writeLocked(folder, kept);
+    return next;
 }
 
 Business normalisedBusiness(Business b) {

@@ -64,6 +64,11 @@ std::optional<Business> readBusiness(const ProgramFolder& folder);
 // Written whole; throws OutputError. The counter is never lowered: a counter on disk past the one given (another
 // copy issued an invoice meanwhile) is kept.
 void writeBusiness(const ProgramFolder& folder, const Business& business);
+// Reserves the sending counter after the one on disk and keeps it there, read and written under the one lock every
+// write of the file takes, so that a counter once handed out is never handed out again, whatever writes the file
+// meanwhile. `fallback`: the business when no file is there. Nothing when the counter is spent ("ZZZZZ") or
+// unreadable, and the file is left as it was. Throws OutputError.
+std::optional<QString> reserveCounter(const ProgramFolder& folder, const Business& fallback);
 
 // The values as they are kept: trimmed, codes in capitals, blanks out of the IBAN, the stamp setting in small
 // letters. The stamp settings of older files, "si" and "no", are read as "azienda": the law decides whether the
