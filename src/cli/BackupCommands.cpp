@@ -13,7 +13,7 @@ int list(Context& ctx) {
     const QDate today = QDate::currentDate();
     for (const backup::Entry& entry : backup::entries(ctx.folder)) {
         const backup::Check check = backup::check(entry.path);
-        QString line = QFileInfo(entry.path.chopped(1)).fileName();
+        QString line = entry.name;
         for (ArchiveKind kind :
              {ArchiveKind::Clienti, ArchiveKind::Fornitori, ArchiveKind::Incassi, ArchiveKind::Pagamenti})
             line += QStringLiteral("\t%1 %2").arg(archiveInfo(kind).cliName).arg(check.records[std::size_t(kind)]);
@@ -38,25 +38,26 @@ int backupNow(Context& ctx, const Arguments& args) {
 }
 
 int restore(Context& ctx, const Arguments& args) {
-    const QDate day = args.positional.size() == 1
-                          ? QDate::fromString(args.positional.front(), QStringLiteral("yyyy-MM-dd"))
-                          : QDate();
-    if (!day.isValid())
-        return usageError(QStringLiteral("Indicare il giorno del salvataggio da ripristinare, scritto AAAA-MM-GG."));
-    const std::vector<QDate> days = backup::backups(ctx.folder);
-    if (std::find(days.begin(), days.end(), day) == days.end())
-        return usageError(
-            QStringLiteral("Attenzione: il salvataggio del %1 non esiste (\"tallivo-cli backup --elenco\" "
-                           "elenca quelli presenti).")
-                .arg(backup::dayText(day)));
+    if (args.positional.size() != 1)
+        return usageError(QStringLiteral("Indicare il salvataggio da ripristinare: il giorno, scritto AAAA-MM-GG, o "
+                                         "il nome che \"tallivo-cli backup --elenco\" mostra."));
+    const QString& name = args.positional.front();
+    const std::optional<backup::Entry> found = backup::findBackup(ctx.folder, name);
+    if (!found) {
+        const QDate day = QDate::fromString(name, QStringLiteral("yyyy-MM-dd"));
+        return usageError(QStringLiteral("Attenzione: il salvataggio %1 non esiste (\"tallivo-cli backup --elenco\" "
+                                         "elenca quelli presenti).")
+                              .arg(day.isValid() ? QStringLiteral("del ") + backup::dayText(day)
+                                                 : QLatin1Char('"') + echoed(name) + QLatin1Char('"')));
+    }
     // A damaged backup is refused (exit 1), a disk or folder that fails is not usable (exit 3): the failure's kind.
-    const backup::Restored restored = backup::restore(ctx.folder, day, QDateTime::currentDateTime());
+    const backup::Restored restored = backup::restore(ctx.folder, *found, QDateTime::currentDateTime());
     if (!restored.verified)
-        err(QStringLiteral("Attenzione: il backup del %1 è stato fatto prima degli elenchi di controllo: se ne sono "
+        err(QStringLiteral("Attenzione: il backup %1 è stato fatto prima degli elenchi di controllo: se ne sono "
                            "verificate le schede intere, non le somme di controllo.\n")
-                .arg(backup::dayText(day)));
-    out(QStringLiteral("Ripristinato il salvataggio del %1; i file sostituiti sono in %2\n")
-            .arg(backup::dayText(day), restored.saved));
+                .arg(found->described()));
+    out(QStringLiteral("Ripristinato il salvataggio %1; i file sostituiti sono in %2\n")
+            .arg(found->described(), restored.saved));
     return kOk;
 }
 
@@ -76,9 +77,12 @@ std::vector<Command> backupCommands() {
          {{QStringLiteral("elenco"), QString(), QStringLiteral("Stampa l'elenco dei salvataggi invece di farne uno.")}},
          backupNow},
         {QStringLiteral("ripristina"),
-         QStringLiteral("AAAA-MM-GG"),
-         QStringLiteral("Rimette al loro posto gli archivi e la password del salvataggio di quel giorno, tutti o "
-                        "nessuno. Prima verifica il salvataggio con il suo elenco di controllo (un salvataggio "
+         QStringLiteral("AAAA-MM-GG|NOME"),
+         QStringLiteral("Rimette al loro posto gli archivi e la password del salvataggio di quel giorno (o di quello "
+                        "del nome che \"backup --elenco\" mostra, come le copie fatte prima di un ripristino), tutti "
+                        "o nessuno. Un salvataggio senza elenco di controllo a cui manca un archivio presente viene "
+                        "rifiutato come incompleto (uscita 1). Prima verifica il salvataggio con il suo elenco di "
+                        "controllo (un salvataggio "
                         "danneggiato viene rifiutato, uscita 1) e ne copia i file accanto agli archivi; poi salva i "
                         "file attuali in Backup/AAAA-MM-GG_prima-del-ripristino-HHMMSS e li sostituisce. Interrotto "
                         "prima della sostituzione lascia gli archivi come erano; dopo, la completa il prossimo "

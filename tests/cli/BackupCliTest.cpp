@@ -61,6 +61,8 @@ class BackupCliTest : public QObject {
 private slots:
     void backupListAndRestore();
     void damagedBackupRefused();
+    void emptyFolderIsNoBackup();
+    void copyBeforeRestoreListedAndRestored();
     void interruptedRestoreIsAllOrNothing_data();
     void interruptedRestoreIsAllOrNothing();
     void writerWaitingOnARestoreLosesNothing_data();
@@ -102,6 +104,50 @@ void BackupCliTest::backupListAndRestore() {
 
     QCOMPARE(cli(tmp, {"ripristina", "2001-01-01"}).exitCode, 2);
     QCOMPARE(cli(tmp, {"ripristina", "ieri"}).exitCode, 2);
+}
+
+// An empty folder with a backup's name is no backup: restoring it is refused as incomplete with nothing touched,
+// and one at today's name does not stop the day's backup, which takes a free name and says why in the log.
+void BackupCliTest::emptyFolderIsNoBackup() {
+    test::TempFolder tmp;
+    Folder f(tmp);
+    QVERIFY(QDir().mkpath(tmp.path(QStringLiteral("Backup/2026-11-01"))));
+    auto r = cli(tmp, {"ripristina", "2026-11-01"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("Attenzione: il backup del 01/11/2026 è incompleto: manca Contatti.pro.\n"));
+    QCOMPARE(f.current(), f.after);
+    QCOMPARE(f.copies(), QStringList());
+
+    QVERIFY(QDir(tmp.path(f.day)).removeRecursively());
+    QVERIFY(QDir().mkpath(tmp.path(f.day)));
+    r = cli(tmp, {"import", "clienti", tmp.path("c.csv")}); // the day's first write
+    QCOMPARE(r.exitCode, 0);
+    // Said in the log: a save is no moment for it.
+    QVERIFY(QString::fromUtf8(tmp.read(QStringLiteral("Log/tallivo.log")))
+                .contains(QStringLiteral("è una cartella vuota, non un salvataggio")));
+    QVERIFY(QDir(tmp.path(f.day)).isEmpty());
+    QCOMPARE(tmp.read(f.day + QStringLiteral("_2/Contatti.pro")), f.after.front());
+}
+
+// What a restore replaced is listed with the backups and can be restored by its name.
+void BackupCliTest::copyBeforeRestoreListedAndRestored() {
+    test::TempFolder tmp;
+    Folder f(tmp);
+    QCOMPARE(cli(tmp, {"ripristina", f.name}).exitCode, 0);
+    QCOMPARE(f.current(), f.backedUp);
+    const QStringList listed = cli(tmp, {"backup", "--elenco"}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(listed.size(), 2);
+    QVERIFY2(listed.at(0).startsWith(f.name + QLatin1Char('\t')), qPrintable(listed.at(0)));
+    const QString saved = listed.at(1).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(saved.startsWith(f.name + QStringLiteral("_prima-del-ripristino-")), qPrintable(saved));
+    QVERIFY2(listed.at(1).endsWith(QStringLiteral("\tverificato")), qPrintable(listed.at(1)));
+    const auto r = cli(tmp, {"ripristina", saved});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("Ripristinato il salvataggio del ") +
+                              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) +
+                              QStringLiteral(" (prima del ripristino delle ")),
+             qPrintable(r.out));
+    QCOMPARE(f.current(), f.after);
 }
 
 // A backup cut short is refused whole, with its reason and exit 1, and listed as damaged.

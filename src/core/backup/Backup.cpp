@@ -30,16 +30,25 @@ QString makingSays(const QString& cause) {
     return QStringLiteral("Attenzione: impossibile eseguire il salvataggio di sicurezza degli archivi: %1.").arg(cause);
 }
 
-// "2026-12-13" or "2026-12-13_2": the day of a backup folder's name.
-std::optional<QDate> dayOf(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(_[1-9]\\d{0,3})?$"));
+const QString kBeforeRestore = QStringLiteral("_prima-del-ripristino-");
+
+// "2026-12-13", "2026-12-13_2" or "2026-12-13_prima-del-ripristino-090507[_2]": the day of a backup folder's name,
+// and whether the folder is a copy saved before a restore.
+std::optional<std::pair<QDate, bool>> dayOf(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(_[1-9]\\d{0,3}|_prima-del-ripristino-\\d{6}(_[1-9]\\d{0,3})?)?$"));
     const QRegularExpressionMatch match = pattern.match(name);
     if (!match.hasMatch())
         return std::nullopt;
     const QDate day = QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())
         return std::nullopt;
-    return day;
+    return std::pair{day, match.captured(2).startsWith(kBeforeRestore)};
+}
+
+// A real folder with nothing in it: what a mkdir left, never a backup, which holds at least its manifest.
+bool isEmptyFolder(const QString& path) {
+    return QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 bool isRealFolder(const QString& path) {
@@ -77,30 +86,46 @@ QString warningText(const QString& cause) {
     return cause + QStringLiteral("\r\n\r\nIl salvataggio dei dati prosegue comunque.");
 }
 
+QString Entry::described() const {
+    if (!beforeRestore)
+        return QStringLiteral("del %1").arg(dayText(day));
+    const QString time = name.mid(name.indexOf(kBeforeRestore) + kBeforeRestore.size(), 6);
+    return QStringLiteral("del %1 (prima del ripristino delle %2:%3:%4)")
+        .arg(dayText(day), time.left(2), time.mid(2, 2), time.mid(4, 2));
+}
+
 std::vector<Entry> entries(const ProgramFolder& folder) {
-    std::vector<std::pair<Entry, QString>> found;
+    std::vector<Entry> list;
     const QDir root(backupFolder(folder));
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-        if (const std::optional<QDate> day = dayOf(name))
-            found.push_back({{*day, root.filePath(name) + QLatin1Char('/')}, name});
-    // Newest first; of one day, the folder made last (the highest number) first.
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.first.day != b.first.day)
-            return a.first.day > b.first.day;
-        return a.second.size() != b.second.size() ? a.second.size() > b.second.size() : a.second > b.second;
+        if (const auto day = dayOf(name))
+            list.push_back({day->first, root.filePath(name) + QLatin1Char('/'), name, day->second});
+    // Newest first; of one day, the day's backups before the copies saved before a restore, and of those the folder
+    // made last (the highest number) first.
+    std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+        if (a.day != b.day)
+            return a.day > b.day;
+        if (a.beforeRestore != b.beforeRestore)
+            return !a.beforeRestore;
+        return a.name.size() != b.name.size() ? a.name.size() > b.name.size() : a.name > b.name;
     });
-    std::vector<Entry> list;
-    for (auto& [entry, name] : found)
-        list.push_back(std::move(entry));
     return list;
 }
 
 std::vector<QDate> backups(const ProgramFolder& folder) {
     std::vector<QDate> days;
     for (const Entry& e : entries(folder))
-        if (days.empty() || days.back() != e.day)
+        if (!e.beforeRestore && (days.empty() || days.back() != e.day))
             days.push_back(e.day);
     return days;
+}
+
+std::optional<Entry> findBackup(const ProgramFolder& folder, const QString& name) {
+    const QDate day = QDate::fromString(name, QStringLiteral("yyyy-MM-dd"));
+    for (const Entry& e : entries(folder))
+        if (e.name == name || (day.isValid() && e.day == day && !e.beforeRestore))
+            return e;
+    return std::nullopt;
 }
 
 std::vector<QDate> expired(std::vector<QDate> days, QDate today) {
@@ -139,7 +164,9 @@ QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
     sweepStaleWork(root);
     sweepRestoreCopies(folder);
     const std::vector<Entry> all = entries(folder);
-    const auto sameDay = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.day == day; });
+    const auto sameDay = std::find_if(all.begin(), all.end(), [&](const Entry& e) {
+        return e.day == day && !e.beforeRestore && !isEmptyFolder(e.path);
+    });
     if (!replace && sameDay != all.end())
         return sameDay->path;
 
@@ -167,15 +194,19 @@ QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
     writeManifest(makingSays, work.path(), manifest);
     syncFolder(makingSays, work.path());
 
-    // The day's name, or the first free one after it when the name is taken by what is not a backup (a link is
-    // never followed, nor removed).
+    // The day's name, or the first free one after it when the name is taken by what is not a backup: a link,
+    // never followed nor removed, or an empty folder, which someone made and may mean to use.
     QString target = root + dayName(day);
-    for (int n = 2; taken(target) && !isRealFolder(target); ++n)
+    const bool emptyAtName = isRealFolder(target) && isEmptyFolder(target);
+    for (int n = 2; taken(target) && (!isRealFolder(target) || isEmptyFolder(target)); ++n)
         target = root + dayName(day) + QStringLiteral("_%1").arg(n);
     if (target != root + dayName(day) && warn)
-        warn(QStringLiteral("Attenzione: Backup/%1 non è una cartella di salvataggio (un collegamento o un file, che "
-                            "non viene seguito né toccato): il salvataggio è in Backup/%2.")
-                 .arg(dayName(day), QFileInfo(target).fileName()));
+        warn(emptyAtName ? QStringLiteral("Attenzione: Backup/%1 è una cartella vuota, non un salvataggio (non viene "
+                                          "toccata): il salvataggio è in Backup/%2.")
+                               .arg(dayName(day), QFileInfo(target).fileName())
+                         : QStringLiteral("Attenzione: Backup/%1 non è una cartella di salvataggio (un collegamento o "
+                                          "un file, che non viene seguito né toccato): il salvataggio è in Backup/%2.")
+                               .arg(dayName(day), QFileInfo(target).fileName()));
     if (replace && isRealFolder(target)) {
         WorkFolder old(makingSays, root);
         // The old backup goes aside and the new one takes its name: one of the two is always whole.

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tallivo::backup {
@@ -37,16 +38,24 @@ private:
     FailureKind m_kind;
 };
 
-// One backup folder: its day and where it is.
+// One backup folder: its day, its name and where it is.
 struct Entry {
     QDate day;
     QString path; // ending with a separator
+    QString name; // "2026-12-13", "2026-12-13_2", "2026-12-13_prima-del-ripristino-090507"
+    // What a restore replaced, saved at that moment: a backup like the others, but not the day's.
+    bool beforeRestore = false;
+    // "del 13/12/2026", "del 13/12/2026 (prima del ripristino delle 09:05:07)": for the messages.
+    QString described() const;
 };
 
-// The backups, newest first: only real folders named AAAA-MM-GG (or AAAA-MM-GG_N), never links.
+// The backups, newest first: only real folders named AAAA-MM-GG (or AAAA-MM-GG_N, or a copy saved before a
+// restore, AAAA-MM-GG_prima-del-ripristino-HHMMSS[_N]), never links.
 std::vector<Entry> entries(const ProgramFolder& folder);
-// Their days, newest first.
+// The days that have a day's backup, newest first.
 std::vector<QDate> backups(const ProgramFolder& folder);
+// The backup a user names: a folder name that entries() lists, or a day (AAAA-MM-GG) for that day's backup.
+std::optional<Entry> findBackup(const ProgramFolder& folder, const QString& name);
 
 // Makes the backup of `day` (today): every archive copied under its own shared lock (so that no copy holds a
 // torn record), with its size and SHA-256 in the manifest, into a temporary folder renamed once complete, so
@@ -92,6 +101,11 @@ struct Restored {
 // before that (a signal, a full disk), it leaves the archives as they were and no copy behind. While another
 // copy of the program holds an archive, nothing changes (ArchiveError, Busy). A damaged backup is refused
 // (BackupError, a refusal) with nothing touched.
+// A backup without a manifest (made before manifests existed) is restored only when it holds every archive the folder
+// has, as a regular file of whole records: an empty or foreign folder would otherwise empty the archives; it is
+// refused as incomplete, naming the first archive missing.
+Restored restore(const ProgramFolder& folder, const Entry& backup, const QDateTime& now);
+// The day's backup of `day`.
 Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now);
 
 // The write hook of both programs: before the first write of each calendar day, that day's backup. A backup

@@ -126,16 +126,22 @@ QString saveCurrent(const ProgramFolder& folder, const Say& say, const QDateTime
 } // namespace
 
 Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
-    const Say say = [day](const QString& cause) {
-        return QStringLiteral("Attenzione: impossibile ripristinare il backup del %1: %2.").arg(dayText(day), cause);
+    if (const std::optional<Entry> found = findBackup(folder, dayName(day)))
+        return restore(folder, *found, now);
+    throw BackupError(
+        QStringLiteral("Attenzione: impossibile ripristinare il backup del %1: non esiste.").arg(dayText(day)));
+}
+
+Restored restore(const ProgramFolder& folder, const Entry& backup, const QDateTime& now) {
+    const QString which = backup.described();
+    const Say say = [which](const QString& cause) {
+        return QStringLiteral("Attenzione: impossibile ripristinare il backup %1: %2.").arg(which, cause);
     };
-    const std::vector<Entry> all = entries(folder);
-    const auto found = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.day == day; });
-    if (found == all.end())
+    if (!QFileInfo(backup.path).isDir())
         failWith(say, QStringLiteral("non esiste"));
-    const QString source = found->path;
-    const Say damaged = [day](const QString& problem) {
-        return QStringLiteral("Attenzione: il backup del %1 è danneggiato: %2.").arg(dayText(day), problem);
+    const QString source = backup.path;
+    const Say damaged = [which](const QString& problem) {
+        return QStringLiteral("Attenzione: il backup %1 è danneggiato: %2.").arg(which, problem);
     };
 
     // A journal left by a restore that died is completed first, and the copies of one that died before its
@@ -157,6 +163,11 @@ Restored restore(const ProgramFolder& folder, QDate day, const QDateTime& now) {
             refuseDamaged(damaged, info.fileName + QStringLiteral(" non corrisponde"));
         if (!inBackup && !taken(folder.file(info.fileName)))
             continue;
+        // With no manifest to say the archive was absent that day, a backup without it is no backup of this folder.
+        if (!manifest && !inBackup)
+            throw BackupError(
+                QStringLiteral("Attenzione: il backup %1 è incompleto: manca %2.").arg(which, info.fileName),
+                FailureKind::Refused);
         const Sink sink = copies.create(info.fileName);
         if (inBackup)
             readChecked(say, damaged, from, wanted, info.layout.size(), sink);
