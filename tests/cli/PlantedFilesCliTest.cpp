@@ -1,6 +1,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Record.h"
 #include "core/shell/Installation.h"
+#include "support/IssueFixture.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
@@ -43,6 +44,7 @@ private slots:
     void linkAtArchiveNeverFollowed();
     void fifoAtArchiveRefused();
     void linkAtSettingsNeverFollowed();
+    void linkAtAttachmentsNeverFollowed();
     void plantedJournalRemovesNothingElsewhere_data();
     void plantedJournalRemovesNothingElsewhere();
     void readOnlyFolderIsRead();
@@ -110,6 +112,24 @@ void PlantedFilesCliTest::linkAtSettingsNeverFollowed() {
     QCOMPARE(r.exitCode, 3);
     QCOMPARE(r.err, notRegularText(QStringLiteral("Azienda.ini")) + QLatin1Char('\n'));
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Operazioni_Incassi.pro"))));
+}
+
+// A link at the attachments folder would carry issued invoices and imported originals wherever it points: refused.
+void PlantedFilesCliTest::linkAtAttachmentsNeverFollowed() {
+    test::TempFolder tmp, elsewhere;
+    test::layIssuing(
+        tmp, test::sampleBusiness(), {test::clientCard(QStringLiteral("Officina Nord Srl"), "09876543217", {})},
+        {test::receipt(QStringLiteral("15"), QStringLiteral("Officina Nord Srl"), "09876543217", "1220,00")});
+    QVERIFY(QFile::link(elsewhere.dir(), tmp.path(QStringLiteral("Documenti_Allegati"))));
+    auto r = cli(tmp, {"emetti", "1", "--destinatario", "0000000"});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.startsWith(QStringLiteral("Attenzione: Documenti_Allegati nella cartella del programma non è una "
+                                             "cartella")),
+             qPrintable(r.err));
+    tmp.write(QStringLiteral("f.xml"), fixture(QStringLiteral("IT01234567897_00015.xml")));
+    r = cli(tmp, {"fatture", tmp.path(QStringLiteral("f.xml"))});
+    QVERIFY2(r.out.contains(QStringLiteral("collegamento simbolico")), qPrintable(r.out + r.err));
+    QCOMPARE(QDir(elsewhere.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 // A batch journal someone planted, naming files through a link to another folder, through a link at the

@@ -30,6 +30,23 @@ QString bareName(const QString& stored) {
     return name;
 }
 
+QString ensureFolder(const ProgramFolder& folder) {
+    const QString path = folderPath(folder);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path.chopped(1)).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return path;
+        throw OutputError(path.chopped(1), OutputCause::SymbolicLink,
+                          QStringLiteral("Attenzione: %1 nella cartella del programma non è una cartella (un "
+                                         "collegamento o un file): per sicurezza i documenti allegati non vi vengono "
+                                         "scritti. Rimuoverlo e riprovare.")
+                              .arg(QLatin1String(batchjournal::kFilesFolder)));
+    }
+    if (!QDir().mkpath(path))
+        throw OutputError(path, outputCause(errno ? errno : EACCES));
+    return path;
+}
+
 QString filePath(const ProgramFolder& folder, const QString& name) {
     return folderPath(folder) + bareName(name);
 }
@@ -46,8 +63,11 @@ bool store(const ProgramFolder& folder, const QString& source, Durability durabi
     OpenedInput input = openInput(source);
     if (input.status != InputStatus::Ok)
         return false;
-    if (!QFileInfo(folderPath(folder)).isDir() && !QDir().mkpath(folderPath(folder)))
+    try {
+        ensureFolder(folder);
+    } catch (const OutputError&) {
         return false;
+    }
     const QString target = filePath(folder, name);
     if (QFileInfo::exists(target) && QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return true; // already the stored file
@@ -73,10 +93,11 @@ bool store(const ProgramFolder& folder, const QString& source, Durability durabi
 bool storeBytes(const ProgramFolder& folder, const QString& name, const QByteArray& bytes, Durability durability,
                 bool* replaced) {
     const QString bare = bareName(name);
-    if (bare.isEmpty() || (!QFileInfo(folderPath(folder)).isDir() && !QDir().mkpath(folderPath(folder))))
+    if (bare.isEmpty())
         return false;
     folder.beforeWrite();
     try {
+        ensureFolder(folder);
         OutputFile copy(filePath(folder, bare), durability);
         if (copy.open().write(bytes) != bytes.size())
             copy.abandon();
@@ -126,9 +147,13 @@ std::optional<StoredOriginal> storeOriginal(const ProgramFolder& folder, const Q
         errno = EINVAL;
         return std::nullopt;
     }
-    const QString dir = folderPath(folder);
-    if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir))
+    QString dir;
+    try {
+        dir = ensureFolder(folder);
+    } catch (const OutputError& e) {
+        errno = e.cause() == OutputCause::SymbolicLink ? ELOOP : EACCES;
         return std::nullopt;
+    }
     constexpr int kMostNames = 1000;
     for (int n = 1; n <= kMostNames; ++n) {
         const QString candidate = numberedName(bare, n);

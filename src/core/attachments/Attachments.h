@@ -12,6 +12,9 @@ namespace tallivo::attachments {
 
 // The folder of the attached files of every card, in the program folder.
 QString folderPath(const ProgramFolder& folder);
+// The folder, made when missing. A link at its name (or a file) is refused, never followed: through it the program's
+// files would be written wherever it points. Throws OutputError, whose text says so.
+QString ensureFolder(const ProgramFolder& folder);
 
 // A stored name as a bare file name: whatever folder part a record written elsewhere holds ("..\..\x.exe",
 // "/etc/x") is dropped, so that nothing outside the attachment folder is ever opened or written.

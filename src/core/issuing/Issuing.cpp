@@ -202,8 +202,7 @@ Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& r, QDate to
         const QString name = invoiceFileName(r.seller, progressive);
         attach(saved, slot, name);
         const QString path = attachments::filePath(folder, name);
-        if (!QDir().mkpath(attachments::folderPath(folder)))
-            throw OutputError(path, outputCause(errno ? errno : EACCES));
+        attachments::ensureFolder(folder);
 
         // The file is named in the batch journal before it is made: a kill before the entry is saved takes it away
         // again at the next access.
