@@ -228,6 +228,12 @@ int failed(const std::exception_ptr& failure, const QString& text) {
         std::rethrow_exception(failure);
     } catch (const Failure& e) {
         return failed(e, text);
+    } catch (...) {
+        // A fault no failure of ours describes (memory exhausted, a thread that could not start): said in Italian,
+        // kept in the log.
+        logUnexpected(failure);
+        err(kUnexpectedFailureText + QLatin1Char('\n'));
+        return kFileError;
     }
 }
 

@@ -165,5 +165,7 @@ int main(int argc, char** argv) {
         // Whatever the command, a failure of ours ends it with its message and the status of its kind: standard
         // output that cannot be written among them.
         return failed(e);
+    } catch (...) {
+        return failed(std::current_exception());
     }
 }

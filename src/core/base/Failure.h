@@ -34,6 +34,10 @@ public:
 // anything else is thrown on as it is.
 QString userTextOf(const std::exception_ptr& failure);
 
+// Writes to the log what a fault that no Failure describes says of itself (its type's text, or that it has none):
+// the user reads kUnexpectedFailureText, the log keeps what happened.
+void logUnexpected(const std::exception_ptr& fault);
+
 // What the user is told of a fault that no Failure describes: never the fault's own text.
 inline const QString kUnexpectedFailureText =
     QStringLiteral("Attenzione: si è verificato un errore imprevisto e l'operazione non è stata completata.");

@@ -47,7 +47,7 @@ ImportSummary ImportRun::run(const std::function<void(const std::vector<InvoiceO
                 for (InvoiceOutcome& o : importer.importFile(m_files.at(done)))
                     pending.push_back(std::move(o));
             } catch (const ArchiveError&) {
-                commit(); // the files before this one stand
+                commit(); // the files before this one stand; any other fault undoes the whole batch
                 throw;
             }
             ++done;
@@ -60,7 +60,10 @@ ImportSummary ImportRun::run(const std::function<void(const std::vector<InvoiceO
             }
         }
         commit();
-    } catch (const ArchiveError&) {
+    } catch (...) {
+        // Whatever stops the import (an archive that fails, memory exhausted, a helper thread that cannot start)
+        // reaches the caller as a value: this runs on a thread of its own, where a fault thrown on would end the
+        // program mid-batch.
         summary.failure = std::current_exception();
     }
     summary.filesLeft = m_files.size() - settled;

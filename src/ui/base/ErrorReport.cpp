@@ -13,7 +13,8 @@ void reportFailure(Platform& platform, QWidget* owner, std::exception_ptr failur
     } catch (const Failure& e) {
         platform.error(owner, e.userText());
     } catch (...) {
-        // A fault no failure of ours describes: its own text would be English and name paths.
+        // A fault no failure of ours describes: its own text would be English and name paths; the log keeps it.
+        logUnexpected(failure);
         platform.error(owner, kUnexpectedFailureText);
     }
 }
