@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <functional>
+
 using namespace tallivo;
 using namespace tallivo::test;
 
@@ -28,8 +30,9 @@ QByteArray fixture(const QString& name) {
     return readFixture(QStringLiteral("fatture/") + name);
 }
 
-// Files dropped from the file manager onto a window.
-bool drop(QWidget* target, const QStringList& paths) {
+// Files dropped from the file manager onto a window. What the drop opens comes once the drop returned (`returned`
+// runs then), from the event loop.
+bool drop(QWidget* target, const QStringList& paths, const std::function<void()>& returned = {}) {
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& p : paths)
@@ -41,6 +44,9 @@ bool drop(QWidget* target, const QStringList& paths) {
         return false;
     QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
+    if (returned)
+        returned();
+    QCoreApplication::processEvents();
     return true;
 }
 
@@ -94,7 +100,8 @@ void InvoiceWindowTest::dropOnTheMenuAsksTheIdentityFirst() {
         summary = w.lblRiepilogo->text();
         click(w.btnChiudi);
     });
-    QVERIFY(drop(menu, {app.path(QStringLiteral("fatture"))}));
+    // The file manager the files came from is not kept waiting while the windows are open.
+    QVERIFY(drop(menu, {app.path(QStringLiteral("fatture"))}, [&] { QCOMPARE(app.platform.modals, QStringList()); }));
     QCOMPARE(app.platform.modals, (QStringList{"TfrmAzienda", "TfrmImportaFatture"}));
     QCOMPARE(app.platform.takeMessages().front(),
              (Message{MessageKind::Warning, QStringLiteral("La partita IVA dell'azienda non è valida: controllare le "

@@ -69,7 +69,14 @@ protected:
             if (paths.isEmpty())
                 return false;
             drop->acceptProposedAction();
-            runGuarded(m_ctx.platform, m_target, [&] { importInvoices(m_ctx, m_target, paths); });
+            // After the drop returns: the program the files were dragged from waits for it, and the import window
+            // stays open for as long as the user reads it.
+            QMetaObject::invokeMethod(
+                m_target,
+                [ctx = &m_ctx, target = m_target, paths] {
+                    runGuarded(ctx->platform, target, [&] { importInvoices(*ctx, target, paths); });
+                },
+                Qt::QueuedConnection);
             return true;
         }
         return false;
