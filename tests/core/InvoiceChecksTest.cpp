@@ -88,7 +88,7 @@ void InvoiceChecksTest::eachRow_data() {
                            << "00300"
                            << "Il codice fiscale dell'azienda deve essere di 16 caratteri (11 cifre per una società).";
     QTest::newRow("seller's other data") << Change([](IssueRequest& r) { r.seller.email = QStringLiteral("info"); })
-                                         << "Altri dati dell'azienda, come li accetta la sua finestra"
+                                         << "Altri dati dell'azienda"
                                          << "L'e-mail dell'azienda non è un indirizzo valido (nome@dominio.it).";
     // The client.
     QTest::newRow("client's gaps") << Change([](IssueRequest& r) { r.buyer.town.clear(); })

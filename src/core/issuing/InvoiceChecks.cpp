@@ -129,13 +129,12 @@ std::vector<InvoiceCheck> makeChecks() {
                                    if (!r.seller.fiscalCode.isEmpty())
                                        add(p, fiscalCodeProblem(r.seller.fiscalCode, kOfTheBusiness));
                                }));
-    checks.push_back(onInvoice("", QStringLiteral("Altri dati dell'azienda, come li accetta la sua finestra"),
-                               [](const IssueRequest& r, QDate, QStringList& p) {
-                                   for (const FieldProblem& f : businessProblems(r.seller))
-                                       if (f.key != QLatin1String("PartitaIva") &&
-                                           f.key != QLatin1String("CodiceFiscale"))
-                                           p.append(f.text);
-                               }));
+    checks.push_back(
+        onInvoice("", QStringLiteral("Altri dati dell'azienda"), [](const IssueRequest& r, QDate, QStringList& p) {
+            for (const FieldProblem& f : businessProblems(r.seller))
+                if (f.key != QLatin1String("PartitaIva") && f.key != QLatin1String("CodiceFiscale"))
+                    p.append(f.text);
+        }));
     // The client.
     checks.push_back(onBuyer("", QStringLiteral("Dati del cliente richiesti dalla fattura"),
                              [](const Buyer& b, const Business&, QStringList& p) {
