@@ -287,7 +287,8 @@ void IssueCliTest::badUsage_data() {
 }
 
 // An administration's invoice from the terminal: split payment proposed, the order with its CIG and CUP, the
-// entry's due the taxable amount; what looks amiss said as a warning, the invoice issued all the same.
+// entry's due the taxable amount. What looks amiss is said as a warning, the invoice issued all the same; what the
+// exchange system rejects is refused.
 void IssueCliTest::publicAdministration() {
     test::TempFolder tmp;
     laySale(tmp);
@@ -308,12 +309,24 @@ void IssueCliTest::publicAdministration() {
           "IVA in scissione dei pagamenti, versata dal committente", "-220,00", "Netto a pagare (EUR)", "1.000,00"})
         QVERIFY2(page.contains(QString::fromUtf8(shown)), shown);
 
+    test::TempFolder warned;
+    laySale(warned);
+    const auto exported = cli(warned, {"emetti", "1", "--natura", "N3.1", "--destinatario", "ABC1234"});
+    QCOMPARE(exported.exitCode, 0);
+    QVERIFY2(
+        exported.err.contains(QStringLiteral("Avviso: Riga 1: la natura N3.1 (Non imponibili - esportazioni) "
+                                             "riguarda operazioni con l'estero, ma il cliente ha codici italiani.")),
+        qPrintable(exported.err));
+    // The foreign clients' code for an Italian client: the exchange system rejects the file (00313), so none is
+    // written.
     test::TempFolder other;
     laySale(other);
-    const auto warned = cli(other, {"emetti", "1", "--destinatario", "XXXXXXX"});
-    QCOMPARE(warned.exitCode, 0);
-    QVERIFY2(warned.err.contains(QStringLiteral("Avviso: Il codice destinatario XXXXXXX è quello dei clienti esteri")),
-             qPrintable(warned.err));
+    const auto refused = cli(other, {"emetti", "1", "--destinatario", "XXXXXXX"});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err, QStringLiteral("Il codice destinatario XXXXXXX si usa solo per i clienti esteri, ma il "
+                                         "cliente ha codici italiani: indicare il suo codice destinatario, o "
+                                         "0000000.\n"));
+    QVERIFY(!QFileInfo::exists(other.path(QStringLiteral("Documenti_Allegati"))));
 }
 
 void IssueCliTest::badUsage() {

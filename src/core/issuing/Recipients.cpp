@@ -4,9 +4,6 @@
 #include "core/base/IniFile.h"
 #include "core/base/InputFile.h"
 #include "core/base/OutputFile.h"
-#include "core/fatturapa/OutgoingText.h"
-
-#include <QRegularExpression>
 
 namespace tallivo::einvoice {
 namespace {
@@ -54,19 +51,6 @@ void writeRecipient(const ProgramFolder& folder, const QString& key, const Recip
 
 QString formatOf(const Recipient& recipient) {
     return recipient.code.size() == 6 ? QStringLiteral("FPA12") : QStringLiteral("FPR12");
-}
-
-std::optional<QString> recipientProblem(const Recipient& recipient) {
-    static const QRegularExpression code(QStringLiteral("^[A-Z0-9]{6,7}$"));
-    if (recipient.code.isEmpty())
-        return QStringLiteral("Manca il codice destinatario del cliente (%1 se il cliente non ne ha uno).")
-            .arg(kNoRecipientCode);
-    if (!code.match(recipient.code).hasMatch())
-        return QStringLiteral("Il codice destinatario deve essere di 7 caratteri (lettere maiuscole e cifre) per una "
-                              "fattura FPR12, di 6 per l'ufficio di una pubblica amministrazione (FPA12).");
-    if (!recipient.pec.isEmpty() && !isCertifiedEmail(recipient.pec))
-        return QStringLiteral("La PEC del cliente non è un indirizzo valido (nome@dominio.it).");
-    return std::nullopt;
 }
 
 bool pecDelivers(const Recipient& recipient) {

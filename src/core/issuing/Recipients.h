@@ -29,8 +29,6 @@ void writeRecipient(const ProgramFolder& folder, const QString& key, const Recip
 
 // A public administration's office code makes the file an FPA12; every other file is an FPR12.
 QString formatOf(const Recipient& recipient);
-// What is wrong with a recipient, in Italian; nothing when it may be used.
-std::optional<QString> recipientProblem(const Recipient& recipient);
 // The exchange system delivers to the PEC only a client without a code: beside any other code the file names none.
 bool pecDelivers(const Recipient& recipient);
 // Said to the user when a PEC is kept but not written, because the client has a code; nothing otherwise.
