@@ -3,6 +3,7 @@
 #include "core/base/DateText.h"
 #include "core/fatturapa/CodeLists.h"
 #include "core/fatturapa/OutgoingText.h"
+#include "core/validators/ForeignVatCheck.h"
 #include "core/validators/IbanCheck.h"
 
 #include <QRegularExpression>
@@ -24,11 +25,19 @@ Cents roundedTax(Cents taxable, int rate) {
     return Cents(n < 0 ? -q : q);
 }
 
-void checkBuyer(const Buyer& b, QStringList& problems) {
-    if (const QStringList gaps = buyerGaps(b); !gaps.isEmpty())
-        problems.append(QStringLiteral("Nella scheda del cliente%1 mancano: %2.")
-                            .arg(b.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(b.name),
-                                 gaps.join(QStringLiteral(", "))));
+// A client abroad: its identifier in its country's format, and none of the Italian codes, whose checks (and the
+// CAP's and the province's) are not its own.
+void checkAbroad(const Buyer& b, QStringList& problems) {
+    if (!b.vat.isEmpty() || !b.fiscalCode.isEmpty())
+        problems.append(QStringLiteral("Il cliente \"%1\" ha nella scheda la partita IVA o il codice fiscale italiani "
+                                       "%2: un cliente estero si indica solo con il paese e l'identificativo fiscale "
+                                       "(%3%4).")
+                            .arg(b.name, b.vat.isEmpty() ? b.fiscalCode : b.vat, b.country, b.foreignId));
+    if (const std::optional<QString> p = foreignVatProblem(b.country, b.foreignId))
+        problems.append(*p);
+}
+
+void checkItalian(const Buyer& b, QStringList& problems) {
     if (!b.vat.isEmpty())
         if (const std::optional<QString> p = vatProblem(b.vat, kOfTheClient))
             problems.append(*p);
@@ -40,6 +49,18 @@ void checkBuyer(const Buyer& b, QStringList& problems) {
     static const QRegularExpression province(QStringLiteral("^[A-Z]{2}$"));
     if (!b.province.isEmpty() && !province.match(b.province).hasMatch())
         problems.append(QStringLiteral("La provincia del cliente va indicata con la sigla di 2 lettere."));
+}
+
+void checkBuyer(const Buyer& b, QStringList& problems) {
+    if (const QStringList gaps = buyerGaps(b); !gaps.isEmpty())
+        problems.append(QStringLiteral("Nella scheda del cliente%1 mancano: %2.")
+                            .arg(b.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(b.name),
+                                 gaps.join(QStringLiteral(", "))));
+    // A card without codes tells nothing of where its client is: its CAP and province go unchecked until it does.
+    if (b.abroad())
+        checkAbroad(b, problems);
+    else if (b.hasCodes())
+        checkItalian(b, problems);
     // The card holds Windows-1252, which has characters (the trademark sign) that the file does not.
     for (const auto& [value, what] : {std::pair{&b.name, "Il nome del cliente"},
                                       {&b.address, "L'indirizzo del cliente"},
@@ -231,7 +252,7 @@ QStringList issueWarnings(const IssueRequest& r) {
                                            "cliente ha codici italiani.")
                                 .arg(row)
                                 .arg(line.nature, wordsOf(CodeList::Natura, line.nature)));
-        if (line.rate == 0 && line.nature.startsWith(QLatin1String("N6")) && r.buyer.vat.isEmpty())
+        if (line.rate == 0 && line.nature.startsWith(QLatin1String("N6")) && r.buyer.vat.isEmpty() && !r.buyer.abroad())
             warnings.append(QStringLiteral("Riga %1: l'inversione contabile (%2) vale verso chi ha partita IVA, ma "
                                            "il cliente non ne ha una.")
                                 .arg(row)
