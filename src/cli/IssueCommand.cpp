@@ -4,6 +4,7 @@
 #include "core/fatturapa/SchemaCheck.h"
 #include "core/issuing/InvoiceChecks.h"
 #include "core/issuing/Issuing.h"
+#include "core/validators/ForeignVatCheck.h"
 
 #include <QDate>
 
@@ -47,6 +48,8 @@ int issue(Context& ctx, const Arguments& args) {
     const std::optional<QString> cig = args.value(u"cig");
     const std::optional<QString> cup = args.value(u"cup");
     const std::optional<QString> order = args.value(u"ordine");
+    const std::optional<QString> country = args.value(u"paese");
+    const std::optional<QString> foreignId = args.value(u"id-estero");
     const bool again = args.has(u"di-nuovo");
     for (const auto& [option, value] : {std::pair{"--tipo", type},
                                         {"--aliquota", rate},
@@ -57,11 +60,15 @@ int issue(Context& ctx, const Arguments& args) {
                                         {"--esigibilita", chargeability},
                                         {"--cig", cig},
                                         {"--cup", cup},
-                                        {"--ordine", order}})
+                                        {"--ordine", order},
+                                        {"--paese", country},
+                                        {"--id-estero", foreignId}})
         if (value && value->trimmed().isEmpty())
             return usageError(QStringLiteral("Manca il valore dopo %1.").arg(QLatin1String(option)));
     if (rate && nature)
         return usageError(QStringLiteral("Indicare --aliquota oppure --natura, non entrambe."));
+    if (country.has_value() != foreignId.has_value())
+        return usageError(QStringLiteral("Un cliente estero si indica con --paese e --id-estero insieme."));
     if (type && !QStringList{"TD01", "TD06", "TD04"}.contains(type->toUpper()))
         return usageError(
             QStringLiteral("Tipo di documento non valido: \"%1\" (TD01, TD06 o TD04).").arg(echoed(*type)));
@@ -111,9 +118,19 @@ int issue(Context& ctx, const Arguments& args) {
     const Record card = client ? client->card : Record(layouts::client());
     const Buyer buyer = buyerOf(card);
     const qint64 number = args.positional.front().toLongLong();
-    IssueRequest r =
-        draftRequest(proposing, *entry, number, card,
-                     client ? readRecipient(ctx.folder, recipientKey(buyer.vat, buyer.fiscalCode)) : std::nullopt);
+    std::optional<Recipient> kept = client ? readRecipient(ctx.folder, recipientKeyOf(buyer)) : std::nullopt;
+    // The client abroad given here is kept with its recipient for the next invoices; a card with codes says its own.
+    if (country) {
+        if (buyer.hasCodes())
+            return refused({QStringLiteral("Il cliente \"%1\" ha già nella scheda il codice %2: --paese e --id-estero "
+                                           "valgono per un cliente senza codici.")
+                                .arg(buyer.name, card.text(u"PartitaIva").isEmpty() ? card.text(u"CodFisc")
+                                                                                    : card.text(u"PartitaIva"))});
+        kept = kept.value_or(Recipient());
+        kept->country = countryOfPrefix(country->trimmed().toUpper());
+        kept->foreignId = foreignId->trimmed().toUpper();
+    }
+    IssueRequest r = draftRequest(proposing, *entry, number, card, kept, rate || nature);
     r.seller = seller;
     // The business's legal reference belongs to the business's nature: a line of another nature takes that nature's
     // own words.
@@ -149,6 +166,9 @@ int issue(Context& ctx, const Arguments& args) {
         // What looks amiss but may be meant is said, not refused: the terminal asks nothing.
         for (const QString& warning : issueWarnings(r))
             err(QStringLiteral("Avviso: ") + warning + QLatin1Char('\n'));
+        if (r.buyer.abroad() && !rate && !nature)
+            err(QStringLiteral("Cliente estero (%1): natura %2 (--natura per un'altra).\n")
+                    .arg(r.buyer.country, natureAbroad(seller.nature, r.buyer.country).why));
         if (const std::optional<QString> note = unusedPecText(r.recipient))
             err(*note + QLatin1Char('\n'));
         if (issued.entry.text(u"Dovuto") != entry->text(u"Dovuto"))
@@ -175,7 +195,7 @@ std::vector<Command> issueCommands() {
         {QStringLiteral("emetti"),
          QStringLiteral("N [--tipo TD01|TD06|TD04] [--aliquota R | --natura CODICE] [--destinatario CODICE] [--pec "
                         "INDIRIZZO] [--collegata NUMERO:GG/MM/AAAA] [--esigibilita I|D|S] [--ordine NUMERO:GG/MM/AAAA "
-                        "[--contratto] [--cig CODICE] [--cup CODICE]] [--di-nuovo]"),
+                        "[--contratto] [--cig CODICE] [--cup CODICE]] [--paese XX --id-estero CODICE] [--di-nuovo]"),
          QStringLiteral("Emette la fattura elettronica (FatturaPA) della scheda N del registro incassi, senza "
                         "domande: il file IT<partita IVA>_<progressivo>.xml nella cartella dei documenti allegati, "
                         "allegato alla scheda con la descrizione \"Fattura elettronica emessa\" e registrato in "
@@ -184,7 +204,11 @@ std::vector<Command> issueCommands() {
                         "dalla scheda con l'IVA, il bollo, la ritenuta e il pagamento proposti; una scheda con "
                         "totale negativo è una nota di credito (TD04, con --collegata la fattura rettificata). Il "
                         "codice destinatario e la PEC del cliente, indicati una volta, restano in Destinatari.ini "
-                        "(0000000 se il cliente non ha un codice; la PEC è usata solo con 0000000). Un numero già "
+                        "(0000000 se il cliente non ha un codice; la PEC è usata solo con 0000000). Un cliente "
+                        "estero si riconosce dal prefisso del paese nel codice fiscale della scheda (DE123456789) "
+                        "o, per una scheda senza codici, da --paese e --id-estero, che restano in Destinatari.ini; "
+                        "ha il codice destinatario XXXXXXX e la natura N2.1 (servizi) o, se l'azienda cede beni, "
+                        "N3.2 nell'Unione europea e N3.1 fuori. Un numero già "
                         "emesso nello stesso anno, o una "
                         "seconda fattura per la stessa scheda, si emettono solo con --di-nuovo. Uscita: 0 emessa, 1 "
                         "rifiutata (ogni dato mancante o errato sull'errore standard, nulla scritto), 2 uso errato, "
@@ -212,6 +236,12 @@ std::vector<Command> issueCommands() {
            QStringLiteral("Il CIG (codice identificativo di gara, 10 caratteri) dell'ordine o del contratto.")},
           {QStringLiteral("cup"), QStringLiteral("CODICE"),
            QStringLiteral("Il CUP (codice unico di progetto, 15 caratteri) dell'ordine o del contratto.")},
+          {QStringLiteral("paese"), QStringLiteral("XX"),
+           QStringLiteral("Il paese (2 lettere, per esempio AT) di un cliente estero la cui scheda non ha codici; con "
+                          "--id-estero, resta per le fatture seguenti.")},
+          {QStringLiteral("id-estero"), QStringLiteral("CODICE"),
+           QStringLiteral("L'identificativo fiscale del cliente estero senza il prefisso del paese (per l'Austria "
+                          "U12345678), controllato con il formato del paese se dell'Unione europea.")},
           {QStringLiteral("di-nuovo"), QString(),
            QStringLiteral("Emette anche un numero già emesso nell'anno o una seconda fattura per la scheda.")}},
          issue},

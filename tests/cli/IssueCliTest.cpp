@@ -1,5 +1,7 @@
 #include "core/archive/BatchJournal.h"
+#include "core/archive/RecordActions.h"
 #include "core/issuing/Business.h"
+#include "core/issuing/OutgoingInvoice.h"
 #include "core/issuing/Recipients.h"
 #include "support/IssueFixture.h"
 #include "support/PdfText.h"
@@ -28,6 +30,23 @@ QStringList lines(const QString& text) {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// A client's card with its seat abroad.
+Record cardAbroad(const QString& name, const QString& code, const QString& address, const QString& postCode,
+                  const QString& town, const QString& province) {
+    Record card = test::clientCard(name, {}, code);
+    card.setText(u"IndirizzoRes", address);
+    card.setText(u"CapRes", postCode);
+    card.setText(u"ComuneRes", town);
+    card.setText(u"ProvRes", province);
+    return card;
+}
+
+// The buyer's part of a written file.
+QString buyerPart(const QString& xml) {
+    const qsizetype from = xml.indexOf(QLatin1String("<CessionarioCommittente>"));
+    return xml.mid(from, xml.indexOf(QLatin1String("</CessionarioCommittente>")) - from);
+}
+
 // A business, one client and one sale of 1220,00.
 void laySale(const test::TempFolder& tmp) {
     test::layIssuing(tmp, test::sampleBusiness(), {test::clientCard(kCompany, kCompanyVat, {})},
@@ -48,6 +67,7 @@ private slots:
     void badUsage_data();
     void badUsage();
     void publicAdministration();
+    void clientsAbroad();
     void killedIssueIsUndone();
 };
 
@@ -340,6 +360,91 @@ void IssueCliTest::badUsage() {
 
 // Killed while the register of issued invoices is written, after the invoice's file: the next access takes the
 // file away again, the entry and the register are as they were, and the counter is not used again.
+// A German client typed with its prefix in the card's codice fiscale field, an Austrian one whose card has no codes
+// given by --paese and --id-estero the first time and kept for the next: each file carries the country and the
+// identifier, no Italian code, the CAP 00000 with the town abroad and no province, XXXXXXX and the nature of the
+// operation, is valid for the schema and is read back by the import as the invoice of its entry. The Italian checks
+// of the CAP and the province are not the Austrian's.
+void IssueCliTest::clientsAbroad() {
+    test::TempFolder tmp;
+    const QString german = QStringLiteral("Kunde GmbH"), austrian = QStringLiteral("Wiener Werkstatt KG");
+    test::layIssuing(
+        tmp, test::sampleBusiness(),
+        {cardAbroad(german, "DE123456789", QStringLiteral("Hauptstraße 5"), "10115", "Berlin", {}),
+         cardAbroad(austrian, {}, QStringLiteral("Ringstraße 1"), "1010", "Wien", "W")},
+        {test::receipt(QStringLiteral("21"), german, QStringLiteral("DE123456789"), QStringLiteral("1000,00")),
+         test::receipt(QStringLiteral("22"), austrian, QStringLiteral("ATU12345678"), QStringLiteral("800,00")),
+         test::receipt(QStringLiteral("23"), austrian, QStringLiteral("ATU12345678"), QStringLiteral("100,00"))});
+
+    auto r = cli(tmp, {"emetti", "1", "--natura", "N3.2"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QString first = r.out.trimmed();
+    QString xml = QString::fromUtf8(tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml")));
+    QString buyer = buyerPart(xml);
+    for (const char* written : {"<IdPaese>DE</IdPaese>", "<IdCodice>123456789</IdCodice>", "<CAP>00000</CAP>",
+                                "<Comune>10115 Berlin</Comune>", "<Nazione>DE</Nazione>"})
+        QVERIFY2(buyer.contains(QString::fromUtf8(written)), written);
+    QVERIFY(!buyer.contains(QLatin1String("CodiceFiscale")) && !buyer.contains(QLatin1String("Provincia")));
+    for (const char* written : {"<CodiceDestinatario>XXXXXXX</CodiceDestinatario>", "<Natura>N3.2</Natura>",
+                                "<ImportoTotaleDocumento>1000.00</ImportoTotaleDocumento>"})
+        QVERIFY2(xml.contains(QLatin1String(written)), written);
+    QVERIFY(!xml.contains(QLatin1String("DatiBollo")));
+
+    // The Austrian card has no codes: the country and identifier are asked, and checked by the country's format.
+    r = cli(tmp, {"emetti", "2"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral(
+                        "Nella scheda del cliente \"Wiener Werkstatt KG\" mancano: la partita IVA o il codice fiscale "
+                        "(per un cliente estero il paese e l'identificativo fiscale).\n"));
+    r = cli(tmp, {"emetti", "2", "--paese", "AT", "--id-estero", "12345678"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("La partita IVA AT12345678 del cliente non ha il formato del suo paese: dopo AT, U "
+                                   "seguita da 8 cifre.\n"));
+    QCOMPARE(cli(tmp, {"emetti", "2", "--paese", "AT"}).exitCode, 2);
+    r = cli(tmp, {"emetti", "2", "--id-estero", "u12345678", "--paese", "at"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.startsWith(QStringLiteral("Cliente estero (AT): natura N2.1, servizi a un'impresa estera")),
+             qPrintable(r.err));
+    const QString second = r.out.trimmed();
+    // The next invoice finds the client abroad kept with its recipient.
+    r = cli(tmp, {"emetti", "3"});
+    QCOMPARE(r.exitCode, 0);
+    const QString third = r.out.trimmed();
+    for (const QString& path : {second, third}) {
+        xml = QString::fromUtf8(tmp.read(QStringLiteral("Documenti_Allegati/") + QFileInfo(path).fileName()));
+        buyer = buyerPart(xml);
+        for (const char* written : {"<IdPaese>AT</IdPaese>", "<IdCodice>U12345678</IdCodice>", "<CAP>00000</CAP>",
+                                    "<Comune>1010 Wien</Comune>", "<Nazione>AT</Nazione>"})
+            QVERIFY2(buyer.contains(QString::fromUtf8(written)), written);
+        QVERIFY(!buyer.contains(QLatin1String("Provincia")));
+        for (const char* written : {"<CodiceDestinatario>XXXXXXX</CodiceDestinatario>", "<Natura>N2.1</Natura>"})
+            QVERIFY2(xml.contains(QLatin1String(written)), written);
+    }
+    QCOMPARE(einvoice::readRecipient(tmp.folder(), QStringLiteral("CLIENTE WIENER WERKSTATT KG"))->foreignId,
+             QStringLiteral("U12345678"));
+
+    QCOMPARE(test::schemaVerdicts({first, second, third}).value_or(QList<bool>{}), (QList<bool>{true, true, true}));
+    r = cli(tmp, {"fatture", first, second, third});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, first + QStringLiteral("#1\tgià presente\tincassi\t1\n") + second +
+                        QStringLiteral("#1\tgià presente\tincassi\t2\n") + third +
+                        QStringLiteral("#1\tgià presente\tincassi\t3\n"));
+
+    // Another installation of the business reads the client abroad into a card that issues to it again.
+    test::TempFolder other;
+    QCOMPARE(cli(other, {"fatture", "--mia-piva", "01234567897", first}).exitCode, 0);
+    const QString client = cli(other, {"show", "clienti", "1"}).out;
+    QVERIFY2(client.contains(QLatin1String("\"CodFisc\": \"DE123456789\"")), qPrintable(client));
+    QCOMPARE(einvoice::buyerOf(readRecord(other.folder(), ArchiveKind::Clienti, 1)).country, QStringLiteral("DE"));
+
+    // A card with its own codes takes no country from the command line.
+    r = cli(tmp, {"emetti", "1", "--di-nuovo", "--paese", "FR", "--id-estero", "XX999999999"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("Il cliente \"Kunde GmbH\" ha già nella scheda il codice DE123456789: --paese e "
+                                   "--id-estero valgono per un cliente senza codici.\n"));
+}
+
 void IssueCliTest::killedIssueIsUndone() {
     test::TempFolder tmp;
     laySale(tmp);

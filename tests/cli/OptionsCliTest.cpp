@@ -196,7 +196,8 @@ void OptionsCliTest::helpListsTheOptions_data() {
                        "--pec INDIRIZZO",       "--collegata NUMERO:GG/MM/AAAA",
                        "--esigibilita I|D|S",   "--ordine NUMERO:GG/MM/AAAA",
                        "--contratto",           "--cig CODICE",
-                       "--cup CODICE",          "--di-nuovo"};
+                       "--cup CODICE",          "--paese XX",
+                       "--id-estero CODICE",    "--di-nuovo"};
     QTest::newRow("statement") << QStringList{"statement", "--help", "incassi"}
                                << QStringList{"--from GG/MM/AAAA", "--to GG/MM/AAAA", "--party TESTO", "--code TESTO",
                                               "--pdf FILE"};

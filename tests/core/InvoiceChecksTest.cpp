@@ -96,7 +96,7 @@ void InvoiceChecksTest::eachRow_data() {
                                    << "Nella scheda del cliente \"Officina Nord Srl\" mancano: il comune.";
     QTest::newRow("00417") << Change([](IssueRequest& r) { r.buyer.vat.clear(); }) << "00417"
                            << "Nella scheda del cliente \"Officina Nord Srl\" mancano: la partita IVA o il codice "
-                              "fiscale.";
+                              "fiscale (per un cliente estero il paese e l'identificativo fiscale).";
     QTest::newRow("00305") << Change([](IssueRequest& r) { r.buyer.vat = QStringLiteral("09876543210"); }) << "00305"
                            << "La partita IVA del cliente non è valida: controllare le cifre.";
     QTest::newRow("00306") << Change([](IssueRequest& r) { r.buyer.fiscalCode = QStringLiteral("RSSMRA85T10A562X"); })

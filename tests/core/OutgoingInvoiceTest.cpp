@@ -1,4 +1,5 @@
 #include "core/issuing/OutgoingInvoice.h"
+#include "core/validators/ForeignVatCheck.h"
 #include "support/IssueFixture.h"
 #include "support/TestMain.h"
 
@@ -13,6 +14,8 @@ private slots:
     void proposedFromTheEntry();
     void stampDutyByTheRule_data();
     void stampDutyByTheRule();
+    void clientAbroad_data();
+    void clientAbroad();
 };
 
 // Every VAT-inclusive total splits into a taxable amount and a tax that add up to it to the cent, and the tax is
@@ -156,6 +159,142 @@ void OutgoingInvoiceTest::stampDutyByTheRule() {
     QCOMPARE(stampDutyText(inv), said);
     QCOMPARE(totalsOf(inv).stampDue, said.startsWith(QLatin1String("Dovuta")));
     QTEST(totalsOf(inv).total, "total");
+}
+
+// A client abroad typed with its country's prefix in the codice fiscale field (or given as country and identifier),
+// its identifier checked by the format the EU publishes for a member state and taken as it is for another country;
+// what reads as an Italian code stays Italian.
+void OutgoingInvoiceTest::clientAbroad_data() {
+    QTest::addColumn<QString>("given"); // the country given apart, or empty: the prefix in the card's field
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("problem");
+    const auto format = [](const char* id, const char* words) {
+        return QStringLiteral("La partita IVA %1 del cliente non ha il formato del suo paese: dopo %2, %3.")
+            .arg(QLatin1String(id), QLatin1String(id).left(2), QString::fromUtf8(words));
+    };
+    QTest::newRow("Germany") << ""
+                             << "de123456789"
+                             << "DE"
+                             << "123456789"
+                             << "";
+    QTest::newRow("Germany, 8 digits") << ""
+                                       << "DE12345678"
+                                       << "DE"
+                                       << "12345678" << format("DE12345678", "9 cifre");
+    QTest::newRow("Austria") << ""
+                             << "ATU12345678"
+                             << "AT"
+                             << "U12345678"
+                             << "";
+    QTest::newRow("Austria without U") << ""
+                                       << "AT123456789"
+                                       << "AT"
+                                       << "123456789" << format("AT123456789", "U seguita da 8 cifre");
+    QTest::newRow("France, two letters") << ""
+                                         << "FRXX999999999"
+                                         << "FR"
+                                         << "XX999999999"
+                                         << "";
+    QTest::newRow("Belgium, starting 2") << ""
+                                         << "BE2123456789"
+                                         << "BE"
+                                         << "2123456789" << format("BE2123456789", "10 cifre, la prima 0 o 1");
+    QTest::newRow("Netherlands") << ""
+                                 << "NL123456789B01"
+                                 << "NL"
+                                 << "123456789B01"
+                                 << "";
+    QTest::newRow("Netherlands without B")
+        << ""
+        << "NL123456789001"
+        << "NL"
+        << "123456789001" << format("NL123456789001", "9 cifre, la lettera B e 2 cifre");
+    QTest::newRow("Spain") << ""
+                           << "ESX1234567R"
+                           << "ES"
+                           << "X1234567R"
+                           << "";
+    QTest::newRow("Greece as EL") << ""
+                                  << "EL094014201"
+                                  << "GR"
+                                  << "094014201"
+                                  << "";
+    QTest::newRow("Switzerland, any") << ""
+                                      << "CHE-123.456.789"
+                                      << "CH"
+                                      << "E-123.456.789"
+                                      << "";
+    QTest::newRow("Italian person") << ""
+                                    << "RSSMRA80A01H501U"
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("Italian company") << ""
+                                     << "01234567897"
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("no country") << ""
+                                << "ZZ12345"
+                                << ""
+                                << ""
+                                << "";
+    QTest::newRow("given, Austria") << "at"
+                                    << "U12345678"
+                                    << "AT"
+                                    << "U12345678"
+                                    << "";
+    QTest::newRow("given, Austria wrong") << "AT"
+                                          << "U1234567"
+                                          << "AT"
+                                          << "U1234567" << format("ATU1234567", "U seguita da 8 cifre");
+    QTest::newRow("given, United States") << "US"
+                                          << "12-3456789"
+                                          << "US"
+                                          << "12-3456789"
+                                          << "";
+    QTest::newRow("given, too long")
+        << "US"
+        << "12345678901234567890123456789"
+        << "US"
+        << "12345678901234567890123456789"
+        << "L'identificativo fiscale 12345678901234567890123456789 del cliente estero deve "
+           "avere da 1 a 28 caratteri, lettere senza accenti, cifre o segni, senza spazi.";
+    QTest::newRow("given, Italy") << "IT"
+                                  << "01234567897"
+                                  << "IT"
+                                  << "01234567897"
+                                  << "Il paese IT è l'Italia: per un cliente italiano indicare nella sua scheda "
+                                     "partita IVA o codice fiscale.";
+    QTest::newRow("given, no country") << "XK"
+                                       << "123"
+                                       << "XK"
+                                       << "123"
+                                       << "Il paese \"XK\" non è un codice di paese (2 lettere, per esempio DE, FR, "
+                                          "CH).";
+}
+
+void OutgoingInvoiceTest::clientAbroad() {
+    QFETCH(QString, given);
+    QFETCH(QString, typed);
+    QFETCH(QString, country);
+    QFETCH(QString, id);
+    QFETCH(QString, problem);
+    Buyer b;
+    if (given.isEmpty()) {
+        b = buyerOf(test::clientCard(QStringLiteral("Kunde GmbH"), {}, typed));
+    } else {
+        b.country = countryOfPrefix(given.toUpper());
+        b.foreignId = typed.toUpper();
+    }
+    QCOMPARE(b.country, country);
+    QCOMPARE(b.foreignId, id);
+    // The Italian codes are not the foreign client's.
+    QCOMPARE(b.fiscalCode.isEmpty(), !country.isEmpty() || typed.isEmpty());
+    if (!country.isEmpty())
+        QCOMPARE(foreignVatProblem(b.country, b.foreignId).value_or(QString()), problem);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(OutgoingInvoiceTest)

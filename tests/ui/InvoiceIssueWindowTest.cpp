@@ -67,6 +67,7 @@ private slots:
     void withholdingLeavesWhatTheClientPays();
     void stampDutyIsSaidWithItsReason();
     void administrationWithItsOrder();
+    void clientWithoutCodesIsAskedItsCountry();
 };
 
 // The window comes filled from the entry, the card and the business; a line added moves the totals as it is typed;
@@ -377,6 +378,56 @@ void InvoiceIssueWindowTest::administrationWithItsOrder() {
                                 "<CodiceCUP>J31B12000150007</CodiceCUP>", "<Data>2026-02-20</Data>"})
         QVERIFY2(xml.contains(written), written);
     QCOMPARE(s.card->txtDovuto->text(), QStringLiteral("1000,00"));
+}
+
+// A client whose card has no codes is taken as a business abroad: its country and identifier are asked (a Crea
+// without them is refused with the reason), XXXXXXX proposed, and the goods the business sells go to the nature of
+// the country typed; the file carries the country and the identifier, and both are kept for the next invoice.
+void InvoiceIssueWindowTest::clientWithoutCodesIsAskedItsCountry() {
+    einvoice::Business business = sampleBusiness();
+    business.rate.clear();
+    business.nature = QStringLiteral("N3.2");
+    const QString client = QStringLiteral("Uhrwerk AG");
+    Record card = clientCard(client, {}, {});
+    card.setText(u"CapRes", QStringLiteral("8001"));
+    card.setText(u"ComuneRes", QStringLiteral("Zürich"));
+    card.setText(u"ProvRes", QStringLiteral("ZH"));
+    Sale s(business, {card}, receipt(QStringLiteral("15"), client, QStringLiteral("CHE123456789"), "800,00"));
+    QStringList seen;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        QVERIFY(w.txtPaese->isEnabled() && w.txtIdEstero->isEnabled());
+        seen << w.txtCodiceDestinatario->text() << w.grdRighe->item(0, 4)->text();
+        click(w.btnCrea);
+        QVERIFY(w.isVisible());
+        type(w.txtPaese, QStringLiteral("ch"));
+        seen << w.grdRighe->item(0, 4)->text() << w.lblEstero->text();
+        type(w.txtIdEstero, QStringLiteral("CHE-123.456.789"));
+        click(w.btnCrea);
+    });
+    s.emetti();
+    QCOMPARE(seen, (QStringList{
+                       "XXXXXXX", "N3.2", "N3.1",
+                       "Cliente estero: natura proposta N3.1, esportazione di beni fuori dall'UE; per servizi N2.1."}));
+    QCOMPARE(Messages(s.app.platform.takeMessages()),
+             (Messages{{MessageKind::Warning, "Attenzione: la fattura non si può emettere.\nNella scheda del cliente "
+                                              "\"Uhrwerk AG\" mancano: la partita IVA o il codice fiscale (per un "
+                                              "cliente estero il paese e l'identificativo fiscale)."}}));
+    const QString path = s.app.path(kFile);
+    QCOMPARE(schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QString xml = QString::fromUtf8(s.app.tmp.read(kFile));
+    for (const char* written : {"<IdPaese>CH</IdPaese>", "<IdCodice>CHE-123.456.789</IdCodice>", "<CAP>00000</CAP>",
+                                "<Nazione>CH</Nazione>", "<Natura>N3.1</Natura>"})
+        QVERIFY2(xml.contains(QLatin1String(written)), written);
+
+    // The next time the country and identifier kept are proposed.
+    QStringList kept;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        kept << w.txtPaese->text() << w.txtIdEstero->text() << w.grdRighe->item(0, 4)->text();
+    });
+    s.emetti();
+    QCOMPARE(kept, (QStringList{"CH", "CHE-123.456.789", "N3.1"}));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

@@ -3,6 +3,7 @@
 #include "core/base/DateText.h"
 #include "core/fatturapa/CodeLists.h"
 #include "core/fatturapa/OutgoingText.h"
+#include "core/validators/ForeignVatCheck.h"
 #include "core/validators/IbanCheck.h"
 
 #include <QRegularExpression>
@@ -39,7 +40,6 @@ void add(QStringList& problems, const std::optional<QString>& problem) {
         problems.append(*problem);
 }
 
-const QString kNoIdentifier = QStringLiteral("la partita IVA o il codice fiscale");
 // The recipient code of a client abroad.
 const QString kForeignRecipientCode = QStringLiteral("XXXXXXX");
 
@@ -139,34 +139,51 @@ std::vector<InvoiceCheck> makeChecks() {
     checks.push_back(onBuyer("", QStringLiteral("Dati del cliente richiesti dalla fattura"),
                              [](const Buyer& b, const Business&, QStringList& p) {
                                  QStringList gaps = buyerGaps(b);
-                                 gaps.removeAll(kNoIdentifier);
+                                 gaps.removeAll(kCodesGap);
                                  if (!gaps.isEmpty())
                                      p.append(cardGapsText(b, gaps));
                              }));
-    checks.push_back(onBuyer("00417", QStringLiteral("Partita IVA o codice fiscale del cliente"),
+    checks.push_back(onBuyer("00417", QStringLiteral("Partita IVA o codice fiscale del cliente, o il suo paese"),
                              [](const Buyer& b, const Business&, QStringList& p) {
-                                 if (b.vat.isEmpty() && b.fiscalCode.isEmpty())
-                                     p.append(cardGapsText(b, {kNoIdentifier}));
+                                 if (!b.hasCodes())
+                                     p.append(cardGapsText(b, {kCodesGap}));
+                             }));
+    // A client abroad: its identifier in its country's format, and none of the Italian codes, whose checks (and the
+    // CAP's and the province's) are not its own.
+    checks.push_back(
+        onBuyer("", QStringLiteral("Cliente estero senza codici italiani"),
+                [](const Buyer& b, const Business&, QStringList& p) {
+                    if (b.abroad() && (!b.vat.isEmpty() || !b.fiscalCode.isEmpty()))
+                        p.append(QStringLiteral("Il cliente \"%1\" ha nella scheda la partita IVA o il "
+                                                "codice fiscale italiani %2: un cliente estero si indica "
+                                                "solo con il paese e l'identificativo fiscale (%3%4).")
+                                     .arg(b.name, b.vat.isEmpty() ? b.fiscalCode : b.vat, b.country, b.foreignId));
+                }));
+    checks.push_back(onBuyer("00305", QStringLiteral("Identificativo fiscale del cliente estero (IdFiscaleIVA)"),
+                             [](const Buyer& b, const Business&, QStringList& p) {
+                                 if (b.abroad())
+                                     add(p, foreignVatProblem(b.country, b.foreignId));
                              }));
     checks.push_back(onBuyer("00305", QStringLiteral("Partita IVA del cliente (IdFiscaleIVA del cessionario)"),
                              [](const Buyer& b, const Business&, QStringList& p) {
-                                 if (!b.vat.isEmpty())
+                                 if (!b.abroad() && !b.vat.isEmpty())
                                      add(p, vatProblem(b.vat, kOfTheClient));
                              }));
     checks.push_back(onBuyer("00306", QStringLiteral("Codice fiscale del cliente"),
                              [](const Buyer& b, const Business&, QStringList& p) {
-                                 if (!b.fiscalCode.isEmpty())
+                                 if (!b.abroad() && !b.fiscalCode.isEmpty())
                                      add(p, fiscalCodeProblem(b.fiscalCode, kOfTheClient));
                              }));
+    // A card without codes tells nothing of where its client is: its CAP and province go unchecked until it does.
     checks.push_back(
         onBuyer("", QStringLiteral("CAP del cliente"), [](const Buyer& b, const Business&, QStringList& p) {
-            if (!b.postCode.isEmpty() && !isPostCode(b.postCode))
+            if (!b.abroad() && b.hasCodes() && !b.postCode.isEmpty() && !isPostCode(b.postCode))
                 p.append(QStringLiteral("Il CAP del cliente deve essere di 5 cifre."));
         }));
     checks.push_back(
         onBuyer("", QStringLiteral("Provincia del cliente"), [](const Buyer& b, const Business&, QStringList& p) {
             static const QRegularExpression province(QStringLiteral("^[A-Z]{2}$"));
-            if (!b.province.isEmpty() && !province.match(b.province).hasMatch())
+            if (!b.abroad() && b.hasCodes() && !b.province.isEmpty() && !province.match(b.province).hasMatch())
                 p.append(QStringLiteral("La provincia del cliente va indicata con la sigla di 2 lettere."));
         }));
     // The card holds Windows-1252, which has characters (the trademark sign) that the file does not.
@@ -205,11 +222,11 @@ std::vector<InvoiceCheck> makeChecks() {
                     QStringLiteral("Il codice destinatario deve essere di 7 caratteri (lettere maiuscole e cifre) per "
                                    "una fattura FPR12, di 6 per l'ufficio di una pubblica amministrazione (FPA12)."));
         }));
-    // XXXXXXX names a client abroad, by a partita IVA of another country: every client is written with Italian
-    // codes.
+    // XXXXXXX names a client abroad, by its identifier of another country.
     checks.push_back(onInvoice("00313", QStringLiteral("Codice destinatario XXXXXXX solo per un cliente estero"),
                                [](const IssueRequest& r, QDate, QStringList& p) {
-                                   if (r.recipient.code == kForeignRecipientCode)
+                                   if (r.recipient.code == kForeignRecipientCode && !r.buyer.abroad() &&
+                                       (!r.buyer.vat.isEmpty() || !r.buyer.fiscalCode.isEmpty()))
                                        p.append(QStringLiteral("Il codice destinatario XXXXXXX si usa solo per i "
                                                                "clienti esteri, ma il cliente ha codici italiani: "
                                                                "indicare il suo codice destinatario, o %1.")
@@ -468,7 +485,7 @@ QStringList issueWarnings(const IssueRequest& r) {
                                            "cliente ha codici italiani.")
                                 .arg(row)
                                 .arg(line.nature, wordsOf(CodeList::Natura, line.nature)));
-        if (line.rate == 0 && line.nature.startsWith(QLatin1String("N6")) && r.buyer.vat.isEmpty())
+        if (line.rate == 0 && line.nature.startsWith(QLatin1String("N6")) && r.buyer.vat.isEmpty() && !r.buyer.abroad())
             warnings.append(QStringLiteral("Riga %1: l'inversione contabile (%2) vale verso chi ha partita IVA, ma "
                                            "il cliente non ne ha una.")
                                 .arg(row)

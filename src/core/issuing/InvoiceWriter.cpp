@@ -39,7 +39,7 @@ public:
     }
 
     void seat(const QString& address, const QString& number, const QString& postCode, const QString& town,
-              const QString& province) {
+              const QString& province, const QString& nation = QStringLiteral("IT")) {
         open("Sede");
         latin("Indirizzo", address, 60);
         if (!number.isEmpty())
@@ -48,7 +48,7 @@ public:
         latin("Comune", town, 60);
         if (!province.isEmpty())
             text("Provincia", province);
-        text("Nazione", QStringLiteral("IT"));
+        text("Nazione", nation);
         close();
     }
 
@@ -101,15 +101,27 @@ public:
     void buyer(const Buyer& b) {
         open("CessionarioCommittente");
         open("DatiAnagrafici");
-        if (!b.vat.isEmpty())
-            italianId("IdFiscaleIVA", b.vat);
-        if (!b.fiscalCode.isEmpty())
-            text("CodiceFiscale", b.fiscalCode.toUpper());
+        if (b.abroad()) {
+            open("IdFiscaleIVA");
+            text("IdPaese", b.country);
+            text("IdCodice", b.foreignId);
+            close();
+        } else {
+            if (!b.vat.isEmpty())
+                italianId("IdFiscaleIVA", b.vat);
+            if (!b.fiscalCode.isEmpty())
+                text("CodiceFiscale", b.fiscalCode.toUpper());
+        }
         open("Anagrafica");
         latin("Denominazione", b.name, 80);
         close();
         close();
-        seat(b.address, QString(), b.postCode, b.town, b.province);
+        // An address abroad has the CAP 00000 and no province; its own postal code goes before the town.
+        if (b.abroad())
+            seat(b.address, QString(), QStringLiteral("00000"), (b.postCode + QLatin1Char(' ') + b.town).trimmed(),
+                 QString(), b.country);
+        else
+            seat(b.address, QString(), b.postCode, b.town, b.province);
         close();
     }
 

@@ -35,7 +35,9 @@ QString sameName(const QString& name) {
 Record entryFor(Record entry, const IssueRequest& r, const Totals& totals) {
     entry.setText(u"NumDoc", r.invoice.number);
     entry.setText(u"DataDoc", dateText(r.invoice.date));
-    entry.setText(u"CodFisc", r.buyer.fiscalCode.isEmpty() ? r.buyer.vat : r.buyer.fiscalCode);
+    // A client abroad as the import names a foreign party: its country and identifier, cut as the field cuts them.
+    entry.setText(u"CodFisc", r.buyer.abroad() ? fittedText(r.buyer.country + r.buyer.foreignId, 16).toUpper()
+                                               : (r.buyer.fiscalCode.isEmpty() ? r.buyer.vat : r.buyer.fiscalCode));
     if (r.updateTotal)
         entry.setText(u"Dovuto",
                       shownAmount(r.invoice.type == QLatin1String("TD04") ? -totals.payable : totals.payable));
@@ -112,12 +114,30 @@ QString clientNotFoundText(const Record& entry) {
 }
 
 IssueRequest draftRequest(const Business& seller, const Record& entry, qint64 entryNumber, const Record& clientCard,
-                          const std::optional<Recipient>& recipient) {
+                          const std::optional<Recipient>& recipient, bool vatGiven) {
     IssueRequest r;
     r.seller = seller;
     r.buyer = buyerOf(clientCard);
     r.recipient = recipient.value_or(Recipient());
-    r.invoice = proposedInvoice(seller, entry);
+    if (!r.buyer.hasCodes()) {
+        r.buyer.country = r.recipient.country;
+        r.buyer.foreignId = r.recipient.foreignId;
+    }
+    Business proposing = seller;
+    // A client without Italian codes is taken as a business abroad: no Italian withholding, the nature of an
+    // operation abroad, and the exchange system's code for foreign clients. A card is never saved without its name:
+    // without one there is no card, and nothing to propose for.
+    if (r.buyer.abroad() || (!r.buyer.hasCodes() && !r.buyer.name.isEmpty())) {
+        proposing.withholding.clear();
+        if (!vatGiven) {
+            proposing.nature = natureAbroad(seller.nature, r.buyer.country).nature;
+            proposing.rate.clear();
+            proposing.natureWords.clear();
+        }
+        if (r.recipient.code.isEmpty())
+            r.recipient.code = kForeignRecipientCode;
+    }
+    r.invoice = proposedInvoice(proposing, entry);
     r.invoice.chargeability = proposedChargeability(seller, r);
     r.entry = entryNumber;
     return r;
@@ -197,7 +217,12 @@ Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& r, QDate to
                                             << errors.join(QStringLiteral("; "));
             throw IssueRefused({kSchemaRefusedText});
         }
-        writeRecipient(folder, recipientKey(r.buyer.vat, r.buyer.fiscalCode), r.recipient);
+        Recipient kept = r.recipient;
+        if (r.buyer.abroad()) {
+            kept.country = r.buyer.country;
+            kept.foreignId = r.buyer.foreignId;
+        }
+        writeRecipient(folder, recipientKeyOf(r.buyer), kept);
         const QString progressive = reserveProgressive(folder, r.seller);
         const QString name = invoiceFileName(r.seller, progressive);
         attach(saved, slot, name);

@@ -29,9 +29,11 @@ std::optional<ClientCard> findClient(const ProgramFolder& folder, const Record& 
 QString clientNotFoundText(const Record& entry);
 
 // What an issue starts from: the entry, its client's card, the business's data and the client's recipient as
-// kept (Destinatari.ini); the invoice proposed for the entry.
+// kept (Destinatari.ini); the invoice proposed for the entry. A client abroad, or one whose card has no codes, gets
+// the nature of natureAbroad unless `vatGiven` (the seller's rate or nature stands for this invoice), no withholding,
+// and XXXXXXX as its code when none is kept.
 IssueRequest draftRequest(const Business& seller, const Record& entry, qint64 entryNumber, const Record& clientCard,
-                          const std::optional<Recipient>& recipient);
+                          const std::optional<Recipient>& recipient, bool vatGiven = false);
 
 // When the invoice's VAT falls due, as proposed: a public administration (a 6-character office code) pays it to the
 // treasury itself unless the invoice carries a withholding, the cash-basis regime (RF17) when the invoice is paid,

@@ -4,6 +4,7 @@
 #include "core/base/Text.h"
 #include "core/fatturapa/CodeLists.h"
 #include "core/rules/Amounts.h"
+#include "core/validators/ForeignVatCheck.h"
 
 namespace tallivo::einvoice {
 namespace {
@@ -235,18 +236,50 @@ Buyer buyerOf(const Record& card) {
     b.postCode = card.text(u"CapRes");
     b.town = card.text(u"ComuneRes");
     b.province = card.text(u"ProvRes").toUpper();
+    b.key = recipientKey(b.vat, b.fiscalCode);
+    if (b.key.isEmpty()) {
+        // Names are kept as INI section names: letters, digits and blanks only.
+        QString name = b.name.simplified().toUpper();
+        for (QChar& c : name)
+            if (c.unicode() > 0xFF || (!c.isLetterOrNumber() && c != QLatin1Char(' ')))
+                c = QLatin1Char('_');
+        if (!name.isEmpty())
+            b.key = QStringLiteral("CLIENTE ") + name;
+    }
+    if (const std::optional<ForeignVat> id = foreignVatOf(b.fiscalCode)) {
+        b.country = id->country;
+        b.foreignId = id->code;
+        b.fiscalCode.clear();
+    }
+    b.codesOnCard = b.hasCodes();
     return b;
+}
+
+QString recipientKeyOf(const Buyer& b) {
+    return b.key.isEmpty() ? recipientKey(b.vat, b.fiscalCode) : b.key;
 }
 
 QStringList buyerGaps(const Buyer& b) {
     QStringList gaps;
     for (const auto& [value, what] :
          {std::pair{&b.name, "il nome"}, {&b.address, "l'indirizzo"}, {&b.postCode, "il CAP"}, {&b.town, "il comune"}})
-        if (value->isEmpty())
+        if (value->isEmpty() && !(b.abroad() && value == &b.postCode))
             gaps.append(QString::fromUtf8(what));
-    if (b.vat.isEmpty() && b.fiscalCode.isEmpty())
-        gaps.append(QStringLiteral("la partita IVA o il codice fiscale"));
+    if (!b.hasCodes())
+        gaps.append(kCodesGap);
     return gaps;
+}
+
+NatureAbroad natureAbroad(const QString& businessNature, const QString& country) {
+    const bool goods = businessNature == QLatin1String("N3.1") || businessNature == QLatin1String("N3.2");
+    const bool eu = country.isEmpty() || isEuCountry(country);
+    if (goods && eu)
+        return {QStringLiteral("N3.2"),
+                QStringLiteral("N3.2, cessione di beni a un'impresa dell'UE; per servizi N2.1")};
+    if (goods)
+        return {QStringLiteral("N3.1"), QStringLiteral("N3.1, esportazione di beni fuori dall'UE; per servizi N2.1")};
+    return {QStringLiteral("N2.1"), QStringLiteral("N2.1, servizi a un'impresa estera (art. 7-ter DPR 633/72); per "
+                                                   "beni N3.2 nell'UE, N3.1 fuori")};
 }
 
 OutInvoice proposedInvoice(const Business& business, const Record& entry) {

@@ -83,13 +83,34 @@ struct OutInvoice {
     std::optional<PublicOrder> order;
 };
 
-// The client, from its card.
+// The client, from its card. A client abroad has its country and identifier instead of the Italian codes: typed with
+// the country's prefix in the card's codice fiscale field, or for a card without codes kept in Destinatari.ini.
 struct Buyer {
     QString name, vat, fiscalCode, address, postCode, town, province;
+    QString country, foreignId; // IdPaese and IdCodice of a client abroad
+    QString key;                // what Destinatari.ini keeps the client by, from its card
+    bool codesOnCard = true;    // false: the card has none, and a client abroad keeps its identifier in Destinatari.ini
+
+    bool abroad() const { return !country.isEmpty(); }
+    bool hasCodes() const { return !vat.isEmpty() || !fiscalCode.isEmpty() || abroad(); }
 };
 Buyer buyerOf(const Record& clientCard);
-// What the header needs of the client and its card lacks, each named ("il CAP").
+// The key of the client's recipient in Destinatari.ini: its partita IVA, else its codice fiscale field as typed,
+// else (a card without codes, which is where a client abroad keeps its identifier) its name.
+QString recipientKeyOf(const Buyer& buyer);
+// What the header needs of the client and its card lacks, each named ("il CAP"); a client abroad needs no CAP.
 QStringList buyerGaps(const Buyer& buyer);
+inline const QString kCodesGap =
+    QStringLiteral("la partita IVA o il codice fiscale (per un cliente estero il paese e l'identificativo fiscale)");
+
+// The nature proposed for an invoice to a client abroad, and why, as the window and the terminal say it: goods (the
+// business's own nature N3.1 or N3.2) are an intra-community supply (N3.2) or an export (N3.1) by the client's
+// country; anything else is taken as services to a business, outside the scope of VAT by art. 7-ter (N2.1).
+struct NatureAbroad {
+    QString nature;
+    QString why;
+};
+NatureAbroad natureAbroad(const QString& businessNature, const QString& country);
 
 // Everything an outgoing invoice is written from.
 struct IssueRequest {

@@ -11,6 +11,8 @@ namespace {
 constexpr qint64 kMaxBytes = 4 << 20;
 const QString kCodeKey = QStringLiteral("CodiceDestinatario");
 const QString kPecKey = QStringLiteral("PECDestinatario");
+const QString kCountryKey = QStringLiteral("IdPaese");
+const QString kIdKey = QStringLiteral("IdCodice");
 
 IniFile readFile(const ProgramFolder& folder) {
     const WholeInput input = readWholeInput(folder.file(kRecipientsFile), kMaxBytes, Links::Refuse);
@@ -33,7 +35,9 @@ std::optional<Recipient> readRecipient(const ProgramFolder& folder, const QStrin
     const std::optional<QString> code = ini.value(key, kCodeKey);
     if (!code || code->isEmpty())
         return std::nullopt;
-    return Recipient{code->toUpper(), ini.value(key, kPecKey).value_or(QString())};
+    return Recipient{code->toUpper(), ini.value(key, kPecKey).value_or(QString()),
+                     ini.value(key, kCountryKey).value_or(QString()).toUpper(),
+                     ini.value(key, kIdKey).value_or(QString()).toUpper()};
 }
 
 void writeRecipient(const ProgramFolder& folder, const QString& key, const Recipient& recipient) {
@@ -41,6 +45,11 @@ void writeRecipient(const ProgramFolder& folder, const QString& key, const Recip
     const QByteArray before = ini.bytes();
     ini.setValue(key, kCodeKey, recipient.code);
     ini.setValue(key, kPecKey, recipient.pec);
+    // A section that never held a client abroad is left without these keys.
+    if (!recipient.country.isEmpty() || ini.value(key, kCountryKey))
+        ini.setValue(key, kCountryKey, recipient.country);
+    if (!recipient.foreignId.isEmpty() || ini.value(key, kIdKey))
+        ini.setValue(key, kIdKey, recipient.foreignId);
     // The same client invoiced again leaves the file as it was, and costs no sync.
     if (ini.bytes() == before)
         return;

@@ -6,17 +6,23 @@
 
 #include <optional>
 
-// Where each client receives its invoices, kept in Destinatari.ini by the client's partita IVA or codice fiscale:
-// the client's card has no field for it, and no record byte changes.
+// Where each client receives its invoices, kept in Destinatari.ini by the client's partita IVA or codice fiscale (a
+// card without codes by its name, with the country and identifier of the client abroad): the client's card has no
+// field for it, and no record byte changes.
 namespace tallivo::einvoice {
 
 inline const QString kRecipientsFile = QStringLiteral("Destinatari.ini");
 // The code of a client that has none: the invoice waits in the client's reserved area.
 inline const QString kNoRecipientCode = QStringLiteral("0000000");
+// The code of a client abroad, which the exchange system does not deliver to.
+inline const QString kForeignRecipientCode = QStringLiteral("XXXXXXX");
 
 struct Recipient {
     QString code; // CodiceDestinatario: 7 characters, or a public administration's 6-character office code
     QString pec;  // PECDestinatario, optional
+    // The country and identifier of a client abroad whose card has no codes, given the first time it is invoiced.
+    // Initialised here, so that a recipient may still be written as its code and PEC alone.
+    QString country = {}, foreignId = {};
 };
 
 // The key of a client: its partita IVA, else its codice fiscale.

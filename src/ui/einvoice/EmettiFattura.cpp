@@ -6,6 +6,7 @@
 #include "core/issuing/InvoiceChecks.h"
 #include "core/rules/Amounts.h"
 #include "core/rules/SaveRules.h"
+#include "core/validators/ForeignVatCheck.h"
 #include "ui/base/Conventions.h"
 #include "ui/base/ErrorReport.h"
 #include "ui/base/Palette.h"
@@ -41,10 +42,14 @@ QString seatOf(const Buyer& b) {
     if (!b.province.isEmpty())
         text += QStringLiteral(" (%1)").arg(b.province);
     QStringList codes;
+    if (b.abroad() && !b.foreignId.isEmpty())
+        codes.append(QStringLiteral("identificativo fiscale %1%2").arg(b.country, b.foreignId));
     if (!b.vat.isEmpty())
         codes.append(QStringLiteral("partita IVA %1").arg(b.vat));
     if (!b.fiscalCode.isEmpty())
         codes.append(QStringLiteral("codice fiscale %1").arg(b.fiscalCode));
+    if (codes.isEmpty())
+        codes.append(QStringLiteral("senza partita IVA né codice fiscale"));
     return b.name + QStringLiteral(" - ") + text + QStringLiteral(" - ") + codes.join(QStringLiteral(", "));
 }
 
@@ -117,6 +122,14 @@ TfrmEmettiFattura::TfrmEmettiFattura(AppContext& ctx, QWidget* owner, IssueReque
 void TfrmEmettiFattura::buildParties(QWidget* sheet) {
     caption(sheet, QStringLiteral("Cliente"), {16, 66, 200, 20}, true);
     lblCliente = shownValue(sheet, QStringLiteral("lblCliente"), {16, 86, 944, 20});
+    caption(sheet, QStringLiteral("Cliente estero, paese:"), {436, 64, 140, 20});
+    txtPaese = lineEdit(sheet, QStringLiteral("txtPaese"), {578, 60, 40, 24}, 2, InputRule::TrimmedUpper);
+    txtPaese->setToolTip(QStringLiteral("Il codice di 2 lettere del paese (DE, AT, FR, CH...)"));
+    caption(sheet, QStringLiteral("identificativo fiscale:"), {630, 64, 140, 20});
+    txtIdEstero = lineEdit(sheet, QStringLiteral("txtIdEstero"), {772, 60, 188, 24}, 28, InputRule::TrimmedUpper);
+    txtIdEstero->setToolTip(QStringLiteral("La partita IVA del cliente senza il prefisso del paese (per l'Austria "
+                                           "U12345678)"));
+
     caption(sheet, QStringLiteral("Codice destinatario:"), {16, 114, 130, 20});
     txtCodiceDestinatario =
         lineEdit(sheet, QStringLiteral("txtCodiceDestinatario"), {150, 110, 90, 26}, 7, InputRule::TrimmedUpper);
@@ -177,11 +190,14 @@ void TfrmEmettiFattura::buildParties(QWidget* sheet) {
         showCode(cboEsigibilita, proposedChargeability(m_draft.seller, r));
     });
     connect(txtPec, &QLineEdit::textChanged, this, showPecUse);
+    connect(txtPaese, &QLineEdit::textEdited, this, [this] { countryChanged(); });
     connect(cboTipo, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
 }
 
 void TfrmEmettiFattura::buildLines(QWidget* sheet) {
     caption(sheet, QStringLiteral("Righe"), {16, 270, 200, 20}, true);
+    // Why the lines of a client abroad have the nature they were proposed with.
+    lblEstero = shownValue(sheet, QStringLiteral("lblEstero"), {90, 272, 870, 18});
     grdRighe = named(new QTableWidget(0, kColumns, sheet), QStringLiteral("grdRighe"));
     grdRighe->setGeometry(16, 292, 944, 180);
     grdRighe->setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Codice"),
@@ -263,6 +279,13 @@ void TfrmEmettiFattura::fill() {
     m_filling = true;
     const OutInvoice& inv = m_draft.invoice;
     lblCliente->setText(seatOf(m_draft.buyer));
+    // Asked only of a client whose card has no codes; a card's own identifier abroad is shown as it is.
+    txtPaese->setText(m_draft.buyer.country);
+    txtIdEstero->setText(m_draft.buyer.foreignId);
+    txtPaese->setEnabled(!m_draft.buyer.codesOnCard);
+    txtIdEstero->setEnabled(!m_draft.buyer.codesOnCard);
+    if (m_draft.buyer.abroad() || !m_draft.buyer.codesOnCard)
+        m_natureAbroad = natureAbroad(m_draft.seller.nature, m_draft.buyer.country).nature;
     txtCodiceDestinatario->setText(m_draft.recipient.code);
     txtPec->setText(m_draft.recipient.pec);
     emit txtCodiceDestinatario->textChanged(txtCodiceDestinatario->text());
@@ -289,7 +312,29 @@ void TfrmEmettiFattura::fill() {
         txtScadenza->setText(inv.payment->due.isValid() ? dateText(inv.payment->due) : QString());
     }
     m_filling = false;
+    showNatureAbroad();
     typeChanged();
+}
+
+void TfrmEmettiFattura::showNatureAbroad() {
+    lblEstero->setText(m_natureAbroad.isEmpty() ? QString()
+                                                : QStringLiteral("Cliente estero: natura proposta %1.")
+                                                      .arg(natureAbroad(m_draft.seller.nature, typedCountry()).why));
+}
+
+QString TfrmEmettiFattura::typedCountry() const {
+    return countryOfPrefix(txtPaese->text().trimmed().toUpper());
+}
+
+// A line still of the nature proposed for the client abroad follows the country typed: goods go to N3.2 in the
+// Union and N3.1 outside.
+void TfrmEmettiFattura::countryChanged() {
+    const QString proposed = natureAbroad(m_draft.seller.nature, typedCountry()).nature;
+    for (int row = 0; row < grdRighe->rowCount(); ++row)
+        if (cellText(grdRighe, row, kVat) == m_natureAbroad)
+            grdRighe->item(row, kVat)->setText(proposed);
+    m_natureAbroad = proposed;
+    showNatureAbroad();
 }
 
 void TfrmEmettiFattura::addLine(const OutLine& line, int proposed) {
@@ -322,7 +367,15 @@ void TfrmEmettiFattura::addLine(const OutLine& line, int proposed) {
 
 IssueRequest TfrmEmettiFattura::typed(QStringList& problems) const {
     IssueRequest r = m_draft;
-    r.recipient = {txtCodiceDestinatario->text().trimmed().toUpper(), txtPec->text().trimmed()};
+    r.recipient.code = txtCodiceDestinatario->text().trimmed().toUpper();
+    r.recipient.pec = txtPec->text().trimmed();
+    if (!m_draft.buyer.codesOnCard) {
+        r.buyer.country = typedCountry();
+        r.buyer.foreignId = txtIdEstero->text().trimmed().toUpper();
+        if (r.buyer.country.isEmpty() && !r.buyer.foreignId.isEmpty())
+            problems.append(QStringLiteral("Indicare il paese del cliente estero (2 lettere, per esempio DE) accanto "
+                                           "al suo identificativo fiscale."));
+    }
     OutInvoice& inv = r.invoice;
     inv.type = chosenCode(cboTipo);
     inv.number = trimmed(txtNumero->text());
@@ -484,15 +537,22 @@ void emettiFattura(AppContext& ctx, SectionedCard& card) {
         return;
     }
     const Buyer buyer = buyerOf(client->card);
-    if (const QStringList gaps = buyerGaps(buyer); !gaps.isEmpty()) {
+    const std::optional<Recipient> recipient = readRecipient(ctx.folder, recipientKeyOf(buyer));
+    const IssueRequest draft = draftRequest(*business, entry, number, client->card, recipient);
+    QStringList gaps = buyerGaps(draft.buyer);
+    // A card without codes is a client abroad's: the window asks its country and identifier.
+    if (!buyer.hasCodes()) {
+        gaps.removeAll(kCodesGap);
+        gaps.removeAll(QStringLiteral("il CAP"));
+    }
+    if (!gaps.isEmpty()) {
         if (ctx.platform.question(&card, QStringLiteral("Nella scheda del cliente \"%1\" mancano: %2. Aprire la scheda "
                                                         "del cliente?")
                                              .arg(buyer.name, gaps.join(QStringLiteral(", ")))))
             openClientCard(ctx, &card, client, entry);
         return;
     }
-    const std::optional<Recipient> recipient = readRecipient(ctx.folder, recipientKey(buyer.vat, buyer.fiscalCode));
-    TfrmEmettiFattura window(ctx, &card, draftRequest(*business, entry, number, client->card, recipient), entry);
+    TfrmEmettiFattura window(ctx, &card, draft, entry);
     ctx.platform.runModal(window);
     if (!window.issued())
         return;

@@ -32,6 +32,10 @@ public:
     const std::optional<einvoice::Issued>& issued() const { return m_issued; }
 
     QLabel *lblCliente, *lblFormato, *lblPec;
+    // The country and identifier of a client abroad: asked when the card has no codes, shown when its codice fiscale
+    // field carries them.
+    QLineEdit *txtPaese, *txtIdEstero;
+    QLabel* lblEstero;
     QLineEdit *txtCodiceDestinatario, *txtPec;
     QComboBox* cboTipo;
     QLineEdit *txtNumero, *txtData, *txtCausale, *txtCollegataNumero, *txtCollegataData;
@@ -56,6 +60,9 @@ private:
     void addLine(const einvoice::OutLine& line, int proposed);
     void recompute();
     void typeChanged();
+    void countryChanged();
+    void showNatureAbroad();
+    QString typedCountry() const;
     void btnCreaClick();
 
     AppContext& m_ctx;
@@ -64,6 +71,7 @@ private:
     std::vector<einvoice::OutLine> m_proposed; // the lines the window was filled with
     std::optional<einvoice::Issued> m_issued;
     bool m_filling = false;
+    QString m_natureAbroad; // the nature proposed for the client abroad, which a line keeps until the user changes it
 };
 
 // "Emetti fattura elettronica" of the receipts card: the entry shown (saved, without changes pending), the
