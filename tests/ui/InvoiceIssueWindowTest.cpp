@@ -433,6 +433,7 @@ void InvoiceIssueWindowTest::creditNoteOfPartOfAnInvoice() {
     const QString path = s.app.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"));
     QCOMPARE(s.card->lblPosizione->text(), QStringLiteral("2"));
     QCOMPARE(s.card->txtDovuto->text(), QStringLiteral("-30,50"));
+    QVERIFY(!offered()); // a credit note is not credited again
     QCOMPARE(s.card->panInfo->text(), QStringLiteral("Fattura elettronica creata: ") + path);
     QCOMPARE(s.app.platform.modals.last(), QStringLiteral("frmAnteprima"));
     const Record note = readRecord(folder, ArchiveKind::Incassi, 2);

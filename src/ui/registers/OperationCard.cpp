@@ -115,7 +115,8 @@ QStringList OperationCard::attachedInvoices() const {
 
 bool OperationCard::hasIssuedInvoice() const {
     const qint64 number = trimmed(lblPosizione->text()).toLongLong();
-    if (number <= 0)
+    // A negative due is a credit note itself.
+    if (number <= 0 || amounts::hundredths(txtDovuto->text()).value_or(0) < 0)
         return false;
     try {
         return einvoice::issuedFor(m_ctx.folder, number).has_value();

@@ -49,7 +49,7 @@ private:
     void buildInvoiceMenu();
     // The card's attachments that are e-invoices, by their stored names.
     QStringList attachedInvoices() const;
-    // Whether the entry shown has an invoice issued here, which a credit note can be made of.
+    // Whether the entry shown has an invoice issued here (not a credit note), which a credit note can be made of.
     bool hasIssuedInvoice() const;
     void cmdStampaClick();
     // Opens the date picker for a date field, told which field by its tag.
