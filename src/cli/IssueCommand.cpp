@@ -2,6 +2,7 @@
 #include "core/base/DateText.h"
 #include "core/base/InputFile.h"
 #include "core/fatturapa/SchemaCheck.h"
+#include "core/issuing/CreditNote.h"
 #include "core/issuing/InvoiceChecks.h"
 #include "core/issuing/Issuing.h"
 #include "core/validators/ForeignVatCheck.h"
@@ -188,6 +189,31 @@ int issue(Context& ctx, const Arguments& args) {
     }
 }
 
+// A credit note of the invoice of entry N: a new entry with the negative due, and its TD04.
+int creditNote(Context& ctx, const Arguments& args) {
+    if (args.positional.isEmpty())
+        return usageError(QStringLiteral("Indicare il numero della scheda del registro incassi della fattura."));
+    if (args.positional.size() > 1)
+        return unexpectedArgument(args.positional.at(1));
+    if (!recordArgument(ctx, ArchiveKind::Incassi, args.positional.front()))
+        return kUsage;
+    const qint64 number = args.positional.front().toLongLong();
+    const QDate today = QDate::currentDate();
+    try {
+        const CreditDraft draft = draftCreditNote(ctx.folder, number, today);
+        const IssueRequest& r = draft.request;
+        const CreditIssued made = issueCreditNote(ctx.folder, draft, r, today);
+        for (const QString& warning : issueWarnings(r))
+            err(QStringLiteral("Avviso: ") + warning + QLatin1Char('\n'));
+        if (const std::optional<QString> note = unusedPecText(r.recipient))
+            err(*note + QLatin1Char('\n'));
+        out(QStringLiteral("%1\t%2\n").arg(made.entry).arg(made.issued.path));
+        return kOk;
+    } catch (const IssueRefused& e) {
+        return refused(e.reasons());
+    }
+}
+
 } // namespace
 
 std::vector<Command> issueCommands() {
@@ -245,6 +271,19 @@ std::vector<Command> issueCommands() {
           {QStringLiteral("di-nuovo"), QString(),
            QStringLiteral("Emette anche un numero già emesso nell'anno o una seconda fattura per la scheda.")}},
          issue},
+        {QStringLiteral("nota"),
+         QStringLiteral("N"),
+         QStringLiteral(
+             "Emette la nota di credito (TD04) della fattura elettronica emessa per la scheda N del registro "
+             "incassi, senza domande: aggiunge al registro incassi una nuova scheda dello stesso cliente, "
+             "con la data di oggi, il numero seguente all'ultimo emesso nell'anno, i dettagli che nominano "
+             "la fattura e il totale dovuto negativo, ed emette per essa la nota di credito collegata alla "
+             "fattura, con le righe della fattura, come \"emetti\". Stampa il numero della nuova scheda e, "
+             "dopo una tabulazione, il percorso completo del file. Uscita: 0 emessa, 1 rifiutata (una "
+             "scheda senza fattura emessa, ogni dato mancante o errato sull'errore standard, nessuna "
+             "scheda aggiunta), 2 uso errato, 3 file o archivio non utilizzabile."),
+         {},
+         creditNote},
     };
 }
 

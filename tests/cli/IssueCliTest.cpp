@@ -69,6 +69,8 @@ private slots:
     void publicAdministration();
     void clientsAbroad();
     void killedIssueIsUndone();
+    void creditNote();
+    void killedCreditNoteIsUndone();
 };
 
 // Every field has its option and is printed; a wrong value is named, exit 1, and nothing is written.
@@ -467,6 +469,71 @@ void IssueCliTest::killedIssueIsUndone() {
     const auto r = cli(tmp, {"emetti", "1"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml\n")));
+}
+
+// "nota N" adds a new entry with the negative due and issues its credit note, linked to the invoice of entry N, and
+// prints both; an entry without an invoice is refused and nothing is added.
+void IssueCliTest::creditNote() {
+    test::TempFolder tmp;
+    test::layIssuing(tmp, test::sampleBusiness(), {test::clientCard(kCompany, kCompanyVat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("1220,00")),
+                      test::receipt(QStringLiteral("16"), kCompany, kCompanyVat, QStringLiteral("100,00"))});
+    QCOMPARE(cli(tmp, {"emetti", "1", "--destinatario", "ABC1234"}).exitCode, 0);
+    const QByteArray entries = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    auto r = cli(tmp, {"nota", "2"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("La scheda 2 del registro incassi non ha una fattura elettronica emessa da Tallivo: "
+                                   "la nota di credito si emette dalla scheda della fattura.\n"));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entries);
+    QCOMPARE(cli(tmp, {"nota", "4"}).exitCode, 2);
+
+    r = cli(tmp, {"nota", "1"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QString path = tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"));
+    QCOMPARE(r.out, QStringLiteral("3\t") + path + QLatin1Char('\n'));
+    QCOMPARE(test::schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QByteArray xml = tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"));
+    QVERIFY(xml.contains("<TipoDocumento>TD04</TipoDocumento>"));
+    QVERIFY(
+        test::compactXml(xml).contains("<DatiFattureCollegate><IdDocumento>15</IdDocumento><Data>2026-03-10</Data>"));
+    const QString note = cli(tmp, {"show", "incassi", "3"}).out;
+    for (const char* field : {"\"Dovuto\": \"-1220,00\"",
+                              "\"Dettagli\": \"Nota di credito sulla fattura n. 15 del "
+                              "10/03/2026\"",
+                              "\"File01\": \"IT01234567897_00002.xml\""})
+        QVERIFY2(note.contains(QLatin1String(field)), qPrintable(note));
+
+    test::TempFolder theirs;
+    r = cli(theirs, {"fatture", "--mia-piva", kCompanyVat, path});
+    QCOMPARE(r.out, path + QStringLiteral("#1\tregistrata\tpagamenti\t1\tfornitori\t1\tnuova\n"));
+    QVERIFY(cli(theirs, {"show", "pagamenti", "1"}).out.contains(QStringLiteral("\"Dovuto\": \"-1220,00\"")));
+}
+
+// Killed while the register of issued invoices is written: the next access takes away both the note's file and its
+// new entry.
+void IssueCliTest::killedCreditNoteIsUndone() {
+    test::TempFolder tmp;
+    laySale(tmp);
+    QCOMPARE(cli(tmp, {"emetti", "1", "--destinatario", "0000000"}).exitCode, 0);
+    const QByteArray entries = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    const QByteArray issued = tmp.read(QStringLiteral("FattureEmesse.csv"));
+    QProcess child;
+    // Azienda.ini, the note, then the register (Destinatari.ini, unchanged since the invoice, is not written again).
+    QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI), {"--dir", tmp.dir(), "nota", "1"},
+                            QStringLiteral("output:3")));
+    QVERIFY(QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"))));
+    QCOMPARE(tmp.size(QStringLiteral("Operazioni_Incassi.pro")), 2 * entries.size());
+    QVERIFY(::kill(pid_t(child.processId()), SIGKILL) == 0);
+    QVERIFY(child.waitForFinished(60000));
+
+    QCOMPARE(cli(tmp, {"count", "incassi"}).out, QStringLiteral("1\n"));
+    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entries);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"))));
+    QCOMPARE(tmp.read(QStringLiteral("FattureEmesse.csv")), issued);
+    QCOMPARE(cli(tmp, {"nota", "1"}).out,
+             QStringLiteral("2\t") + tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00003.xml\n")));
 }
 
 TALLIVO_TEST_GUILESS_MAIN(IssueCliTest)

@@ -4,6 +4,7 @@
 #include "core/rules/SaveRules.h"
 #include "generator/InvoiceGenerator.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -112,6 +113,11 @@ QStringList fileArithmeticProblems(const QByteArray& xml) {
     if (std::abs(total - sum) > 0.005)
         problems.append(QStringLiteral("totale del documento"));
     return problems;
+}
+
+QString compactXml(const QByteArray& xml) {
+    static const QRegularExpression between(QStringLiteral(">\\s+<"));
+    return QString::fromUtf8(xml).replace(between, QStringLiteral("><"));
 }
 
 } // namespace tallivo::test

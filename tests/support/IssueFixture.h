@@ -29,4 +29,7 @@ void layIssuing(const TempFolder& tmp, const einvoice::Business& business, const
 // total against the summaries. Empty when the file passes.
 QStringList fileArithmeticProblems(const QByteArray& xml);
 
+// The file without the blanks between its elements, to look for several of them together.
+QString compactXml(const QByteArray& xml);
+
 } // namespace tallivo::test

@@ -1,4 +1,5 @@
 #include "core/archive/RecordActions.h"
+#include "core/incoming/InvoiceImport.h"
 #include "core/issuing/Business.h"
 #include "core/issuing/IssuedRegister.h"
 #include "core/issuing/Recipients.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -68,6 +70,7 @@ private slots:
     void stampDutyIsSaidWithItsReason();
     void administrationWithItsOrder();
     void clientWithoutCodesIsAskedItsCountry();
+    void creditNoteOfPartOfAnInvoice();
 };
 
 // The window comes filled from the entry, the card and the business; a line added moves the totals as it is typed;
@@ -428,6 +431,80 @@ void InvoiceIssueWindowTest::clientWithoutCodesIsAskedItsCountry() {
     });
     s.emetti();
     QCOMPARE(kept, (QStringList{"CH", "CHE-123.456.789", "N3.1"}));
+}
+
+// The Fatture menu offers a credit note on the entry of an issued invoice; the window comes as a TD04 linked to the
+// invoice with its lines, of which the user credits a part. "Crea" adds a new entry with the negative due, shown on
+// the card, and its note is valid and imported by the client.
+void InvoiceIssueWindowTest::creditNoteOfPartOfAnInvoice() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    const auto offered = [&] {
+        emit s.card->mnuFatture->aboutToShow();
+        return s.card->actEmettiNota->isEnabled();
+    };
+    QVERIFY(!offered());
+    // The invoice: the sale, and two days of travel at 25,00.
+    const ProgramFolder& folder = s.app.tmp.folder();
+    const Record entry = readRecord(folder, ArchiveKind::Incassi, 1);
+    einvoice::IssueRequest invoice =
+        einvoice::draftRequest(sampleBusiness(), entry, 1, clientCard(kCompany, kCompanyVat, {}),
+                               einvoice::Recipient{QStringLiteral("ABC1234"), {}});
+    einvoice::OutLine travel;
+    travel.description = QStringLiteral("Trasferta");
+    travel.quantity = 200;
+    travel.unitPrice = 2500;
+    travel.rate = 2200;
+    invoice.invoice.lines.push_back(travel);
+    invoice.updateTotal = true;
+    einvoice::issueInvoice(folder, invoice, s.app.platform.today());
+    s.card->showRecord(readRecord(folder, ArchiveKind::Incassi, 1), 1);
+    QVERIFY(offered());
+
+    QStringList seen;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        seen << w.windowTitle() << w.cboTipo->currentData().toString() << w.txtNumero->text() << w.txtData->text()
+             << w.txtCollegataNumero->text() << w.txtCollegataData->text() << w.txtCausale->text()
+             << w.lblTotale->text();
+        QVERIFY(!w.cboTipo->isEnabled());
+        QCOMPARE(w.grdRighe->rowCount(), 2);
+        QCOMPARE(w.grdRighe->item(1, 0)->text(), QStringLiteral("Trasferta"));
+        // Only one day of travel is credited.
+        w.grdRighe->setCurrentCell(0, 0);
+        click(w.btnEliminaRiga);
+        setCell(w.grdRighe, 0, 2, QStringLiteral("1"));
+        seen << w.lblTotale->text();
+        click(w.btnCrea);
+    });
+    s.card->actEmettiNota->trigger();
+    QCOMPARE(seen, (QStringList{" Emetti nota di credito", "TD04", "16", "14/03/2026", "15", "10/03/2026",
+                                "Nota di credito sulla fattura n. 15 del 10/03/2026", "Totale documento: 1281,00",
+                                "Totale documento: 30,50"}));
+    QCOMPARE(Messages(s.app.platform.takeMessages()), Messages{});
+    const QString path = s.app.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"));
+    QCOMPARE(s.card->lblPosizione->text(), QStringLiteral("2"));
+    QCOMPARE(s.card->txtDovuto->text(), QStringLiteral("-30,50"));
+    QVERIFY(!offered()); // a credit note is not credited again
+    QCOMPARE(s.card->panInfo->text(), QStringLiteral("Fattura elettronica creata: ") + path);
+    QCOMPARE(s.app.platform.modals.last(), QStringLiteral("frmAnteprima"));
+    const Record note = readRecord(folder, ArchiveKind::Incassi, 2);
+    QCOMPARE((QStringList{note.text(u"Cliente"), note.text(u"NumDoc"), note.text(u"Dovuto"), note.text(u"File01")}),
+             (QStringList{kCompany, "16", "-30,50", "IT01234567897_00002.xml"}));
+    QCOMPARE(readRecord(folder, ArchiveKind::Incassi, 1).text(u"Dovuto"), QStringLiteral("1281,00"));
+
+    QCOMPARE(schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QByteArray xml = s.app.tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"));
+    for (const char* written : {"<TipoDocumento>TD04</TipoDocumento>",
+                                "<DatiFattureCollegate><IdDocumento>15</IdDocumento><Data>2026-03-10</Data>",
+                                "<ImportoTotaleDocumento>30.50</ImportoTotaleDocumento>"})
+        QVERIFY2(compactXml(xml).contains(QLatin1String(written)), written);
+    TempFolder theirs;
+    einvoice::InvoiceImporter importer(theirs.folder(), {kCompanyVat, {}, {}});
+    QCOMPARE(importer.importFile(path).front().line(),
+             path + QStringLiteral("#1\tregistrata\tpagamenti\t1\tfornitori\t1\tnuova"));
+    importer.commit();
+    const Record payment = readRecord(theirs.folder(), ArchiveKind::Pagamenti, 1);
+    QCOMPARE((QStringList{payment.text(u"NumDoc"), payment.text(u"Dovuto")}), (QStringList{"16", "-30,50"}));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

@@ -49,9 +49,14 @@ void attach(Record& entry, int slot, const QString& name) {
     entry.setText(QStringView(kSlots[slot - 1][1]), kIssuedDescription);
 }
 
+// A name that cannot be looked up is a failure of the folder: taken as taken, it moved the counter on for ever.
 bool nameTaken(const QString& path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        return true;
+    if (errno != ENOENT)
+        throw OutputError(path, outputCause(errno));
+    return false;
 }
 
 // The next sending counter, kept in Azienda.ini before anything uses it, so that it is never used twice; a name
@@ -186,89 +191,97 @@ std::optional<QString> repeatOf(const ProgramFolder& folder, const IssueRequest&
 
 Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& r, QDate today) {
     folder.beforeWrite();
-    return withArchive(folder, ArchiveKind::Incassi, Access::Write, [&](RecordFile& file) {
-        if (r.entry < 1 || r.entry > file.count())
-            throw IssueRefused({QStringLiteral("La scheda %1 del registro incassi non esiste.").arg(r.entry)});
-        Record entry(layouts::receipt());
+    return withArchive(folder, ArchiveKind::Incassi, Access::Write,
+                       [&](RecordFile& file) { return issueOn(folder, file, r, today); });
+}
+
+Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest& r, QDate today) {
+    if (r.entry < 1 || r.entry > file.count())
+        throw IssueRefused({QStringLiteral("La scheda %1 del registro incassi non esiste.").arg(r.entry)});
+    Record entry(layouts::receipt());
+    file.seek(r.entry - 1);
+    file.read(entry);
+    // Everything that may refuse is asked before the counter moves.
+    if (const QStringList problems = issueProblems(r, entry, today); !problems.isEmpty())
+        throw IssueRefused(problems);
+    const int slot = freeSlot(entry);
+    if (slot == 0)
+        throw IssueRefused({kNoFreeSlotText});
+    if (!r.again)
+        if (const std::optional<QString> repeat = repeatOf(folder, r, entry))
+            throw IssueRefused({*repeat}, true);
+    const Totals totals = totalsOf(r.invoice);
+    Record saved = entryFor(entry, r, totals);
+    attach(saved, slot, invoiceFileName(r.seller, QStringLiteral("00000")));
+    SaveCheck check = checkForStore(ArchiveKind::Incassi, saved);
+    if (check.violation)
+        throw IssueRefused({QStringLiteral("La scheda non si può salvare: %1").arg(check.violation->warning)});
+    saved = check.record;
+
+    // A file the official schema refuses is a fault of the program, never of the user: nothing is written and
+    // no counter is spent, and the log keeps the validator's words. The counter is the one part of the file
+    // still to come, and any counter fits the schema.
+    if (const QStringList errors = schemaErrors(invoiceXml(r, QStringLiteral("00000"))); !errors.isEmpty()) {
+        qCWarning(lcEinvoice).noquote() << "lo schema FatturaPA rifiuta la fattura della scheda" << r.entry << ":"
+                                        << errors.join(QStringLiteral("; "));
+        throw IssueRefused({kSchemaRefusedText});
+    }
+    // The attachment folder first: one that cannot be made (a file at its name) spends no counter.
+    attachments::ensureFolder(folder);
+    Recipient kept = r.recipient;
+    if (r.buyer.abroad()) {
+        kept.country = r.buyer.country;
+        kept.foreignId = r.buyer.foreignId;
+    }
+    writeRecipient(folder, recipientKeyOf(r.buyer), kept);
+    const QString progressive = reserveProgressive(folder, r.seller);
+    const QString name = invoiceFileName(r.seller, progressive);
+    attach(saved, slot, name);
+    const QString path = attachments::filePath(folder, name);
+
+    // The file is named in the batch journal before it is made: a kill before the entry is saved takes it away
+    // again at the next access.
+    batchjournal::Writer journal(folder.dir());
+    if (!journal.add(name))
+        throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
+    const QByteArray previous = issuedBytes(folder);
+    bool registered = false;
+    try {
+        OutputFile out(path);
+        const QByteArray xml = invoiceXml(r, progressive);
+        if (out.open().write(xml) != xml.size())
+            out.abandon();
+        out.commit();
+        writeIssued(folder, withIssued(previous, {r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry}));
+        registered = true;
+        // An entry appended in this same cycle reaches the disk before the invoice stands on it.
+        file.syncAppend();
+        journal.markCommitted();
         file.seek(r.entry - 1);
-        file.read(entry);
-        // Everything that may refuse is asked before the counter moves.
-        if (const QStringList problems = issueProblems(r, entry, today); !problems.isEmpty())
-            throw IssueRefused(problems);
-        const int slot = freeSlot(entry);
-        if (slot == 0)
-            throw IssueRefused({kNoFreeSlotText});
-        if (!r.again)
-            if (const std::optional<QString> repeat = repeatOf(folder, r, entry))
-                throw IssueRefused({*repeat}, true);
-        const Totals totals = totalsOf(r.invoice);
-        Record saved = entryFor(entry, r, totals);
-        attach(saved, slot, invoiceFileName(r.seller, QStringLiteral("00000")));
-        SaveCheck check = checkForStore(ArchiveKind::Incassi, saved);
-        if (check.violation)
-            throw IssueRefused({QStringLiteral("La scheda non si può salvare: %1").arg(check.violation->warning)});
-        saved = check.record;
-
-        // A file the official schema refuses is a fault of the program, never of the user: nothing is written and
-        // no counter is spent, and the log keeps the validator's words. The counter is the one part of the file
-        // still to come, and any counter fits the schema.
-        if (const QStringList errors = schemaErrors(invoiceXml(r, QStringLiteral("00000"))); !errors.isEmpty()) {
-            qCWarning(lcEinvoice).noquote() << "lo schema FatturaPA rifiuta la fattura della scheda" << r.entry << ":"
-                                            << errors.join(QStringLiteral("; "));
-            throw IssueRefused({kSchemaRefusedText});
-        }
-        Recipient kept = r.recipient;
-        if (r.buyer.abroad()) {
-            kept.country = r.buyer.country;
-            kept.foreignId = r.buyer.foreignId;
-        }
-        writeRecipient(folder, recipientKeyOf(r.buyer), kept);
-        const QString progressive = reserveProgressive(folder, r.seller);
-        const QString name = invoiceFileName(r.seller, progressive);
-        attach(saved, slot, name);
-        const QString path = attachments::filePath(folder, name);
-        attachments::ensureFolder(folder);
-
-        // The file is named in the batch journal before it is made: a kill before the entry is saved takes it away
-        // again at the next access.
-        batchjournal::Writer journal(folder.dir());
-        if (!journal.add(name))
-            throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
-        const QByteArray previous = issuedBytes(folder);
-        bool registered = false;
-        try {
-            OutputFile out(path);
-            const QByteArray xml = invoiceXml(r, progressive);
-            if (out.open().write(xml) != xml.size())
-                out.abandon();
-            out.commit();
-            writeIssued(folder, withIssued(previous, {r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry}));
-            registered = true;
-            journal.markCommitted();
-            file.seek(r.entry - 1);
-            file.write(saved);
-        } catch (...) {
-            if (registered) {
-                try {
-                    if (previous.isEmpty())
-                        QFile::remove(folder.file(kIssuedFile));
-                    else
-                        writeIssued(folder, previous);
-                } catch (const OutputError&) {
-                    // The register keeps a line whose file goes below: readIssued passes over it.
-                }
+        file.write(saved);
+    } catch (...) {
+        if (registered) {
+            try {
+                if (previous.isEmpty())
+                    QFile::remove(folder.file(kIssuedFile));
+                else
+                    writeIssued(folder, previous);
+            } catch (const OutputError&) {
+                // The register keeps a line whose file goes below: readIssued passes over it.
             }
-            journal.rollback();
-            throw;
         }
-        try {
-            journal.finish();
-        } catch (const ArchiveError&) {
-            // Past the commit point the invoice stands: the next access removes the journal without undoing it.
-            journal.abandon();
-        }
-        return Issued{path, progressive, saved, totals};
-    });
+        journal.rollback();
+        throw;
+    }
+    try {
+        file.commitAppend();
+        journal.finish();
+    } catch (const ArchiveError&) {
+        // Past the commit point the invoice stands: the next access removes the journals without undoing them.
+        file.leaveAppendToJournal();
+        journal.abandon();
+    }
+    return Issued{path, progressive, saved, totals};
 }
 
 } // namespace tallivo::einvoice

@@ -89,5 +89,9 @@ struct Issued {
 // throughout. A failure after the counter undoes the file and the register's line, so that no attachment names a
 // missing file (ArchiveError, OutputError); a kill is undone by the next access.
 Issued issueInvoice(const ProgramFolder& folder, const IssueRequest& request, QDate today);
+// The same on the receipts register already open for writing and locked, for an action that does more under the same
+// lock: an entry it appended in that cycle (an append begun and not committed) is made to stand with the invoice, at
+// the same commit point.
+Issued issueOn(const ProgramFolder& folder, RecordFile& receipts, const IssueRequest& request, QDate today);
 
 } // namespace tallivo::einvoice

@@ -104,11 +104,15 @@ std::optional<Business> sellerData(AppContext& ctx, QWidget* owner) {
 
 } // namespace
 
-TfrmEmettiFattura::TfrmEmettiFattura(AppContext& ctx, QWidget* owner, IssueRequest draft, Record entry)
-    : FixedDialog(owner, QStringLiteral("TfrmEmettiFattura"), QStringLiteral(" Emetti fattura elettronica"),
+TfrmEmettiFattura::TfrmEmettiFattura(AppContext& ctx, QWidget* owner, IssueRequest draft, Record entry,
+                                     std::optional<CreditDraft> credit)
+    : FixedDialog(owner, QStringLiteral("TfrmEmettiFattura"),
+                  credit ? QStringLiteral(" Emetti nota di credito") : QStringLiteral(" Emetti fattura elettronica"),
                   {980, 754}),
-      m_ctx(ctx), m_draft(std::move(draft)), m_entry(std::move(entry)) {
-    QWidget* sheet = formSheet(this, QStringLiteral("Emetti fattura elettronica"), 980, 754);
+      m_ctx(ctx), m_draft(std::move(draft)), m_entry(std::move(entry)), m_credit(std::move(credit)) {
+    QWidget* sheet = formSheet(
+        this, m_credit ? QStringLiteral("Emetti nota di credito") : QStringLiteral("Emetti fattura elettronica"), 980,
+        754);
     buildParties(sheet);
     buildLines(sheet);
     buildTotals(sheet);
@@ -117,6 +121,11 @@ TfrmEmettiFattura::TfrmEmettiFattura(AppContext& ctx, QWidget* owner, IssueReque
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     onClick(btnCrea, this, m_ctx.platform, [this] { btnCreaClick(); });
     fill();
+    // A credit note stays one: its new entry's due is negative.
+    if (m_credit) {
+        cboTipo->setEnabled(false);
+        btnCrea->setText(QStringLiteral("Crea nota di credito"));
+    }
 }
 
 void TfrmEmettiFattura::buildParties(QWidget* sheet) {
@@ -294,6 +303,8 @@ void TfrmEmettiFattura::fill() {
     txtData->setText(inv.date.isValid() ? dateText(inv.date) : QString());
     txtCausale->setText(inv.causale);
     txtCausale->setCursorPosition(0);
+    txtCollegataNumero->setText(inv.linkedNumber);
+    txtCollegataData->setText(inv.linkedDate.isValid() ? dateText(inv.linkedDate) : QString());
     m_proposed = inv.lines;
     for (std::size_t i = 0; i < inv.lines.size(); ++i)
         addLine(inv.lines[i], int(i));
@@ -478,6 +489,9 @@ void TfrmEmettiFattura::typeChanged() {
 void TfrmEmettiFattura::btnCreaClick() {
     QStringList problems;
     IssueRequest r = typed(problems);
+    // A credit note's entry is made with it: its due is what the note gives back.
+    if (m_credit)
+        m_entry = einvoice::creditEntry(*m_credit, r);
     problems += issueProblems(r, m_entry, m_ctx.platform.today());
     if (!problems.isEmpty()) {
         problems.removeDuplicates();
@@ -506,7 +520,13 @@ void TfrmEmettiFattura::btnCreaClick() {
         r.again = true;
     }
     try {
-        m_issued = issueInvoice(m_ctx.folder, r, m_ctx.platform.today());
+        if (m_credit) {
+            const CreditIssued made = issueCreditNote(m_ctx.folder, *m_credit, r, m_ctx.platform.today());
+            m_creditEntry = made.entry;
+            m_issued = made.issued;
+        } else {
+            m_issued = issueInvoice(m_ctx.folder, r, m_ctx.platform.today());
+        }
     } catch (const IssueRefused& e) {
         m_ctx.platform.warning(this, e.userText());
         return;
@@ -514,34 +534,35 @@ void TfrmEmettiFattura::btnCreaClick() {
     accept();
 }
 
-void emettiFattura(AppContext& ctx, SectionedCard& card) {
-    const qint64 number = trimmed(card.lblPosizione->text()).toLongLong();
+namespace {
+
+// The entry the card shows, as stored, when it is saved and has no changes pending; nothing after saying why not.
+std::optional<Record> savedEntry(AppContext& ctx, SectionedCard& card, qint64 number, const QString& action) {
     if (number <= 0) {
-        ctx.platform.warning(&card, QStringLiteral("Per emettere la fattura elettronica salvare prima la scheda "
-                                                   "dell'incasso."));
-        return;
+        ctx.platform.warning(&card, QStringLiteral("Per %1 salvare prima la scheda dell'incasso.").arg(action));
+        return std::nullopt;
     }
-    const Record entry = readRecord(ctx.folder, ArchiveKind::Incassi, number);
+    Record entry = readRecord(ctx.folder, ArchiveKind::Incassi, number);
     if (!showsStored(card, entry)) {
-        ctx.platform.warning(&card, QStringLiteral("La scheda ha modifiche non salvate: salvarla prima di emettere la "
-                                                   "fattura elettronica."));
-        return;
+        ctx.platform.warning(&card,
+                             QStringLiteral("La scheda ha modifiche non salvate: salvarla prima di %1.").arg(action));
+        return std::nullopt;
     }
-    const std::optional<Business> business = sellerData(ctx, &card);
-    if (!business)
-        return;
-    const std::optional<ClientCard> client = findClient(ctx.folder, entry);
+    return entry;
+}
+
+// Whether the client's card is there and complete; when it is not, the user may open it to complete it. `buyer`: the
+// client as the invoice names it, a client abroad with the country and identifier kept for it.
+bool clientReady(AppContext& ctx, SectionedCard& card, const std::optional<ClientCard>& client, const Record& entry,
+                 const Buyer& buyer) {
     if (!client) {
         if (ctx.platform.question(&card, clientNotFoundText(entry) + QStringLiteral(" Aprire l'anagrafica clienti?")))
             openClientCard(ctx, &card, client, entry);
-        return;
+        return false;
     }
-    const Buyer buyer = buyerOf(client->card);
-    const std::optional<Recipient> recipient = readRecipient(ctx.folder, recipientKeyOf(buyer));
-    const IssueRequest draft = draftRequest(*business, entry, number, client->card, recipient);
-    QStringList gaps = buyerGaps(draft.buyer);
+    QStringList gaps = buyerGaps(buyer);
     // A card without codes is a client abroad's: the window asks its country and identifier.
-    if (!buyer.hasCodes()) {
+    if (!buyerOf(client->card).hasCodes()) {
         gaps.removeAll(kCodesGap);
         gaps.removeAll(QStringLiteral("il CAP"));
     }
@@ -550,18 +571,63 @@ void emettiFattura(AppContext& ctx, SectionedCard& card) {
                                                         "del cliente?")
                                              .arg(buyer.name, gaps.join(QStringLiteral(", ")))))
             openClientCard(ctx, &card, client, entry);
-        return;
+        return false;
     }
-    TfrmEmettiFattura window(ctx, &card, draft, entry);
-    ctx.platform.runModal(window);
-    if (!window.issued())
-        return;
-    card.showRecord(window.issued()->entry, number);
+    return true;
+}
+
+// The card shows the entry as saved with its invoice, and the invoice made.
+void showMade(AppContext& ctx, SectionedCard& card, const Issued& issued, qint64 number) {
+    card.showRecord(issued.entry, number);
     // Where the file is, for the intermediary or the exchange system it goes to next.
     if (card.panInfo)
-        card.panInfo->setText(QStringLiteral("Fattura elettronica creata: %1").arg(window.issued()->path));
+        card.panInfo->setText(QStringLiteral("Fattura elettronica creata: %1").arg(issued.path));
     // The invoice just made, as a page: what the client will read, and the courtesy copy to print.
-    showInvoice(ctx, &card, window.issued()->path);
+    showInvoice(ctx, &card, issued.path);
+}
+
+} // namespace
+
+void emettiFattura(AppContext& ctx, SectionedCard& card) {
+    const qint64 number = trimmed(card.lblPosizione->text()).toLongLong();
+    const std::optional<Record> entry =
+        savedEntry(ctx, card, number, QStringLiteral("emettere la fattura elettronica"));
+    if (!entry)
+        return;
+    const std::optional<Business> business = sellerData(ctx, &card);
+    if (!business)
+        return;
+    const std::optional<ClientCard> client = findClient(ctx.folder, *entry);
+    std::optional<IssueRequest> draft;
+    if (client)
+        draft = draftRequest(*business, *entry, number, client->card,
+                             readRecipient(ctx.folder, recipientKeyOf(buyerOf(client->card))));
+    if (!clientReady(ctx, card, client, *entry, draft ? draft->buyer : Buyer()))
+        return;
+    TfrmEmettiFattura window(ctx, &card, *draft, *entry);
+    ctx.platform.runModal(window);
+    if (window.issued())
+        showMade(ctx, card, *window.issued(), number);
+}
+
+void emettiNotaDiCredito(AppContext& ctx, SectionedCard& card) {
+    const qint64 number = trimmed(card.lblPosizione->text()).toLongLong();
+    const std::optional<Record> entry = savedEntry(ctx, card, number, QStringLiteral("emettere la nota di credito"));
+    if (!entry || !sellerData(ctx, &card))
+        return;
+    std::optional<CreditDraft> draft;
+    try {
+        draft = draftCreditNote(ctx.folder, number, ctx.platform.today());
+    } catch (const IssueRefused& e) {
+        ctx.platform.warning(&card, e.userText());
+        return;
+    }
+    if (!clientReady(ctx, card, findClient(ctx.folder, *entry), *entry, draft->request.buyer))
+        return;
+    TfrmEmettiFattura window(ctx, &card, draft->request, draft->entry, draft);
+    ctx.platform.runModal(window);
+    if (window.issued())
+        showMade(ctx, card, *window.issued(), window.creditEntry());
 }
 
 } // namespace tallivo

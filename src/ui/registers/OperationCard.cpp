@@ -5,10 +5,12 @@
 #include "ui/einvoice/FatturaView.h"
 #include "ui/einvoice/ImportaFatture.h"
 
+#include "core/archive/ArchiveError.h"
 #include "core/attachments/Attachments.h"
 #include "core/base/DateText.h"
 #include "core/base/Text.h"
 #include "core/fatturapa/InvoiceReader.h"
+#include "core/issuing/CreditNote.h"
 #include "core/rules/Amounts.h"
 #include "ui/base/EnterChain.h"
 #include "ui/base/ErrorReport.h"
@@ -111,6 +113,18 @@ QStringList OperationCard::attachedInvoices() const {
     return names;
 }
 
+bool OperationCard::hasIssuedInvoice() const {
+    const qint64 number = trimmed(lblPosizione->text()).toLongLong();
+    // A negative due is a credit note itself.
+    if (number <= 0 || amounts::hundredths(txtDovuto->text()).value_or(0) < 0)
+        return false;
+    try {
+        return einvoice::issuedFor(m_ctx.folder, number).has_value();
+    } catch (const ArchiveError&) {
+        return true; // a register that does not read: the command itself says so
+    }
+}
+
 void OperationCard::buildInvoiceMenu() {
     mnuFatture = new QMenu(this);
     mnuFatture->setObjectName(QStringLiteral("mnuFatture"));
@@ -127,6 +141,9 @@ void OperationCard::buildInvoiceMenu() {
         mnuFatture->addSeparator();
         actEmettiFattura = mnuFatture->addAction(QStringLiteral("Emetti fattura elettronica..."));
         actEmettiFattura->setObjectName(QStringLiteral("actEmettiFattura"));
+        actEmettiNota = mnuFatture->addAction(QStringLiteral("Emetti nota di credito..."));
+        actEmettiNota->setObjectName(QStringLiteral("actEmettiNota"));
+        connect(mnuFatture, &QMenu::aboutToShow, this, [this] { actEmettiNota->setEnabled(hasIssuedInvoice()); });
     }
     mnuFatture->addSeparator();
     actAzienda = mnuFatture->addAction(QStringLiteral("Dati dell'azienda..."));
@@ -169,6 +186,8 @@ void OperationCard::buildInvoiceMenu() {
     });
     if (actEmettiFattura)
         guarded(actEmettiFattura, [this] { emettiFattura(m_ctx, *this); });
+    if (actEmettiNota)
+        guarded(actEmettiNota, [this] { emettiNotaDiCredito(m_ctx, *this); });
     guarded(actAzienda, [this] {
         TfrmAzienda window(m_ctx, this);
         m_ctx.platform.runModal(window);

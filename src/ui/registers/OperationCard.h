@@ -32,6 +32,7 @@ public:
     QMenu* mnuFatture;
     QAction *actImportaFatture, *actImportaCartella, *actVisualizzaFattura, *actAzienda;
     QAction* actEmettiFattura = nullptr; // the receipts card's only
+    QAction* actEmettiNota = nullptr;    // the same
     PictureButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo;
     PictureButton *btnImpEsame, *btnCalcola;
 
@@ -48,6 +49,8 @@ private:
     void buildInvoiceMenu();
     // The card's attachments that are e-invoices, by their stored names.
     QStringList attachedInvoices() const;
+    // Whether the entry shown has an invoice issued here (not a credit note), which a credit note can be made of.
+    bool hasIssuedInvoice() const;
     void cmdStampaClick();
     // Opens the date picker for a date field, told which field by its tag.
     void openDatePicker(const QString& tag);
