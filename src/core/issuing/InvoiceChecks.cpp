@@ -80,10 +80,11 @@ void checkParties(const IssueRequest& r, bool buyerKnown, QStringList& problems)
 }
 
 void checkDocument(const OutInvoice& inv, QDate today, QStringList& problems) {
-    static const QStringList types = {QStringLiteral("TD01"), QStringLiteral("TD04"), QStringLiteral("TD06")};
+    static const QStringList types = {QStringLiteral("TD01"), QStringLiteral("TD04"), QStringLiteral("TD06"),
+                                      QStringLiteral("TD24")};
     if (!types.contains(inv.type))
-        problems.append(QStringLiteral("Tipo di documento non valido: TD01 (fattura), TD06 (parcella) o TD04 (nota di "
-                                       "credito)."));
+        problems.append(QStringLiteral("Tipo di documento non valido: TD01 (fattura), TD06 (parcella), TD24 (fattura "
+                                       "differita) o TD04 (nota di credito)."));
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
     if (inv.number.isEmpty())
         problems.append(QStringLiteral("Manca il numero della fattura."));
@@ -166,14 +167,53 @@ void checkLines(const OutInvoice& inv, QStringList& problems) {
             problems.append(row + QStringLiteral("natura %1 non valida.").arg(line.nature));
         if (line.rate < 0 || line.rate > 10000)
             problems.append(row + QStringLiteral("l'aliquota IVA deve essere tra 0 e 100."));
-        // The file writes quantity, unit price and total as they are here: within a cent of each other.
-        const __int128 product = __int128(line.quantity) * line.unitPrice, written = __int128(line.total()) * 100;
-        if (product - written > 100 || written - product > 100)
+        // The file writes quantity, unit price, discount and total as they are here: within a cent of each other.
+        const __int128 product = __int128(line.quantity) * line.unitPrice * (10000 - line.discount),
+                       written = __int128(line.total()) * 100 * 10000;
+        if (product - written > 100 * 10000 || written - product > 100 * 10000)
             problems.append(row + QStringLiteral("il totale non corrisponde a quantità per prezzo unitario."));
         if (line.withholding && !inv.withholding)
             problems.append(row + QStringLiteral("è soggetta a ritenuta, ma nei dati dell'azienda la ritenuta non è "
                                                  "indicata."));
     }
+}
+
+// The lengths of a line's texts, its unit of measure, its discount and the delivery note it names; a deferred
+// invoice (TD24) names at least one, and none after the invoice.
+void checkLineDetails(const OutInvoice& inv, QStringList& problems) {
+    bool delivered = false;
+    int n = 0;
+    for (const OutLine& line : inv.lines) {
+        const QString row = QStringLiteral("Riga %1: ").arg(++n);
+        // The file would cut them, and the client read less than was typed.
+        if (line.description.size() > 1000)
+            problems.append(row + QStringLiteral("la descrizione può avere al più 1000 caratteri."));
+        if (line.code.size() > 35)
+            problems.append(row + QStringLiteral("il codice può avere al più 35 caratteri."));
+        if (!line.unit.isEmpty() && !isBasicLatin(line.unit, 10))
+            problems.append(row + QStringLiteral("l'unità di misura può avere al più 10 caratteri, senza lettere "
+                                                 "accentate."));
+        if (line.discount < 0 || line.discount > 10000)
+            problems.append(row + QStringLiteral("lo sconto deve essere una percentuale da 0 a 100."));
+        if (line.deliveryNumber.isEmpty() && !line.deliveryDate.isValid())
+            continue;
+        delivered = true;
+        if (line.deliveryNumber.isEmpty() || !line.deliveryDate.isValid())
+            problems.append(row + QStringLiteral("del documento di trasporto vanno indicati numero e data."));
+        else if (!isBasicLatin(line.deliveryNumber, 20))
+            problems.append(row + QStringLiteral("il numero del documento di trasporto può avere al più 20 caratteri, "
+                                                 "senza lettere accentate."));
+        if (line.deliveryDate.isValid() && inv.date.isValid() && line.deliveryDate > inv.date)
+            problems.append(row + QStringLiteral("il documento di trasporto (%1) non può essere successivo alla "
+                                                 "fattura (%2).")
+                                      .arg(dateText(line.deliveryDate), dateText(inv.date)));
+        else if (line.deliveryDate.isValid() && line.deliveryDate.year() < 1970)
+            problems.append(row + QStringLiteral("la data del documento di trasporto non può essere anteriore al "
+                                                 "1970."));
+    }
+    if (inv.type == QLatin1String("TD24") && !delivered)
+        problems.append(QStringLiteral("Una fattura differita (TD24) indica il documento di trasporto (numero e data) "
+                                       "delle merci consegnate: indicarlo almeno in una riga."));
 }
 
 void checkAmounts(const OutInvoice& inv, QStringList& problems) {
@@ -212,6 +252,7 @@ QStringList invoiceProblems(const IssueRequest& r, QDate today, bool buyerKnown)
     checkDocument(r.invoice, today, problems);
     checkPublic(r.invoice, today, problems);
     checkLines(r.invoice, problems);
+    checkLineDetails(r.invoice, problems);
     checkAmounts(r.invoice, problems);
     problems.removeDuplicates();
     return problems;
