@@ -5,10 +5,12 @@
 #include "core/issuing/CreditNote.h"
 #include "core/issuing/InvoiceChecks.h"
 #include "core/issuing/Issuing.h"
+#include "core/issuing/LinesCsv.h"
 #include "core/validators/ForeignVatCheck.h"
 
 #include <QDate>
 
+#include <algorithm>
 #include <tuple>
 
 namespace tallivo::cli {
@@ -51,6 +53,7 @@ int issue(Context& ctx, const Arguments& args) {
     const std::optional<QString> order = args.value(u"ordine");
     const std::optional<QString> country = args.value(u"paese");
     const std::optional<QString> foreignId = args.value(u"id-estero");
+    const std::optional<QString> linesFile = args.value(u"righe");
     const bool again = args.has(u"di-nuovo");
     for (const auto& [option, value] : {std::pair{"--tipo", type},
                                         {"--aliquota", rate},
@@ -63,16 +66,17 @@ int issue(Context& ctx, const Arguments& args) {
                                         {"--cup", cup},
                                         {"--ordine", order},
                                         {"--paese", country},
-                                        {"--id-estero", foreignId}})
+                                        {"--id-estero", foreignId},
+                                        {"--righe", linesFile}})
         if (value && value->trimmed().isEmpty())
             return usageError(QStringLiteral("Manca il valore dopo %1.").arg(QLatin1String(option)));
     if (rate && nature)
         return usageError(QStringLiteral("Indicare --aliquota oppure --natura, non entrambe."));
     if (country.has_value() != foreignId.has_value())
         return usageError(QStringLiteral("Un cliente estero si indica con --paese e --id-estero insieme."));
-    if (type && !QStringList{"TD01", "TD06", "TD04"}.contains(type->toUpper()))
+    if (type && !QStringList{"TD01", "TD06", "TD24", "TD04"}.contains(type->toUpper()))
         return usageError(
-            QStringLiteral("Tipo di documento non valido: \"%1\" (TD01, TD06 o TD04).").arg(echoed(*type)));
+            QStringLiteral("Tipo di documento non valido: \"%1\" (TD01, TD06, TD24 o TD04).").arg(echoed(*type)));
     QString linkedNumber;
     QDate linkedDate;
     if (linked) {
@@ -137,6 +141,21 @@ int issue(Context& ctx, const Arguments& args) {
     // own words.
     r.invoice.wordsNature = seller.nature;
     r.invoice.natureWords = seller.natureWords;
+    // The lines of the file take the place of the one proposed, each taking the proposed VAT when it gives none.
+    LinesRead read;
+    if (linesFile) {
+        read = readLinesCsv(*linesFile, r.invoice.lines.front());
+        if (read.lines.empty()) {
+            refused(read.problems);
+            return read.unreadable ? kFileError : kRefused;
+        }
+        r.invoice.lines = read.lines;
+        // Goods delivered with transport documents are invoiced by a deferred invoice.
+        const bool delivered = std::any_of(r.invoice.lines.begin(), r.invoice.lines.end(),
+                                           [](const OutLine& l) { return !l.deliveryNumber.isEmpty(); });
+        if (delivered && r.invoice.type != QLatin1String("TD04"))
+            r.invoice.type = QStringLiteral("TD24");
+    }
     if (type)
         r.invoice.type = type->toUpper();
     if (code)
@@ -153,9 +172,15 @@ int issue(Context& ctx, const Arguments& args) {
 
     const QDate today = QDate::currentDate();
     r.clientKnown = client.has_value();
-    QStringList problems = issueProblems(r, *entry, today);
+    QStringList problems = read.problems;
+    // A line of the file that did not read is said once, as the file's: what the invoice's checks add of it follows
+    // from what did not read.
+    for (const QString& problem : issueProblems(r, *entry, today))
+        if (std::none_of(read.badRows.begin(), read.badRows.end(),
+                         [&](int row) { return problem.startsWith(QStringLiteral("Riga %1: ").arg(row)); }))
+            problems.append(problem);
     // The rate or nature given as an option, which the invoice's lines were proposed with: said after the client.
-    qsizetype at = r.clientKnown ? 0 : 1;
+    qsizetype at = (r.clientKnown ? 0 : 1) + read.problems.size();
     for (const FieldProblem& p : businessProblems(normalisedBusiness(proposing)))
         if (p.key == QLatin1String("AliquotaIVA") || p.key == QLatin1String("Natura"))
             problems.insert(at++, p.text);
@@ -197,11 +222,23 @@ int creditNote(Context& ctx, const Arguments& args) {
         return unexpectedArgument(args.positional.at(1));
     if (!recordArgument(ctx, ArchiveKind::Incassi, args.positional.front()))
         return kUsage;
+    const std::optional<QString> linesFile = args.value(u"righe");
+    if (linesFile && linesFile->trimmed().isEmpty())
+        return usageError(QStringLiteral("Manca il valore dopo --righe."));
     const qint64 number = args.positional.front().toLongLong();
     const QDate today = QDate::currentDate();
     try {
-        const CreditDraft draft = draftCreditNote(ctx.folder, number, today);
-        const IssueRequest& r = draft.request;
+        CreditDraft draft = draftCreditNote(ctx.folder, number, today);
+        IssueRequest& r = draft.request;
+        // The part of the invoice credited, line by line, in place of all its lines.
+        if (linesFile) {
+            const LinesRead read = readLinesCsv(*linesFile, r.invoice.lines.front());
+            if (!read.problems.isEmpty()) {
+                refused(read.problems);
+                return read.unreadable ? kFileError : kRefused;
+            }
+            r.invoice.lines = read.lines;
+        }
         const CreditIssued made = issueCreditNote(ctx.folder, draft, r, today);
         for (const QString& warning : issueWarnings(r))
             err(QStringLiteral("Avviso: ") + warning + QLatin1Char('\n'));
@@ -219,32 +256,42 @@ int creditNote(Context& ctx, const Arguments& args) {
 std::vector<Command> issueCommands() {
     return {
         {QStringLiteral("emetti"),
-         QStringLiteral("N [--tipo TD01|TD06|TD04] [--aliquota R | --natura CODICE] [--destinatario CODICE] [--pec "
-                        "INDIRIZZO] [--collegata NUMERO:GG/MM/AAAA] [--esigibilita I|D|S] [--ordine NUMERO:GG/MM/AAAA "
-                        "[--contratto] [--cig CODICE] [--cup CODICE]] [--paese XX --id-estero CODICE] [--di-nuovo]"),
+         QStringLiteral("N [--tipo TD01|TD06|TD24|TD04] [--aliquota R | --natura CODICE] [--righe FILE.csv] "
+                        "[--destinatario CODICE] [--pec INDIRIZZO] [--collegata NUMERO:GG/MM/AAAA] [--esigibilita "
+                        "I|D|S] [--ordine NUMERO:GG/MM/AAAA [--contratto] [--cig CODICE] [--cup CODICE]] [--paese XX "
+                        "--id-estero CODICE] [--di-nuovo]"),
          QStringLiteral("Emette la fattura elettronica (FatturaPA) della scheda N del registro incassi, senza "
                         "domande: il file IT<partita IVA>_<progressivo>.xml nella cartella dei documenti allegati, "
                         "allegato alla scheda con la descrizione \"Fattura elettronica emessa\" e registrato in "
                         "FattureEmesse.csv; stampa il percorso completo del file. Cliente dalla scheda clienti "
                         "(per codice fiscale o partita IVA, altrimenti per nome), azienda da \"azienda\", una riga "
-                        "dalla scheda con l'IVA, il bollo, la ritenuta e il pagamento proposti; una scheda con "
-                        "totale negativo è una nota di credito (TD04, con --collegata la fattura rettificata). Il "
-                        "codice destinatario e la PEC del cliente, indicati una volta, restano in Destinatari.ini "
-                        "(0000000 se il cliente non ha un codice; la PEC è usata solo con 0000000). Un cliente "
-                        "estero si riconosce dal prefisso del paese nel codice fiscale della scheda (DE123456789) "
-                        "o, per una scheda senza codici, da --paese e --id-estero, che restano in Destinatari.ini; "
-                        "ha il codice destinatario XXXXXXX e la natura N2.1 (servizi) o, se l'azienda cede beni, "
-                        "N3.2 nell'Unione europea e N3.1 fuori. Un numero già "
-                        "emesso nello stesso anno, o una "
-                        "seconda fattura per la stessa scheda, si emettono solo con --di-nuovo. Uscita: 0 emessa, 1 "
-                        "rifiutata (ogni dato mancante o errato sull'errore standard, nulla scritto), 2 uso errato, "
-                        "3 file o archivio non utilizzabile."),
-         {{QStringLiteral("tipo"), QStringLiteral("TD01|TD06|TD04"),
-           QStringLiteral("Il tipo di documento: fattura, parcella o nota di credito.")},
+                        "dalla scheda (o le righe di --righe) con l'IVA, il bollo, la ritenuta e il pagamento "
+                        "proposti; una scheda con totale negativo è una nota di credito (TD04, con --collegata la "
+                        "fattura rettificata). Il codice destinatario e la PEC del cliente, indicati una volta, "
+                        "restano in Destinatari.ini (0000000 se il cliente non ha un codice; la PEC è usata solo con "
+                        "0000000). Un cliente estero si riconosce dal prefisso del paese nel codice fiscale della "
+                        "scheda (DE123456789) o, per una scheda senza codici, da --paese e --id-estero, che restano "
+                        "in Destinatari.ini; ha il codice destinatario XXXXXXX e la natura N2.1 (servizi) o, se "
+                        "l'azienda cede beni, N3.2 nell'Unione europea e N3.1 fuori. Un numero già emesso nello "
+                        "stesso anno, o una seconda fattura per la stessa scheda, si emettono solo con --di-nuovo. "
+                        "Uscita: 0 emessa, 1 rifiutata (ogni dato mancante o errato sull'errore standard, nulla "
+                        "scritto), 2 uso errato, 3 file o archivio non utilizzabile."),
+         {{QStringLiteral("tipo"), QStringLiteral("TD01|TD06|TD24|TD04"),
+           QStringLiteral("Il tipo di documento: fattura, parcella, fattura differita o nota di credito.")},
           {QStringLiteral("aliquota"), QStringLiteral("R"),
            QStringLiteral("L'aliquota IVA di questa fattura, al posto di quella dei dati dell'azienda.")},
           {QStringLiteral("natura"), QStringLiteral("CODICE"),
            QStringLiteral("La natura senza IVA di questa fattura, al posto di quella dei dati dell'azienda.")},
+          {QStringLiteral("righe"), QStringLiteral("FILE.csv"),
+           QStringLiteral("Le righe della fattura da un file CSV UTF-8 (al più 99), al posto della riga proposta; "
+                          "intestazione con le colonne Descrizione,Quantita,UnitaMisura,PrezzoUnitario,Sconto,"
+                          "Aliquota,Natura,Codice,DDT in qualsiasi ordine, Descrizione e PrezzoUnitario "
+                          "obbligatorie. Importi con la virgola decimale, Sconto in percentuale, Aliquota (per "
+                          "esempio 22) oppure Natura (per esempio N2.2), altrimenti l'IVA proposta; Quantita 1 se "
+                          "manca; DDT il documento di trasporto come NUMERO:GG/MM/AAAA, che fa della fattura una "
+                          "fattura differita (TD24) se --tipo non dice altro. Ogni riga errata è indicata come "
+                          "\"Riga N\", N contando le righe dopo l'intestazione. Il totale dovuto della scheda diventa "
+                          "il netto a pagare della fattura.")},
           {QStringLiteral("destinatario"), QStringLiteral("CODICE"),
            QStringLiteral("Il codice destinatario del cliente, che resta per le fatture seguenti.")},
           {QStringLiteral("pec"), QStringLiteral("INDIRIZZO"),
@@ -272,17 +319,19 @@ std::vector<Command> issueCommands() {
            QStringLiteral("Emette anche un numero già emesso nell'anno o una seconda fattura per la scheda.")}},
          issue},
         {QStringLiteral("nota"),
-         QStringLiteral("N"),
+         QStringLiteral("N [--righe FILE.csv]"),
          QStringLiteral(
              "Emette la nota di credito (TD04) della fattura elettronica emessa per la scheda N del registro "
              "incassi, senza domande: aggiunge al registro incassi una nuova scheda dello stesso cliente, "
              "con la data di oggi, il numero seguente all'ultimo emesso nell'anno, i dettagli che nominano "
              "la fattura e il totale dovuto negativo, ed emette per essa la nota di credito collegata alla "
-             "fattura, con le righe della fattura, come \"emetti\". Stampa il numero della nuova scheda e, "
+             "fattura, con le righe della fattura (o quelle di --righe, come per \"emetti\", per stornarne una "
+             "parte), come \"emetti\". Stampa il numero della nuova scheda e, "
              "dopo una tabulazione, il percorso completo del file. Uscita: 0 emessa, 1 rifiutata (una "
              "scheda senza fattura emessa, ogni dato mancante o errato sull'errore standard, nessuna "
              "scheda aggiunta), 2 uso errato, 3 file o archivio non utilizzabile."),
-         {},
+         {{QStringLiteral("righe"), QStringLiteral("FILE.csv"),
+           QStringLiteral("Le righe da stornare, da un file CSV come per \"emetti --righe\".")}},
          creditNote},
     };
 }

@@ -1,6 +1,8 @@
 #include "core/archive/BatchJournal.h"
 #include "core/archive/RecordActions.h"
+#include "core/fatturapa/InvoiceDocument.h"
 #include "core/issuing/Business.h"
+#include "core/issuing/IssuedRegister.h"
 #include "core/issuing/OutgoingInvoice.h"
 #include "core/issuing/Recipients.h"
 #include "support/IssueFixture.h"
@@ -71,6 +73,7 @@ private slots:
     void killedIssueIsUndone();
     void creditNote();
     void killedCreditNoteIsUndone();
+    void linesFromAFile();
 };
 
 // Every field has its option and is printed; a wrong value is named, exit 1, and nothing is written.
@@ -534,6 +537,89 @@ void IssueCliTest::killedCreditNoteIsUndone() {
     QCOMPARE(tmp.read(QStringLiteral("FattureEmesse.csv")), issued);
     QCOMPARE(cli(tmp, {"nota", "1"}).out,
              QStringLiteral("2\t") + tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00003.xml\n")));
+}
+
+// The lines of a file replace the one proposed: each with its unit and discount, the entry's due the invoice's total;
+// delivery notes make a deferred invoice; a file with bad lines names each and writes nothing.
+void IssueCliTest::linesFromAFile() {
+    test::TempFolder tmp;
+    laySale(tmp);
+    tmp.write(QStringLiteral("righe.csv"), "\xEF\xBB\xBF"
+                                           "Descrizione,Quantita,UnitaMisura,PrezzoUnitario,Sconto,Codice\r\n"
+                                           "Viti 8 mm,200,pz,\"0,15\",10,VT8\r\n"
+                                           "Tasselli,150,pz,\"0,22\",\"12,5\",TS6\r\n"
+                                           "Cavo elettrico,\"12,5\",m,\"1,99\",\"33,33\",\r\n"
+                                           "Montaggio,\"3,5\",h,38,5,\r\n"
+                                           "\"Sopralluogo, preventivo\",1,,60,100,\r\n");
+    auto r = cli(tmp, {"emetti", "1", "--righe", tmp.path(QStringLiteral("righe.csv")), "--destinatario", "ABC1234"});
+    QCOMPARE(r.exitCode, 0);
+    // 27,00 + 28,88 + 16,58 + 126,35 + 0,00 = 198,81, and 43,74 of VAT.
+    QCOMPARE(r.err, QStringLiteral("Totale dovuto della scheda 1 aggiornato a 242,55, il totale della fattura.\n"));
+    const QString path = r.out.trimmed();
+    QCOMPARE(test::schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QByteArray xml = tmp.read(QStringLiteral("Documenti_Allegati/") + QFileInfo(path).fileName());
+    QCOMPARE(test::fileArithmeticProblems(xml), QStringList());
+    const auto document = einvoice::readInvoiceDocument(xml);
+    QVERIFY(std::holds_alternative<einvoice::InvoiceDocument>(document));
+    QStringList written;
+    for (const einvoice::Line& l : std::get<einvoice::InvoiceDocument>(document).bodies.front().lines)
+        written << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(l.description, l.quantity->text, l.unit,
+                            l.discounts.empty() ? QStringLiteral("-") : l.discounts.front().percent->text,
+                            l.total->text);
+    QCOMPARE(written, (QStringList{"Viti 8 mm 200.00 pz 10.00 27.00", "Tasselli 150.00 pz 12.50 28.88",
+                                   "Cavo elettrico 12.50 m 33.33 16.58", "Montaggio 3.50 h 5.00 126.35",
+                                   "Sopralluogo, preventivo 1.00  100.00 0.00"}));
+    QVERIFY(cli(tmp, {"show", "incassi", "1"}).out.contains(QStringLiteral("\"Dovuto\": \"242,55\"")));
+    test::TempFolder theirs;
+    r = cli(theirs, {"fatture", "--mia-piva", kCompanyVat, path});
+    QCOMPARE(r.out, path + QStringLiteral("#1\tregistrata\tpagamenti\t1\tfornitori\t1\tnuova\n"));
+    QVERIFY(cli(theirs, {"show", "pagamenti", "1"}).out.contains(QStringLiteral("\"Dovuto\": \"242,55\"")));
+
+    // Two delivery notes: a deferred invoice, each note with the lines it covers.
+    tmp.write(QStringLiteral("consegne.csv"), "Descrizione,PrezzoUnitario,DDT\n"
+                                              "Tondini,100,D-11:02/03/2026\n"
+                                              "Staffe,50,D-12:09/03/2026\n"
+                                              "Rete,40,D-11:02/03/2026\n");
+    r = cli(tmp, {"emetti", "1", "--righe", tmp.path(QStringLiteral("consegne.csv")), "--di-nuovo"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(test::schemaVerdicts({r.out.trimmed()}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QByteArray deferred = tmp.read(QStringLiteral("Documenti_Allegati/") + QFileInfo(r.out.trimmed()).fileName());
+    QVERIFY(deferred.contains("<TipoDocumento>TD24</TipoDocumento>"));
+    const einvoice::InvoiceBody body =
+        std::get<einvoice::InvoiceDocument>(einvoice::readInvoiceDocument(deferred)).bodies.front();
+    QCOMPARE(body.deliveryNotes.size(), std::size_t(2));
+    QCOMPARE(body.deliveryNotes[0].number, QStringLiteral("D-11"));
+    QCOMPARE(body.deliveryNotes[0].lines, (std::vector<int>{1, 3}));
+    QCOMPARE(body.deliveryNotes[1].date, std::optional<QDate>(QDate(2026, 3, 9)));
+    QCOMPARE(body.deliveryNotes[1].lines, std::vector<int>{2});
+    test::TempFolder others;
+    r = cli(others, {"fatture", "--mia-piva", kCompanyVat, r.out.trimmed()});
+    QVERIFY2(r.out.contains(QStringLiteral("\tregistrata\t")), qPrintable(r.out));
+
+    // Every bad line is named, as the file's; what the invoice's checks find besides follows; nothing is written.
+    const QByteArray register_ = tmp.read(einvoice::kIssuedFile);
+    tmp.write(QStringLiteral("errate.csv"), "Descrizione,PrezzoUnitario,Aliquota,Colore\n");
+    r = cli(tmp, {"emetti", "1", "--righe", tmp.path(QStringLiteral("errate.csv")), "--di-nuovo"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(lines(r.err),
+             QStringList{"Intestazione: colonna sconosciuta \"Colore\" (le colonne sono Descrizione, "
+                         "Quantita, UnitaMisura, PrezzoUnitario, Sconto, Aliquota, Natura, Codice, DDT)."});
+    tmp.write(QStringLiteral("errate.csv"), "Descrizione,PrezzoUnitario,Aliquota\n"
+                                            "Buona,10,22\n"
+                                            "Prezzo,dieci,22\n"
+                                            ",10,22\n"
+                                            "Senza natura,10,0\n");
+    r = cli(tmp, {"emetti", "1", "--righe", tmp.path(QStringLiteral("errate.csv")), "--di-nuovo"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(lines(r.err), (QStringList{"Riga 2: il prezzo unitario \"dieci\" non è un importo valido (al più due "
+                                        "decimali).",
+                                        "Riga 3: manca la descrizione.",
+                                        "Riga 4: con aliquota IVA 0 va indicata la natura dell'operazione (per esempio "
+                                        "N2.2 o N4)."}));
+    QCOMPARE(tmp.read(einvoice::kIssuedFile), register_);
+    r = cli(tmp, {"emetti", "1", "--righe", tmp.path(QStringLiteral("assente.csv"))});
+    QCOMPARE(r.exitCode, 3);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(IssueCliTest)

@@ -189,15 +189,22 @@ void OptionsCliTest::badOptions() {
 void OptionsCliTest::helpListsTheOptions_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("emetti, after other options")
-        << QStringList{"emetti", "1", "--tipo", "TD04", "--help"}
-        << QStringList{"--tipo TD01|TD06|TD04", "--aliquota R",
-                       "--natura CODICE",       "--destinatario CODICE",
-                       "--pec INDIRIZZO",       "--collegata NUMERO:GG/MM/AAAA",
-                       "--esigibilita I|D|S",   "--ordine NUMERO:GG/MM/AAAA",
-                       "--contratto",           "--cig CODICE",
-                       "--cup CODICE",          "--paese XX",
-                       "--id-estero CODICE",    "--di-nuovo"};
+    QTest::newRow("emetti, after other options") << QStringList{"emetti", "1", "--tipo", "TD04", "--help"}
+                                                 << QStringList{"--tipo TD01|TD06|TD24|TD04",
+                                                                "--aliquota R",
+                                                                "--natura CODICE",
+                                                                "--righe FILE.csv",
+                                                                "--destinatario CODICE",
+                                                                "--pec INDIRIZZO",
+                                                                "--collegata NUMERO:GG/MM/AAAA",
+                                                                "--esigibilita I|D|S",
+                                                                "--ordine NUMERO:GG/MM/AAAA",
+                                                                "--contratto",
+                                                                "--cig CODICE",
+                                                                "--cup CODICE",
+                                                                "--paese XX",
+                                                                "--id-estero CODICE",
+                                                                "--di-nuovo"};
     QTest::newRow("statement") << QStringList{"statement", "--help", "incassi"}
                                << QStringList{"--from GG/MM/AAAA", "--to GG/MM/AAAA", "--party TESTO", "--code TESTO",
                                               "--pdf FILE"};

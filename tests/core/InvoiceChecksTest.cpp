@@ -136,7 +136,8 @@ void InvoiceChecksTest::eachRow_data() {
     // The document.
     QTest::newRow("type") << Change([](IssueRequest& r) { r.invoice.type = QStringLiteral("TD02"); })
                           << "Tipo di documento"
-                          << "Tipo di documento non valido: TD01 (fattura), TD06 (parcella) o TD04 (nota di credito).";
+                          << "Tipo di documento non valido: TD01 (fattura), TD06 (parcella), TD24 (fattura differita) "
+                             "o TD04 (nota di credito).";
     QTest::newRow("number") << Change([](IssueRequest& r) {
         r.invoice.number = QStringLiteral("15/2026/LABORATORIO"
                                           "-NORD");

@@ -1,7 +1,9 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/BatchJournal.h"
 #include "core/archive/RecordActions.h"
+#include "core/base/DateText.h"
 #include "core/base/OutputFile.h"
+#include "core/fatturapa/InvoiceDocument.h"
 #include "core/fatturapa/InvoiceReader.h"
 #include "core/incoming/InvoiceImport.h"
 #include "core/issuing/InvoiceChecks.h"
@@ -48,6 +50,14 @@ QList<QByteArray> state(const test::TempFolder& tmp) {
     return s;
 }
 
+// The line the import of the file by the client into `theirs` ends with.
+QString importedBy(const test::TempFolder& theirs, const QString& path) {
+    InvoiceImporter importer(theirs.folder(), {kCompanyVat, {}, {}});
+    const std::vector<InvoiceOutcome> outcomes = importer.importFile(path);
+    importer.commit();
+    return outcomes.front().line();
+}
+
 QString summariesOf(const Invoice& inv) {
     QStringList parts;
     for (const VatSummary& s : inv.summaries)
@@ -79,6 +89,8 @@ private slots:
     void clientFoundByCodeElseByName();
     void pecOnlyWithoutACode_data();
     void pecOnlyWithoutACode();
+    void linesWithDetails_data();
+    void linesWithDetails();
 };
 
 void InvoiceIssueTest::invoices_data() {
@@ -258,10 +270,7 @@ void InvoiceIssueTest::invoices() {
     // Imported by the client.
     if (!person) {
         test::TempFolder theirs;
-        InvoiceImporter importer(theirs.folder(), {kCompanyVat, {}, {}});
-        const std::vector<InvoiceOutcome> outcomes = importer.importFile(issued.path);
-        importer.commit();
-        QCOMPARE(outcomes.front().line(),
+        QCOMPARE(importedBy(theirs, issued.path),
                  issued.path + QStringLiteral("#1\tregistrata\tpagamenti\t1\tfornitori\t1\tnuova"));
         const Record payment = readRecord(theirs.folder(), ArchiveKind::Pagamenti, 1);
         QCOMPARE(payment.text(u"NumDoc"), QStringLiteral("15"));
@@ -325,6 +334,34 @@ void InvoiceIssueTest::refusals_data() {
         free.inclusive.reset();
         r.invoice.lines.push_back(free);
     }) << "20124" << 0 << kSchemaRefusedText;
+    QTest::newRow("a unit, a discount and a delivery note out of bounds")
+        << Adjust([](Business&, IssueRequest& r) {
+               OutLine& line = r.invoice.lines.front();
+               line.unit = QStringLiteral("confezioni da 6");
+               line.discount = 10001;
+               line.deliveryNumber = QStringLiteral("DDT n° 4");
+               line.deliveryDate = QDate(2026, 3, 11);
+           })
+        << "20124" << 0
+        << "Riga 1: l'unità di misura può avere al più 10 caratteri, senza lettere accentate.\n"
+           "Riga 1: lo sconto deve essere una percentuale da 0 a 100.\n"
+           "Riga 1: il numero del documento di trasporto può avere al più 20 caratteri, senza lettere accentate.\n"
+           "Riga 1: il documento di trasporto (11/03/2026) non può essere successivo alla fattura (10/03/2026).\n"
+           "Il totale del documento deve essere maggiore di zero.";
+    QTest::newRow("a description and a code longer than the file holds")
+        << Adjust([](Business&, IssueRequest& r) {
+               r.invoice.lines.front().description = QString(1001, u'a');
+               r.invoice.lines.front().code = QString(36, u'C');
+           })
+        << "20124" << 0
+        << "Riga 1: la descrizione può avere al più 1000 caratteri.\nRiga 1: il codice può avere al più 35 caratteri.";
+    QTest::newRow("a delivery note without its date")
+        << Adjust([](Business&, IssueRequest& r) { r.invoice.lines.front().deliveryNumber = QStringLiteral("7"); })
+        << "20124" << 0 << "Riga 1: del documento di trasporto vanno indicati numero e data.";
+    QTest::newRow("a deferred invoice without a delivery note")
+        << Adjust([](Business&, IssueRequest& r) { r.invoice.type = QStringLiteral("TD24"); }) << "20124" << 0
+        << "Una fattura differita (TD24) indica il documento di trasporto (numero e data) delle merci consegnate: "
+           "indicarlo almeno in una riga.";
     QTest::newRow("characters an invoice cannot hold")
         << Adjust([](Business&, IssueRequest& r) {
                r.buyer.name = QStringLiteral("Officina Nord™ Srl");
@@ -623,6 +660,93 @@ void InvoiceIssueTest::pecOnlyWithoutACode() {
         QCOMPARE(*note, QStringLiteral("La PEC officina@pec.it non è usata: il cliente ha il codice destinatario %1, "
                                        "al quale la fattura è recapitata (la PEC vale solo con 0000000).")
                             .arg(code));
+}
+
+void InvoiceIssueTest::linesWithDetails_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("lines"); // description, quantity, unit, unit price, discount, delivery note
+    QTest::addColumn<QString>("written");   // description, unit, discount, total of each line
+    QTest::addColumn<QString>("notes");     // each DatiDDT with the lines it covers
+
+    QTest::newRow("units and discounts") << "TD01"
+                                         << QStringList{"Viti|100|pz|0,12|10|", "Montaggio|2,5|h|40|12,5|",
+                                                        "Cavo|3,3|m|1,99|33,33|", "Trasporto|1||15||"}
+                                         << "Viti pz 10.00 10.80; Montaggio h 12.50 87.50; Cavo m 33.33 4.38; "
+                                            "Trasporto - - 15.00"
+                                         << "";
+    QTest::newRow("deferred, two delivery notes")
+        << "TD24"
+        << QStringList{"Tondini|40|kg|2,50||D-11:02/03/2026", "Staffe|12|pz|4||D-12:09/03/2026",
+                       "Rete|5|m2|8|5|D-11:02/03/2026", "Trasporto|1||30||"}
+        << "Tondini kg - 100.00; Staffe pz - 48.00; Rete m2 5.00 38.00; Trasporto - - 30.00"
+        << "D-11 02/03/2026 1,3; D-12 09/03/2026 2";
+}
+
+// Lines with a unit, a discount and a delivery note are written in the schema's order, keep the exchange system's
+// arithmetic, and read back as they were written.
+void InvoiceIssueTest::linesWithDetails() {
+    QFETCH(QString, type);
+    QFETCH(QStringList, lines);
+    test::TempFolder tmp;
+    const Record card = clientCard(kCompany, kCompanyVat, {});
+    test::layIssuing(tmp, test::sampleBusiness(), {card},
+                     {receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("100,00"))});
+    IssueRequest r = requestFor(tmp, 1, {QStringLiteral("ABC1234"), {}});
+    r.invoice.type = type;
+    r.invoice.lines.clear();
+    int n = 0;
+    for (const QString& spec : lines) {
+        const QStringList f = spec.split(u'|');
+        QStringList problems;
+        const QString note = f[5];
+        r.invoice.lines.push_back(lineFromTexts({f[0],
+                                                 {},
+                                                 f[1],
+                                                 f[3],
+                                                 QStringLiteral("22"),
+                                                 false,
+                                                 f[2],
+                                                 f[4],
+                                                 note.section(u':', 0, 0),
+                                                 note.section(u':', 1)},
+                                                ++n, nullptr, problems));
+        QCOMPARE(problems, QStringList());
+    }
+    r.updateTotal = true;
+    const Issued issued = issueInvoice(tmp.folder(), r, kToday);
+    QCOMPARE(test::schemaVerdicts({issued.path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const QByteArray xml = tmp.read(QStringLiteral("Documenti_Allegati/") + QFileInfo(issued.path).fileName());
+    QCOMPARE(test::fileArithmeticProblems(xml), QStringList());
+
+    const auto document = readInvoiceDocument(xml);
+    QVERIFY(std::holds_alternative<InvoiceDocument>(document));
+    const InvoiceBody& body = std::get<InvoiceDocument>(document).bodies.front();
+    QCOMPARE(body.type, type);
+    QStringList written;
+    for (const Line& l : body.lines)
+        written.append(QStringLiteral("%1 %2 %3 %4")
+                           .arg(l.description, l.unit.isEmpty() ? QStringLiteral("-") : l.unit,
+                                l.discounts.empty()                               ? QStringLiteral("-")
+                                : l.discounts.front().kind == QLatin1String("SC") ? l.discounts.front().percent->text
+                                                                                  : QStringLiteral("?"),
+                                l.total->text));
+    QTEST(written.join(QStringLiteral("; ")), "written");
+    QStringList notes;
+    for (const DeliveryNote& d : body.deliveryNotes) {
+        QStringList covered;
+        for (int line : d.lines)
+            covered.append(QString::number(line));
+        notes.append(QStringLiteral("%1 %2 %3").arg(d.number, dateText(*d.date), covered.join(u',')));
+    }
+    QTEST(notes.join(QStringLiteral("; ")), "notes");
+
+    // The client registers it as a purchase of the invoice's total; the entry's due became what it asks.
+    test::TempFolder theirs;
+    QCOMPARE(importedBy(theirs, issued.path),
+             issued.path + QStringLiteral("#1\tregistrata\tpagamenti\t1\tfornitori\t1\tnuova"));
+    const QString total = shownAmount(issued.totals.total);
+    QCOMPARE(readRecord(theirs.folder(), ArchiveKind::Pagamenti, 1).text(u"Dovuto"), total);
+    QCOMPARE(readRecord(tmp.folder(), ArchiveKind::Incassi, 1).text(u"Dovuto"), total);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(InvoiceIssueTest)

@@ -87,7 +87,9 @@ QStringList fileArithmeticProblems(const QByteArray& xml) {
             continue;
         const QString key = fields["AliquotaIVA"] + QLatin1Char(' ') + fields["Natura"];
         if (reader.name() == u"DettaglioLinee") {
-            const double product = fields["Quantita"].toDouble() * fields["PrezzoUnitario"].toDouble();
+            // A discount (ScontoMaggiorazione SC) lowers the unit price by its percentage.
+            const double price = fields["PrezzoUnitario"].toDouble() * (1 - fields["Percentuale"].toDouble() / 100);
+            const double product = fields["Quantita"].toDouble() * price;
             if (std::abs(product - fields["PrezzoTotale"].toDouble()) > 0.01 + 1e-9)
                 problems.append(QStringLiteral("riga %1: totale").arg(fields["NumeroLinea"]));
             groups[key].lines += fields["PrezzoTotale"].toDouble();

@@ -25,8 +25,8 @@ void layIssuing(const TempFolder& tmp, const einvoice::Business& business, const
                 const std::vector<Record>& entries);
 
 // The arithmetic the exchange system checks, done again on the file itself: each line's total against quantity
-// times unit price, each summary's taxable amount against its lines and its tax against its rate, the document's
-// total against the summaries. Empty when the file passes.
+// times unit price less its discount, each summary's taxable amount against its lines and its tax against its rate, the
+// document's total against the summaries. Empty when the file passes.
 QStringList fileArithmeticProblems(const QByteArray& xml);
 
 // The file without the blanks between its elements, to look for several of them together.

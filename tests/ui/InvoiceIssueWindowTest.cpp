@@ -1,4 +1,6 @@
 #include "core/archive/RecordActions.h"
+#include "core/base/DateText.h"
+#include "core/fatturapa/InvoiceDocument.h"
 #include "core/incoming/InvoiceImport.h"
 #include "core/issuing/Business.h"
 #include "core/issuing/IssuedRegister.h"
@@ -52,8 +54,16 @@ Record sale(const QString& due = QStringLiteral("1220,00")) {
     return receipt(QStringLiteral("15"), kCompany, kCompanyVat, due);
 }
 
-void setCell(QTableWidget* grid, int row, int column, const QString& text) {
-    grid->item(row, column)->setText(text);
+// The cell of a line under the column headed `header`, as the user finds it.
+QTableWidgetItem* cell(QTableWidget* grid, int row, const QString& header) {
+    for (int column = 0; column < grid->columnCount(); ++column)
+        if (grid->horizontalHeaderItem(column)->text() == header)
+            return grid->item(row, column);
+    return nullptr;
+}
+
+void setCell(QTableWidget* grid, int row, const QString& header, const QString& text) {
+    cell(grid, row, header)->setText(text);
 }
 
 } // namespace
@@ -71,6 +81,7 @@ private slots:
     void administrationWithItsOrder();
     void clientWithoutCodesIsAskedItsCountry();
     void creditNoteOfPartOfAnInvoice();
+    void deferredWithUnitsDiscountsAndDeliveryNotes();
 };
 
 // The window comes filled from the entry, the card and the business; a line added moves the totals as it is typed;
@@ -83,15 +94,15 @@ void InvoiceIssueWindowTest::issuesFromTheReceiptsCard() {
         seen << w.lblCliente->text() << w.txtNumero->text() << w.txtData->text() << w.txtCausale->text()
              << w.lblTotale->text() << w.lblImporto->text() << w.txtScadenza->text();
         QCOMPARE(w.grdRighe->rowCount(), 1);
-        QCOMPARE(w.grdRighe->item(0, 3)->text(), QStringLiteral("1000,00"));
-        QCOMPARE(w.grdRighe->item(0, 4)->text(), QStringLiteral("22"));
+        QCOMPARE(cell(w.grdRighe, 0, QStringLiteral("Prezzo unitario"))->text(), QStringLiteral("1000,00"));
+        QCOMPARE(cell(w.grdRighe, 0, QStringLiteral("IVA % o natura"))->text(), QStringLiteral("22"));
         QVERIFY(w.txtCodiceDestinatario->text().isEmpty()); // asked the first time
         type(w.txtCodiceDestinatario, QStringLiteral("abc1234"));
         click(w.btnAggiungiRiga);
-        setCell(w.grdRighe, 1, 0, QStringLiteral("Trasferta"));
-        setCell(w.grdRighe, 1, 2, QStringLiteral("2"));
-        setCell(w.grdRighe, 1, 3, QStringLiteral("25"));
-        QCOMPARE(w.grdRighe->item(1, 6)->text(), QStringLiteral("50,00"));
+        setCell(w.grdRighe, 1, QStringLiteral("Descrizione"), QStringLiteral("Trasferta"));
+        setCell(w.grdRighe, 1, QStringLiteral("Quantità"), QStringLiteral("2"));
+        setCell(w.grdRighe, 1, QStringLiteral("Prezzo unitario"), QStringLiteral("25"));
+        QCOMPARE(cell(w.grdRighe, 1, QStringLiteral("Totale"))->text(), QStringLiteral("50,00"));
         QCOMPARE(w.lblTotale->text(), QStringLiteral("Totale documento: 1281,00"));
         QCOMPARE(w.grdRiepilogo->item(0, 1)->text(), QStringLiteral("1050,00"));
         QCOMPARE(w.grdRiepilogo->item(0, 2)->text(), QStringLiteral("231,00"));
@@ -143,10 +154,10 @@ void InvoiceIssueWindowTest::typedMistakesAreNamedAndNothingIsWritten() {
         w.txtCodiceDestinatario->setText(QStringLiteral("0000000"));
         w.txtNumero->clear();
         w.txtData->setText(QStringLiteral("31/02/2026"));
-        setCell(w.grdRighe, 0, 4, QStringLiteral("0"));
-        setCell(w.grdRighe, 0, 2, QStringLiteral("uno"));
-        setCell(w.grdRighe, 0, 0, QStringLiteral("Consulenza 🔌"));
-        QCOMPARE(w.grdRighe->item(0, 6)->text(), QStringLiteral("?"));
+        setCell(w.grdRighe, 0, QStringLiteral("IVA % o natura"), QStringLiteral("0"));
+        setCell(w.grdRighe, 0, QStringLiteral("Quantità"), QStringLiteral("uno"));
+        setCell(w.grdRighe, 0, QStringLiteral("Descrizione"), QStringLiteral("Consulenza 🔌"));
+        QCOMPARE(cell(w.grdRighe, 0, QStringLiteral("Totale"))->text(), QStringLiteral("?"));
         click(w.btnCrea);
         QVERIFY(w.isVisible());
     });
@@ -336,10 +347,10 @@ void InvoiceIssueWindowTest::stampDutyIsSaidWithItsReason() {
         said << w.lblBollo->text() << w.lblTotale->text();
         w.cboBollo->setCurrentIndex(w.cboBollo->findData(int(einvoice::StampDuty::Client)));
         said << w.lblTotale->text();
-        setCell(w.grdRighe, 0, 4, QStringLiteral("N5"));
+        setCell(w.grdRighe, 0, QStringLiteral("IVA % o natura"), QStringLiteral("N5"));
         said << w.lblBollo->text() << w.lblTotale->text();
-        setCell(w.grdRighe, 0, 4, QStringLiteral("N2.2"));
-        setCell(w.grdRighe, 0, 3, QStringLiteral("70"));
+        setCell(w.grdRighe, 0, QStringLiteral("IVA % o natura"), QStringLiteral("N2.2"));
+        setCell(w.grdRighe, 0, QStringLiteral("Prezzo unitario"), QStringLiteral("70"));
         said << w.lblBollo->text();
         d.reject();
     });
@@ -400,11 +411,11 @@ void InvoiceIssueWindowTest::clientWithoutCodesIsAskedItsCountry() {
     s.app.platform.onModal([&](QDialog& d) {
         auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
         QVERIFY(w.txtPaese->isEnabled() && w.txtIdEstero->isEnabled());
-        seen << w.txtCodiceDestinatario->text() << w.grdRighe->item(0, 4)->text();
+        seen << w.txtCodiceDestinatario->text() << cell(w.grdRighe, 0, QStringLiteral("IVA % o natura"))->text();
         click(w.btnCrea);
         QVERIFY(w.isVisible());
         type(w.txtPaese, QStringLiteral("ch"));
-        seen << w.grdRighe->item(0, 4)->text() << w.lblEstero->text();
+        seen << cell(w.grdRighe, 0, QStringLiteral("IVA % o natura"))->text() << w.lblEstero->text();
         type(w.txtIdEstero, QStringLiteral("CHE-123.456.789"));
         click(w.btnCrea);
     });
@@ -427,7 +438,8 @@ void InvoiceIssueWindowTest::clientWithoutCodesIsAskedItsCountry() {
     QStringList kept;
     s.app.platform.onModal([&](QDialog& d) {
         auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
-        kept << w.txtPaese->text() << w.txtIdEstero->text() << w.grdRighe->item(0, 4)->text();
+        kept << w.txtPaese->text() << w.txtIdEstero->text()
+             << cell(w.grdRighe, 0, QStringLiteral("IVA % o natura"))->text();
     });
     s.emetti();
     QCOMPARE(kept, (QStringList{"CH", "CHE-123.456.789", "N3.1"}));
@@ -468,11 +480,11 @@ void InvoiceIssueWindowTest::creditNoteOfPartOfAnInvoice() {
              << w.lblTotale->text();
         QVERIFY(!w.cboTipo->isEnabled());
         QCOMPARE(w.grdRighe->rowCount(), 2);
-        QCOMPARE(w.grdRighe->item(1, 0)->text(), QStringLiteral("Trasferta"));
+        QCOMPARE(cell(w.grdRighe, 1, QStringLiteral("Descrizione"))->text(), QStringLiteral("Trasferta"));
         // Only one day of travel is credited.
         w.grdRighe->setCurrentCell(0, 0);
         click(w.btnEliminaRiga);
-        setCell(w.grdRighe, 0, 2, QStringLiteral("1"));
+        setCell(w.grdRighe, 0, QStringLiteral("Quantità"), QStringLiteral("1"));
         seen << w.lblTotale->text();
         click(w.btnCrea);
     });
@@ -505,6 +517,57 @@ void InvoiceIssueWindowTest::creditNoteOfPartOfAnInvoice() {
     importer.commit();
     const Record payment = readRecord(theirs.folder(), ArchiveKind::Pagamenti, 1);
     QCOMPARE((QStringList{payment.text(u"NumDoc"), payment.text(u"Dovuto")}), (QStringList{"16", "-30,50"}));
+}
+
+// A deferred invoice shows the delivery note of each line; the units, discounts and notes typed reach the file.
+void InvoiceIssueWindowTest::deferredWithUnitsDiscountsAndDeliveryNotes() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    QStringList seen;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        const auto shown = [&](const QString& header) {
+            for (int column = 0; column < w.grdRighe->columnCount(); ++column)
+                if (w.grdRighe->horizontalHeaderItem(column)->text() == header)
+                    return !w.grdRighe->isColumnHidden(column);
+            return false;
+        };
+        seen << QString::number(shown(QStringLiteral("DDT n.")));
+        type(w.txtCodiceDestinatario, QStringLiteral("ABC1234"));
+        w.cboTipo->setCurrentIndex(w.cboTipo->findData(QStringLiteral("TD24")));
+        seen << QString::number(shown(QStringLiteral("DDT n."))) << QString::number(shown(QStringLiteral("DDT del")));
+        setCell(w.grdRighe, 0, QStringLiteral("U.M."), QStringLiteral("h"));
+        setCell(w.grdRighe, 0, QStringLiteral("Sconto %"), QStringLiteral("10"));
+        setCell(w.grdRighe, 0, QStringLiteral("DDT n."), QStringLiteral("D-5"));
+        setCell(w.grdRighe, 0, QStringLiteral("DDT del"), QStringLiteral("05/03/2026"));
+        seen << cell(w.grdRighe, 0, QStringLiteral("Totale"))->text();
+        click(w.btnAggiungiRiga);
+        seen << cell(w.grdRighe, 1, QStringLiteral("DDT n."))->text();
+        setCell(w.grdRighe, 1, QStringLiteral("Descrizione"), QStringLiteral("Ricambi"));
+        setCell(w.grdRighe, 1, QStringLiteral("Quantità"), QStringLiteral("2"));
+        setCell(w.grdRighe, 1, QStringLiteral("U.M."), QStringLiteral("pz"));
+        setCell(w.grdRighe, 1, QStringLiteral("Prezzo unitario"), QStringLiteral("50"));
+        setCell(w.grdRighe, 1, QStringLiteral("DDT n."), QStringLiteral("D-6"));
+        setCell(w.grdRighe, 1, QStringLiteral("DDT del"), QStringLiteral("09/03/2026"));
+        seen << w.lblTotale->text();
+        click(w.btnCrea);
+    });
+    s.emetti();
+    QCOMPARE(seen, (QStringList{"0", "1", "1", "900,00", "D-5", "Totale documento: 1220,00"}));
+    const QString path = s.app.path(kFile);
+    QCOMPARE(schemaVerdicts({path}).value_or(QList<bool>{false}), QList<bool>{true});
+    const auto document = einvoice::readInvoiceDocumentFile(path);
+    QVERIFY(std::holds_alternative<einvoice::InvoiceDocument>(document));
+    const einvoice::InvoiceBody& body = std::get<einvoice::InvoiceDocument>(document).bodies.front();
+    QCOMPARE(body.type, QStringLiteral("TD24"));
+    QStringList written;
+    for (const einvoice::Line& l : body.lines)
+        written << l.unit + QLatin1Char(' ') +
+                       (l.discounts.empty() ? QStringLiteral("-") : l.discounts.front().percent->text) +
+                       QLatin1Char(' ') + l.total->text;
+    for (const einvoice::DeliveryNote& n : body.deliveryNotes)
+        written << n.number + QLatin1Char(' ') + dateText(*n.date) + QLatin1Char(' ') +
+                       QString::number(n.lines.size() == 1 ? n.lines.front() : 0);
+    QCOMPARE(written, (QStringList{"h 10.00 900.00", "pz - 100.00", "D-5 05/03/2026 1", "D-6 09/03/2026 2"}));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

@@ -52,10 +52,17 @@ OutLine outLine(const Line& l) {
     const Cents total = l.total ? roundedHundredths(*l.total) : 0;
     o.quantity = quantity.value_or(100);
     o.unitPrice = price.value_or(total);
+    o.unit = l.unit;
+    // One discount by percentage, as the window writes it; any other is credited at the line's total.
+    const bool onePercent = l.discounts.size() == 1 && l.discounts.front().kind == QLatin1String("SC") &&
+                            l.discounts.front().percent && !l.discounts.front().amount;
+    if (onePercent)
+        o.discount = int(hundredthsOf(*l.discounts.front().percent).value_or(-1));
     // What the window cannot hold is credited at the line's total.
-    if (!quantity || !price || !l.discounts.empty() || o.total() != total) {
+    if (!quantity || !price || (!l.discounts.empty() && !onePercent) || o.discount < 0 || o.total() != total) {
         o.quantity = 100;
         o.unitPrice = total;
+        o.discount = 0;
     }
     return o;
 }

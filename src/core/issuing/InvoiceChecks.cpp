@@ -239,10 +239,11 @@ std::vector<InvoiceCheck> makeChecks() {
     // The document.
     checks.push_back(
         onInvoice("", QStringLiteral("Tipo di documento"), [](const IssueRequest& r, QDate, QStringList& p) {
-            static const QStringList types = {QStringLiteral("TD01"), QStringLiteral("TD04"), QStringLiteral("TD06")};
+            static const QStringList types = {QStringLiteral("TD01"), QStringLiteral("TD04"), QStringLiteral("TD06"),
+                                              QStringLiteral("TD24")};
             if (!types.contains(r.invoice.type))
-                p.append(QStringLiteral("Tipo di documento non valido: TD01 (fattura), TD06 (parcella) o TD04 (nota di "
-                                        "credito)."));
+                p.append(QStringLiteral("Tipo di documento non valido: TD01 (fattura), TD06 (parcella), TD24 (fattura "
+                                        "differita) o TD04 (nota di credito)."));
         }));
     checks.push_back(
         onInvoice("", QStringLiteral("Numero della fattura"), [](const IssueRequest& r, QDate, QStringList& p) {
@@ -395,13 +396,61 @@ std::vector<InvoiceCheck> makeChecks() {
                                 if (line.rate < 0 || line.rate > 10000)
                                     p.append(QStringLiteral("l'aliquota IVA deve essere tra 0 e 100."));
                             }));
-    // The file writes quantity, unit price and total as they are here: within a cent of each other.
+    // The file writes quantity, unit price, discount and total as they are here: within a cent of each other.
+    checks.push_back(
+        onLine("00423", QStringLiteral("Prezzo totale della riga"),
+               [](const OutLine& line, const IssueRequest&, QStringList& p) {
+                   const __int128 product = __int128(line.quantity) * line.unitPrice * (10000 - line.discount),
+                                  written = __int128(line.total()) * 100 * 10000;
+                   if (product - written > 100 * 10000 || written - product > 100 * 10000)
+                       p.append(QStringLiteral("il totale non corrisponde a quantità per prezzo unitario."));
+               }));
+    // The file would cut them, and the client read less than was typed.
+    checks.push_back(onLine("", QStringLiteral("Lunghezza di descrizione e codice della riga"),
+                            [](const OutLine& line, const IssueRequest&, QStringList& p) {
+                                if (line.description.size() > 1000)
+                                    p.append(QStringLiteral("la descrizione può avere al più 1000 caratteri."));
+                                if (line.code.size() > 35)
+                                    p.append(QStringLiteral("il codice può avere al più 35 caratteri."));
+                            }));
+    checks.push_back(onLine("", QStringLiteral("Unità di misura della riga"),
+                            [](const OutLine& line, const IssueRequest&, QStringList& p) {
+                                if (!line.unit.isEmpty() && !isBasicLatin(line.unit, 10))
+                                    p.append(QStringLiteral("l'unità di misura può avere al più 10 caratteri, senza "
+                                                            "lettere accentate."));
+                            }));
+    checks.push_back(
+        onLine("", QStringLiteral("Sconto della riga"), [](const OutLine& line, const IssueRequest&, QStringList& p) {
+            if (line.discount < 0 || line.discount > 10000)
+                p.append(QStringLiteral("lo sconto deve essere una percentuale da 0 a 100."));
+        }));
     checks.push_back(onLine(
-        "00423", QStringLiteral("Prezzo totale della riga"),
-        [](const OutLine& line, const IssueRequest&, QStringList& p) {
-            const __int128 product = __int128(line.quantity) * line.unitPrice, written = __int128(line.total()) * 100;
-            if (product - written > 100 || written - product > 100)
-                p.append(QStringLiteral("il totale non corrisponde a quantità per prezzo unitario."));
+        "", QStringLiteral("Documento di trasporto della riga"),
+        [](const OutLine& line, const IssueRequest& r, QStringList& p) {
+            if (line.deliveryNumber.isEmpty() && !line.deliveryDate.isValid())
+                return;
+            if (line.deliveryNumber.isEmpty() || !line.deliveryDate.isValid())
+                p.append(QStringLiteral("del documento di trasporto vanno indicati numero e data."));
+            else if (!isBasicLatin(line.deliveryNumber, 20))
+                p.append(QStringLiteral("il numero del documento di trasporto può avere al più 20 caratteri, senza "
+                                        "lettere accentate."));
+            const QDate invoiced = r.invoice.date;
+            if (line.deliveryDate.isValid() && invoiced.isValid() && line.deliveryDate > invoiced)
+                p.append(QStringLiteral("il documento di trasporto (%1) non può essere successivo alla fattura (%2).")
+                             .arg(dateText(line.deliveryDate), dateText(invoiced)));
+            else if (line.deliveryDate.isValid() && line.deliveryDate.year() < 1970)
+                p.append(QStringLiteral("la data del documento di trasporto non può essere anteriore al 1970."));
+        }));
+    // A deferred invoice is one of goods delivered with transport documents.
+    checks.push_back(onInvoice(
+        "", QStringLiteral("Documento di trasporto della fattura differita"),
+        [](const IssueRequest& r, QDate, QStringList& p) {
+            const std::vector<OutLine>& lines = r.invoice.lines;
+            if (r.invoice.type == QLatin1String("TD24") &&
+                std::none_of(lines.begin(), lines.end(),
+                             [](const OutLine& l) { return !l.deliveryNumber.isEmpty() || l.deliveryDate.isValid(); }))
+                p.append(QStringLiteral("Una fattura differita (TD24) indica il documento di trasporto (numero e "
+                                        "data) delle merci consegnate: indicarlo almeno in una riga."));
         }));
     checks.push_back(onLine("00411", QStringLiteral("Ritenuta della riga con i dati della ritenuta"),
                             [](const OutLine& line, const IssueRequest& r, QStringList& p) {

@@ -5,6 +5,9 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <vector>
+
 namespace tallivo::einvoice {
 namespace {
 
@@ -172,7 +175,33 @@ public:
             text("Data", isoDate(inv.linkedDate));
             close();
         }
+        deliveryNotes(inv);
         close();
+    }
+
+    // One DatiDDT for each delivery note the lines name, in the order first named, with the lines it covers.
+    void deliveryNotes(const OutInvoice& inv) {
+        std::vector<std::pair<const OutLine*, std::vector<int>>> notes;
+        for (std::size_t i = 0; i < inv.lines.size(); ++i) {
+            const OutLine& line = inv.lines[i];
+            if (line.deliveryNumber.isEmpty())
+                continue;
+            auto at = std::find_if(notes.begin(), notes.end(), [&](const auto& note) {
+                return note.first->deliveryNumber == line.deliveryNumber &&
+                       note.first->deliveryDate == line.deliveryDate;
+            });
+            if (at == notes.end())
+                at = notes.insert(notes.end(), {&line, {}});
+            at->second.push_back(int(i) + 1);
+        }
+        for (const auto& [note, lines] : notes) {
+            open("DatiDDT");
+            text("NumeroDDT", note->deliveryNumber);
+            text("DataDDT", isoDate(note->deliveryDate));
+            for (int n : lines)
+                text("RiferimentoNumeroLinea", QString::number(n));
+            close();
+        }
     }
 
     void goods(const OutInvoice& inv, const Totals& t, bool withheld) {
@@ -189,7 +218,15 @@ public:
             }
             latin("Descrizione", line.description, 1000);
             text("Quantita", xmlQuantity(line.quantity));
+            if (!line.unit.isEmpty())
+                text("UnitaMisura", line.unit);
             text("PrezzoUnitario", xmlAmount(line.unitPrice));
+            if (line.discount != 0) {
+                open("ScontoMaggiorazione");
+                text("Tipo", QStringLiteral("SC"));
+                text("Percentuale", xmlRate(line.discount));
+                close();
+            }
             text("PrezzoTotale", xmlAmount(line.total()));
             text("AliquotaIVA", xmlRate(line.rate));
             if (withheld && line.withholding)

@@ -1,6 +1,7 @@
 #include "core/issuing/OutgoingInvoice.h"
 
 #include "core/base/DateText.h"
+#include "core/base/InputFile.h"
 #include "core/base/Text.h"
 #include "core/fatturapa/CodeLists.h"
 #include "core/rules/Amounts.h"
@@ -73,7 +74,7 @@ QString stampDutyText(const OutInvoice& invoice) {
 }
 
 Cents OutLine::total() const {
-    return roundDiv(__int128(quantity) * unitPrice, 100);
+    return roundDiv(__int128(quantity) * unitPrice * (10000 - discount), 100 * 10000);
 }
 
 LineTexts lineTexts(const OutLine& line) {
@@ -82,7 +83,11 @@ LineTexts lineTexts(const OutLine& line) {
             shownQuantity(line.quantity),
             shownAmount(line.unitPrice),
             shownVat(line.rate, line.nature),
-            line.withholding};
+            line.withholding,
+            line.unit,
+            line.discount != 0 ? shownRate(line.discount) : QString(),
+            line.deliveryNumber,
+            line.deliveryDate.isValid() ? dateText(line.deliveryDate) : QString()};
 }
 
 OutLine lineFromTexts(const LineTexts& t, int row, const OutLine* proposed, QStringList& problems) {
@@ -94,22 +99,42 @@ OutLine lineFromTexts(const LineTexts& t, int row, const OutLine* proposed, QStr
     if (const std::optional<qint64> q = amounts::hundredths(t.quantity))
         line.quantity = *q;
     else
-        problems.append(at + QStringLiteral("la quantità \"%1\" non è un numero valido.").arg(t.quantity));
+        problems.append(at + QStringLiteral("la quantità \"%1\" non è un numero valido.").arg(echoed(t.quantity)));
     if (const std::optional<qint64> p = amounts::hundredths(t.unitPrice))
         line.unitPrice = *p;
     else
         problems.append(at + QStringLiteral("il prezzo unitario \"%1\" non è un importo valido (al più due decimali).")
-                                 .arg(t.unitPrice));
+                                 .arg(echoed(t.unitPrice)));
     if (const std::optional<LineVat> vat = parseLineVat(t.vat)) {
         line.rate = vat->rate;
         line.nature = vat->nature;
     } else {
         problems.append(at + QStringLiteral("\"%1\" non è un'aliquota IVA (per esempio 22) né una natura (per esempio "
                                             "N2.2).")
-                                 .arg(t.vat));
+                                 .arg(echoed(t.vat)));
+    }
+    line.unit = trimmed(t.unit);
+    const QString discount = trimmed(t.discount);
+    const std::optional<qint64> percent =
+        amounts::hundredths(discount.endsWith(QLatin1Char('%')) ? discount.chopped(1).trimmed() : discount, 3);
+    if (discount.isEmpty())
+        line.discount = 0;
+    else if (percent && *percent >= 0 && *percent <= 10000)
+        line.discount = int(*percent);
+    else
+        problems.append(at + QStringLiteral("lo sconto \"%1\" non è una percentuale valida (da 0 a 100, al più due "
+                                            "decimali).")
+                                 .arg(echoed(t.discount)));
+    line.deliveryNumber = trimmed(t.deliveryNumber);
+    if (const QString date = trimmed(t.deliveryDate); !date.isEmpty()) {
+        line.deliveryDate = parseDateText(date);
+        if (!line.deliveryDate.isValid())
+            problems.append(at + QStringLiteral("la data del documento di trasporto \"%1\" non è una data valida "
+                                                "(gg/mm/aaaa).")
+                                     .arg(echoed(t.deliveryDate)));
     }
     if (proposed && proposed->quantity == line.quantity && proposed->unitPrice == line.unitPrice &&
-        proposed->rate == line.rate && proposed->nature == line.nature)
+        proposed->discount == line.discount && proposed->rate == line.rate && proposed->nature == line.nature)
         line.inclusive = proposed->inclusive;
     return line;
 }

@@ -39,8 +39,13 @@ struct OutLine {
     // The VAT-inclusive amount the line was made from: its rate's tax is then that amount less the taxable one,
     // so that the document's total is that amount exactly.
     std::optional<Cents> inclusive;
+    QString unit;     // UnitaMisura
+    int discount = 0; // a discount on the unit price (ScontoMaggiorazione SC), hundredths of a percent
+    // The delivery note the line's goods travelled with (DatiDDT), which a deferred invoice (TD24) names.
+    QString deliveryNumber;
+    QDate deliveryDate;
 
-    // Quantity times unit price, to the cent.
+    // Quantity times the unit price less the discount, to the cent.
     Cents total() const;
 };
 
@@ -168,10 +173,13 @@ std::optional<LineVat> parseLineVat(const QString& text);
 QString shownVat(int rate, const QString& nature);
 
 // A line as a window's row holds it; `proposed`, the line the row was filled with, keeps its VAT-inclusive amount
-// while quantity, price and VAT stay as proposed. What does not read is added to `problems` ("Riga 2: ...").
+// while quantity, price, discount and VAT stay as proposed. What does not read is added to `problems` ("Riga 2:
+// ..."). An empty discount is none.
 struct LineTexts {
     QString description, code, quantity, unitPrice, vat;
     bool withholding = false;
+    QString unit, discount;               // "10" or "12,5%"
+    QString deliveryNumber, deliveryDate; // gg/mm/aaaa
 };
 LineTexts lineTexts(const OutLine& line);
 OutLine lineFromTexts(const LineTexts& texts, int row, const OutLine* proposed, QStringList& problems);

@@ -29,7 +29,20 @@ namespace {
 
 using namespace einvoice;
 
-enum Column { kDescription, kCode, kQuantity, kPrice, kVat, kWithholding, kTotal, kColumns };
+enum Column {
+    kDescription,
+    kCode,
+    kQuantity,
+    kUnit,
+    kPrice,
+    kDiscount,
+    kVat,
+    kWithholding,
+    kDeliveryNumber,
+    kDeliveryDate,
+    kTotal,
+    kColumns
+};
 constexpr int kProposedRole = Qt::UserRole + 1;
 
 QString cellText(const QTableWidget* grid, int row, int column) {
@@ -154,7 +167,8 @@ void TfrmEmettiFattura::buildParties(QWidget* sheet) {
     caption(sheet, QStringLiteral("Documento"), {16, 146, 200, 20}, true);
     caption(sheet, QStringLiteral("Tipo:"), {16, 170, 60, 20});
     cboTipo = comboBox(sheet, QStringLiteral("cboTipo"), {60, 166, 180, 26});
-    for (const QString& type : {QStringLiteral("TD01"), QStringLiteral("TD06"), QStringLiteral("TD04")})
+    for (const QString& type :
+         {QStringLiteral("TD01"), QStringLiteral("TD06"), QStringLiteral("TD24"), QStringLiteral("TD04")})
         cboTipo->addItem(type + QStringLiteral(" - ") + wordsOf(CodeList::TipoDocumento, type), type);
     caption(sheet, QStringLiteral("Numero:"), {256, 170, 60, 20});
     txtNumero = lineEdit(sheet, QStringLiteral("txtNumero"), {316, 166, 120, 26}, 20);
@@ -209,13 +223,28 @@ void TfrmEmettiFattura::buildLines(QWidget* sheet) {
     lblEstero = shownValue(sheet, QStringLiteral("lblEstero"), {90, 272, 870, 18});
     grdRighe = named(new QTableWidget(0, kColumns, sheet), QStringLiteral("grdRighe"));
     grdRighe->setGeometry(16, 292, 944, 180);
-    grdRighe->setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Codice"),
-                                         QStringLiteral("Quantità"), QStringLiteral("Prezzo unitario"),
-                                         QStringLiteral("IVA % o natura"), QStringLiteral("Ritenuta"),
-                                         QStringLiteral("Totale")});
-    for (const auto& [column, width] :
-         {std::pair{kCode, 100}, {kQuantity, 80}, {kPrice, 110}, {kVat, 100}, {kWithholding, 70}, {kTotal, 100}})
+    grdRighe->setHorizontalHeaderLabels(
+        {QStringLiteral("Descrizione"), QStringLiteral("Codice"), QStringLiteral("Quantità"), QStringLiteral("U.M."),
+         QStringLiteral("Prezzo unitario"), QStringLiteral("Sconto %"), QStringLiteral("IVA % o natura"),
+         QStringLiteral("Ritenuta"), QStringLiteral("DDT n."), QStringLiteral("DDT del"), QStringLiteral("Totale")});
+    // Wide enough for each header in the bold of the selected row's; the description takes what is left.
+    for (const auto& [column, width] : {std::pair{kCode, 76},
+                                        {kQuantity, 64},
+                                        {kUnit, 46},
+                                        {kPrice, 108},
+                                        {kDiscount, 72},
+                                        {kVat, 106},
+                                        {kWithholding, 64},
+                                        {kDeliveryNumber, 70},
+                                        {kDeliveryDate, 82},
+                                        {kTotal, 84}})
         grdRighe->setColumnWidth(column, width);
+    grdRighe->horizontalHeaderItem(kUnit)->setToolTip(QStringLiteral("Unità di misura (pz, kg, h...), al più 10 "
+                                                                     "caratteri"));
+    grdRighe->horizontalHeaderItem(kDiscount)->setToolTip(QStringLiteral("Sconto in percentuale sul prezzo unitario"));
+    grdRighe->horizontalHeaderItem(kDeliveryNumber)
+        ->setToolTip(QStringLiteral("Numero del documento di trasporto con cui la merce è stata consegnata"));
+    grdRighe->horizontalHeaderItem(kDeliveryDate)->setToolTip(QStringLiteral("Data del documento di trasporto"));
     grdRighe->horizontalHeader()->setSectionResizeMode(kDescription, QHeaderView::Stretch);
     grdRighe->verticalHeader()->setDefaultSectionSize(24);
     grdRighe->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -237,6 +266,11 @@ void TfrmEmettiFattura::buildLines(QWidget* sheet) {
             line.withholding = m_draft.invoice.lines.front().withholding;
         }
         line.unitPrice = 0;
+        // Goods of one delivery often take several lines: a new line starts on the delivery note of the last.
+        if (const int last = grdRighe->rowCount() - 1; last >= 0) {
+            line.deliveryNumber = cellText(grdRighe, last, kDeliveryNumber);
+            line.deliveryDate = parseDateText(cellText(grdRighe, last, kDeliveryDate));
+        }
         addLine(line, -1);
         grdRighe->setCurrentCell(grdRighe->rowCount() - 1, kDescription);
         grdRighe->editItem(grdRighe->item(grdRighe->rowCount() - 1, kDescription));
@@ -356,10 +390,14 @@ void TfrmEmettiFattura::addLine(const OutLine& line, int proposed) {
     for (const auto& [column, text] : {std::pair{kDescription, t.description},
                                        {kCode, t.code},
                                        {kQuantity, t.quantity},
+                                       {kUnit, t.unit},
                                        {kPrice, t.unitPrice},
-                                       {kVat, t.vat}}) {
+                                       {kDiscount, t.discount},
+                                       {kVat, t.vat},
+                                       {kDeliveryNumber, t.deliveryNumber},
+                                       {kDeliveryDate, t.deliveryDate}}) {
         auto* item = new QTableWidgetItem(text);
-        if (column != kDescription && column != kCode)
+        if (column == kQuantity || column == kPrice || column == kDiscount || column == kVat)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grdRighe->setItem(row, column, item);
     }
@@ -409,10 +447,21 @@ IssueRequest TfrmEmettiFattura::typed(QStringList& problems) const {
     inv.lines.clear();
     for (int row = 0; row < grdRighe->rowCount(); ++row) {
         const int proposed = grdRighe->item(row, kDescription)->data(kProposedRole).toInt();
-        const LineTexts t{
-            cellText(grdRighe, row, kDescription), cellText(grdRighe, row, kCode),
-            cellText(grdRighe, row, kQuantity),    cellText(grdRighe, row, kPrice),
-            cellText(grdRighe, row, kVat),         grdRighe->item(row, kWithholding)->checkState() == Qt::Checked};
+        LineTexts t{cellText(grdRighe, row, kDescription),
+                    cellText(grdRighe, row, kCode),
+                    cellText(grdRighe, row, kQuantity),
+                    cellText(grdRighe, row, kPrice),
+                    cellText(grdRighe, row, kVat),
+                    grdRighe->item(row, kWithholding)->checkState() == Qt::Checked,
+                    cellText(grdRighe, row, kUnit),
+                    cellText(grdRighe, row, kDiscount),
+                    {},
+                    {}};
+        // The delivery notes belong to a deferred invoice: another type leaves them hidden and unwritten.
+        if (inv.type == QLatin1String("TD24")) {
+            t.deliveryNumber = cellText(grdRighe, row, kDeliveryNumber);
+            t.deliveryDate = cellText(grdRighe, row, kDeliveryDate);
+        }
         inv.lines.push_back(
             lineFromTexts(t, row + 1, proposed >= 0 ? &m_proposed[std::size_t(proposed)] : nullptr, problems));
     }
@@ -447,7 +496,11 @@ void TfrmEmettiFattura::recompute() {
                        cellText(grdRighe, row, kQuantity),
                        cellText(grdRighe, row, kPrice),
                        cellText(grdRighe, row, kVat),
-                       false},
+                       false,
+                       {},
+                       cellText(grdRighe, row, kDiscount),
+                       {},
+                       {}},
                       row + 1, nullptr, rowProblems);
         grdRighe->item(row, kTotal)->setText(rowProblems.isEmpty() ? shownAmount(line.total()) : QStringLiteral("?"));
     }
@@ -483,6 +536,9 @@ void TfrmEmettiFattura::typeChanged() {
         w->setEnabled(credit);
     for (QWidget* w : std::initializer_list<QWidget*>{cboPagamento, txtIban, txtScadenza})
         w->setEnabled(!credit);
+    const bool deferred = chosenCode(cboTipo) == QLatin1String("TD24");
+    grdRighe->setColumnHidden(kDeliveryNumber, !deferred);
+    grdRighe->setColumnHidden(kDeliveryDate, !deferred);
     recompute();
 }
 
