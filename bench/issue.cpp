@@ -24,9 +24,10 @@ namespace {
 struct Run {
     double ms = -1;    // from the spawn to the exit
     double cpuMs = -1; // the processor time it used, its own and the system's for it
+    int exit = -1;
 };
 
-// The command-line program with `args`, its output thrown away; both figures -1 when it did not end with exit code 0.
+// The command-line program with `args`, its output thrown away; both figures -1 when it did not end by itself.
 Run run(const QStringList& args) {
     CommandLine command({QByteArray(TALLIVO_CLI)}, args);
     posix_spawn_file_actions_t actions;
@@ -39,10 +40,10 @@ Run run(const QStringList& args) {
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
-    if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
         return {};
     const auto ms = [](timeval t) { return 1000.0 * double(t.tv_sec) + double(t.tv_usec) / 1000.0; };
-    return {1000 * (now() - t0), ms(usage.ru_utime) + ms(usage.ru_stime)};
+    return {1000 * (now() - t0), ms(usage.ru_utime) + ms(usage.ru_stime), WEXITSTATUS(status)};
 }
 
 void BM_IssueInvoices(benchmark::State& state) {
@@ -51,16 +52,22 @@ void BM_IssueInvoices(benchmark::State& state) {
     for (auto _ : state) {
         QTemporaryDir dir;
         const ProgramFolder folder(dir.path());
-        gen::generateArchives(folder, {200, 0, invoices, 0}, 7);
+        // More entries than invoices: a generated entry dated after today is refused, as it should be.
+        const int entries = invoices + invoices / 2;
+        gen::generateArchives(folder, {200, 0, entries, 0}, 7);
         einvoice::writeBusiness(folder, gen::issuingBusiness());
         const QString path = folder.dir();
-        for (int entry = 1; entry <= invoices; ++entry) {
+        for (int entry = 1; entry <= entries && int(issuing.size()) < invoices; ++entry) {
             const Run counted = run({"--dir", path, "count", "incassi"});
-            const Run issued = run({"--dir", path, "emetti", QString::number(entry), "--destinatario", "0000000"});
-            if (counted.ms < 0 || issued.ms < 0) {
+            const Run issued = run({"--dir", path, "emetti", QString::number(entry), "--destinatario", "0000000",
+                                    // the generated entries repeat a few document numbers
+                                    "--di-nuovo"});
+            if (counted.exit != 0 || issued.exit < 0 || issued.exit > 1) {
                 state.SkipWithError("a command failed");
                 return;
             }
+            if (issued.exit == 1)
+                continue;
             counting.push_back(counted.ms);
             issuing.push_back(issued.ms);
             countingCpu.push_back(counted.cpuMs);
@@ -103,7 +110,7 @@ void BM_InvoicePagePeak(benchmark::State& state) {
     const ProgramFolder folder(dir.path());
     gen::generateArchives(folder, {1, 0, 1, 0}, 5);
     einvoice::writeBusiness(folder, gen::issuingBusiness());
-    if (run({"--dir", folder.dir(), "emetti", "1", "--destinatario", "0000000"}).ms < 0) {
+    if (run({"--dir", folder.dir(), "emetti", "1", "--destinatario", "0000000"}).exit != 0) {
         state.SkipWithError("the invoice was not issued");
         return;
     }
