@@ -8,6 +8,8 @@
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
+#include <QDir>
+
 using namespace tallivo;
 using namespace tallivo::einvoice;
 
@@ -37,6 +39,8 @@ private slots:
     void refusedOrFailedLeavesNoEntry_data();
     void refusedOrFailedLeavesNoEntry();
     void onlyOnAnIssuedInvoice();
+    void numberProposed_data();
+    void numberProposed();
 };
 
 void CreditNoteTest::wholeInvoiceGivesItsTotalBack_data() {
@@ -131,6 +135,36 @@ void CreditNoteTest::onlyOnAnIssuedInvoice() {
             QCOMPARE(e.userText(), QString::fromUtf8(reason));
         }
     }
+}
+
+void CreditNoteTest::numberProposed_data() {
+    QTest::addColumn<QStringList>("issued"); // this year's, oldest first
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("none yet") << QStringList{} << "1";
+    QTest::newRow("a plain counter") << QStringList{"14", "15"} << "16";
+    QTest::newRow("zeros kept") << QStringList{"009"} << "010";
+    QTest::newRow("the year after the counter") << QStringList{"FT 14/2026"} << "FT 15/2026";
+    QTest::newRow("the year before the counter") << QStringList{"2026/14"} << "2026/15";
+    QTest::newRow("one taken already") << QStringList{"16", "15"} << "17";
+    QTest::newRow("no digits") << QStringList{"A"} << "A-1";
+}
+
+// The number a credit note is proposed with follows the year's last, never the year in it.
+void CreditNoteTest::numberProposed() {
+    QFETCH(QStringList, issued);
+    QFETCH(QString, proposed);
+    test::TempFolder tmp;
+    QDir().mkpath(tmp.path(QStringLiteral("Documenti_Allegati")));
+    QByteArray register_;
+    int n = 0;
+    for (const QString& number : issued) {
+        const QString file = QStringLiteral("IT01234567897_0000%1.xml").arg(++n);
+        tmp.write(QStringLiteral("Documenti_Allegati/") + file, "<x/>");
+        register_ = einvoice::withIssued(register_, {number, QDate(2026, 3, n), QStringLiteral("Cliente"), file, n});
+    }
+    if (!issued.isEmpty())
+        einvoice::writeIssued(tmp.folder(), register_);
+    QCOMPARE(einvoice::nextDocumentNumber(tmp.folder(), 2026), proposed);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(CreditNoteTest)

@@ -109,13 +109,19 @@ std::vector<OutLine> linesOf(const InvoiceBody& body) {
     return lines;
 }
 
-QString movedOn(const QString& number) {
-    static const QRegularExpression digits(QStringLiteral("(\\d+)(\\D*)$"));
-    const QRegularExpressionMatch m = digits.match(number);
-    if (!m.hasMatch())
+// The number after `number`: its last run of digits moved on, unless that run is the year, as in "FT 15/2026",
+// where the run before it is the counter.
+QString movedOn(const QString& number, int year) {
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    std::vector<QRegularExpressionMatch> runs;
+    for (QRegularExpressionMatchIterator it = digits.globalMatch(number); it.hasNext();)
+        runs.push_back(it.next());
+    if (runs.empty())
         return number + QStringLiteral("-1");
-    const QString next = QString::number(m.captured(1).toULongLong() + 1).rightJustified(m.capturedLength(1), u'0');
-    return number.left(m.capturedStart(1)) + next + m.captured(2);
+    const QRegularExpressionMatch& m =
+        runs.size() > 1 && runs.back().captured().toInt() == year ? runs[runs.size() - 2] : runs.back();
+    const QString next = QString::number(m.captured().toULongLong() + 1).rightJustified(m.capturedLength(), u'0');
+    return number.left(m.capturedStart()) + next + number.mid(m.capturedEnd());
 }
 
 } // namespace
@@ -135,9 +141,9 @@ QString nextDocumentNumber(const ProgramFolder& folder, int year) {
             taken.append(i.number);
     if (taken.isEmpty())
         return QStringLiteral("1");
-    QString number = movedOn(taken.back());
+    QString number = movedOn(taken.back(), year);
     while (taken.contains(number))
-        number = movedOn(number);
+        number = movedOn(number, year);
     return number;
 }
 

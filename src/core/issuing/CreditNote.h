@@ -21,7 +21,7 @@ namespace tallivo::einvoice {
 std::optional<IssuedInvoice> issuedFor(const ProgramFolder& folder, qint64 entry);
 
 // The number proposed for a document of `year`: the last one issued that year with its final digits moved on
-// ("2026/15" after "2026/14"), one not issued yet; "1" for the first.
+// ("2026/15" after "2026/14", "FT 15/2026" after "FT 14/2026"), one not issued yet; "1" for the first.
 QString nextDocumentNumber(const ProgramFolder& folder, int year);
 
 struct CreditDraft {
