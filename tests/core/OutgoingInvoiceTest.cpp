@@ -151,8 +151,12 @@ void OutgoingInvoiceTest::stampDutyByTheRule() {
     for (const QString& text : lines) {
         QStringList problems;
         const QStringList parts = text.split(u' ');
-        inv.lines.push_back(lineFromTexts({QStringLiteral("Servizio"), {}, QStringLiteral("1"), parts[1], parts[0]}, 1,
-                                          nullptr, problems));
+        LineTexts texts;
+        texts.description = QStringLiteral("Servizio");
+        texts.quantity = QStringLiteral("1");
+        texts.unitPrice = parts[1];
+        texts.vat = parts[0];
+        inv.lines.push_back(lineFromTexts(texts, 1, nullptr, problems));
         QCOMPARE(problems, QStringList());
     }
     QFETCH(QString, said);
