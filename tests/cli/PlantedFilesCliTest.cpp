@@ -45,6 +45,8 @@ private slots:
     void fifoAtArchiveRefused();
     void linkAtSettingsNeverFollowed();
     void linkAtAttachmentsNeverFollowed();
+    void strayThingAtAJournalName_data();
+    void strayThingAtAJournalName();
     void plantedJournalRemovesNothingElsewhere_data();
     void plantedJournalRemovesNothingElsewhere();
     void readOnlyFolderIsRead();
@@ -130,6 +132,38 @@ void PlantedFilesCliTest::linkAtAttachmentsNeverFollowed() {
     r = cli(tmp, {"fatture", tmp.path(QStringLiteral("f.xml"))});
     QVERIFY2(r.out.contains(QStringLiteral("collegamento simbolico")), qPrintable(r.out + r.err));
     QCOMPARE(QDir(elsewhere.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A folder or a link where a journal would be is no journal: the archives are read past it, and a write is refused
+// naming it and what to do, not as if an archive were the fault.
+void PlantedFilesCliTest::strayThingAtAJournalName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a folder at the batch journal") << ".importazione-in-corso" << false;
+    QTest::newRow("a link at the batch journal") << ".importazione-in-corso" << true;
+    QTest::newRow("a folder at the restore journal") << ".ripristino-in-corso" << false;
+}
+
+void PlantedFilesCliTest::strayThingAtAJournalName() {
+    QFETCH(QString, name);
+    QFETCH(bool, link);
+    test::TempFolder tmp, elsewhere;
+    tmp.write(QStringLiteral("Contatti.pro"), records(archiveInfo(ArchiveKind::Clienti).layout, 2));
+    if (link)
+        QVERIFY(QFile::link(elsewhere.path(QStringLiteral("giornale")), tmp.path(name)));
+    else
+        QVERIFY(QDir().mkpath(tmp.path(name)));
+    auto r = cli(tmp, {"count", "clienti"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("2\n"));
+    tmp.write(QStringLiteral("c.csv"), "Cliente\nVerdi\n");
+    r = cli(tmp, {"import", "clienti", tmp.path(QStringLiteral("c.csv"))});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.err, QStringLiteral("Attenzione: %1 nella cartella del programma non è un file normale (è una cartella "
+                                   "o un collegamento): finché c'è, gli archivi si possono leggere ma non modificare. "
+                                   "Rimuoverlo e riprovare.\n")
+                        .arg(name));
+    QCOMPARE(cli(tmp, {"count", "clienti"}).out, QStringLiteral("2\n"));
 }
 
 // A batch journal someone planted, naming files through a link to another folder, through a link at the

@@ -41,6 +41,12 @@ QString notRegularText(const QString& fileName) {
         return QStringLiteral("Attenzione: %1, il giornale delle importazioni dell'archivio, non è un file normale "
                               "(è una cartella o un collegamento): rimuoverlo per poter usare l'archivio.")
             .arg(fileName);
+    // So is a journal of a batch or a restore: nothing is read from it, and it keeps the archives from being written.
+    if (fileName == QLatin1String(".importazione-in-corso") || fileName == QLatin1String(".ripristino-in-corso"))
+        return QStringLiteral("Attenzione: %1 nella cartella del programma non è un file normale (è una cartella o un "
+                              "collegamento): finché c'è, gli archivi si possono leggere ma non modificare. Rimuoverlo "
+                              "e riprovare.")
+            .arg(fileName);
     return QStringLiteral("Attenzione: %1 non è un file normale: impossibile usarlo come archivio.").arg(fileName);
 }
 

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
@@ -92,6 +93,24 @@ void RecordFile::failNotRegular(const QString& path) const {
                        path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
+namespace {
+
+// Settles a journal left in the folder; false when what stands at its name is no journal (a link, a FIFO, a folder
+// someone put there): a reading goes on past it, saying so in the log, and a write is refused naming it.
+bool settledJournal(Access access, const std::function<void()>& settle) {
+    try {
+        settle();
+        return true;
+    } catch (const ArchiveError& e) {
+        if (e.cause() != ArchiveError::Cause::NotRegular || access == Access::Write)
+            throw;
+        qCWarning(lcArchive).noquote() << e.userText();
+        return false;
+    }
+}
+
+} // namespace
+
 void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
     const QString folder = m_path.left(m_path.lastIndexOf(QLatin1Char('/')) + 1);
     m_appendFrom = -1;
@@ -107,18 +126,19 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
         lock(access, lockWait);
         // A restore that died half-way is completed before anything is read or written: the folder then holds
         // every archive of the backup, never some of them.
-        if (restorejournal::pending(folder)) {
-            restorejournal::complete(folder, lockWait);
+        if (restorejournal::pending(folder) &&
+            settledJournal(access, [&] { restorejournal::complete(folder, lockWait); })) {
             closeDescriptor();
             continue;
         }
         // A batch that died is undone, or finished when it got past its commit point, across all its archives.
-        if (batchjournal::pending(folder)) {
-            QStringList archives;
-            for (ArchiveKind kind :
-                 {ArchiveKind::Clienti, ArchiveKind::Fornitori, ArchiveKind::Incassi, ArchiveKind::Pagamenti})
-                archives.append(folder + archiveInfo(kind).fileName);
-            batchjournal::settle(folder, archives, lockWait);
+        if (batchjournal::pending(folder) && settledJournal(access, [&] {
+                QStringList archives;
+                for (ArchiveKind kind :
+                     {ArchiveKind::Clienti, ArchiveKind::Fornitori, ArchiveKind::Incassi, ArchiveKind::Pagamenti})
+                    archives.append(folder + archiveInfo(kind).fileName);
+                batchjournal::settle(folder, archives, lockWait);
+            })) {
             closeDescriptor();
             continue;
         }
