@@ -11,6 +11,7 @@
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -70,6 +71,7 @@ private slots:
     void badUsage();
     void publicAdministration();
     void clientsAbroad();
+    void killedIssueIsUndone_data();
     void killedIssueIsUndone();
     void creditNote();
     void killedCreditNoteIsUndone();
@@ -450,22 +452,30 @@ void IssueCliTest::clientsAbroad() {
                                    "--id-estero valgono per un cliente senza codici.\n"));
 }
 
+void IssueCliTest::killedIssueIsUndone_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("while the invoice is written") << "batch-file";
+    // Destinatari.ini, Azienda.ini, then the register.
+    QTest::newRow("while the register is written") << "output:3";
+}
+
+// Killed anywhere before its commit mark, an issue leaves nothing at the next access: no entry changed, no invoice,
+// no temporary file of it, no register line.
 void IssueCliTest::killedIssueIsUndone() {
+    QFETCH(QString, step);
     test::TempFolder tmp;
     laySale(tmp);
     QCOMPARE(cli(tmp, {"backup"}).exitCode, 0); // the day's backup made: its files are not among the outputs below
     const QByteArray entry = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
     QProcess child;
-    // Destinatari.ini, Azienda.ini, the invoice, then the register.
     QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI),
-                            {"--dir", tmp.dir(), "emetti", "1", "--destinatario", "0000000"},
-                            QStringLiteral("output:4")));
+                            {"--dir", tmp.dir(), "emetti", "1", "--destinatario", "0000000"}, step));
     QVERIFY(QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"))));
     QVERIFY(::kill(pid_t(child.processId()), SIGKILL) == 0);
     QVERIFY(child.waitForFinished(60000));
 
     QCOMPARE(cli(tmp, {"count", "incassi"}).out, QStringLiteral("1\n"));
-    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"))));
+    QCOMPARE(QDir(tmp.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(!batchjournal::pending(tmp.folder().dir()));
     QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("FattureEmesse.csv"))));
@@ -523,9 +533,10 @@ void IssueCliTest::killedCreditNoteIsUndone() {
     const QByteArray entries = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
     const QByteArray issued = tmp.read(QStringLiteral("FattureEmesse.csv"));
     QProcess child;
-    // Azienda.ini, the note, then the register (Destinatari.ini, unchanged since the invoice, is not written again).
+    // Azienda.ini, then the register (Destinatari.ini, unchanged since the invoice, is not written again; the note is
+    // written under the journal).
     QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI), {"--dir", tmp.dir(), "nota", "1"},
-                            QStringLiteral("output:3")));
+                            QStringLiteral("output:2")));
     QVERIFY(QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"))));
     QCOMPARE(tmp.size(QStringLiteral("Operazioni_Incassi.pro")), 2 * entries.size());
     QVERIFY(::kill(pid_t(child.processId()), SIGKILL) == 0);

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Journal.h"
 #include "core/archive/JournalLock.h"
+#include "core/base/Hold.h"
 #include "core/base/Interrupts.h"
 #include "core/base/Log.h"
 #include "core/base/SystemFile.h"
@@ -205,6 +206,30 @@ bool Writer::add(const QString& name) {
     if (!systemfile::writeAll(m_fd, name.toUtf8() + '\n'))
         return false;
     m_added.append(name);
+    return true;
+}
+
+bool Writer::write(const QString& name, const QByteArray& bytes) {
+    if (m_filesFd < 0 || !m_added.contains(name)) {
+        errno = EINVAL;
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(name);
+    const int fd = ::openat(m_filesFd, native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool whole = systemfile::writeAll(fd, bytes);
+    if (whole)
+        hold::at("batch-file");
+    whole = whole && systemfile::syncFile(fd);
+    const int cause = errno;
+    ::close(fd);
+    if (!whole || ::fsync(m_filesFd) != 0) {
+        const int failure = whole ? errno : cause;
+        ::unlinkat(m_filesFd, native.constData(), 0);
+        errno = failure;
+        return false;
+    }
     return true;
 }
 

@@ -39,6 +39,10 @@ public:
     // Names a file of the files' folder before it is made ("x.xml"); false, with errno set, when the journal cannot
     // take it (not a bare name, a folder that is a link or missing): the file must not be made then.
     bool add(const QString& name);
+    // Makes a file named by add() in the files' folder, whole and on disk with its name: killed while it is written,
+    // it is left under its own name, for the journal to remove, never as a temporary file beside it. False, with
+    // errno set, when it cannot be made or written (it is then removed again).
+    bool write(const QString& name, const QByteArray& bytes);
     // A file the batch made and then took away again (its invoice failed).
     void forget(const QString& name);
     // Every file added on disk, with the journal: before the commit point.

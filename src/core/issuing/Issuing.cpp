@@ -247,11 +247,9 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
     const QByteArray previous = issuedBytes(folder);
     bool registered = false;
     try {
-        OutputFile out(path);
-        const QByteArray xml = invoiceXml(r, progressive);
-        if (out.open().write(xml) != xml.size())
-            out.abandon();
-        out.commit();
+        // Written under its own name, which the journal holds: a kill leaves no temporary file of it behind.
+        if (!journal.write(name, invoiceXml(r, progressive)))
+            throw OutputError(path, outputCause(errno));
         writeIssued(folder, withIssued(previous, {r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry}));
         registered = true;
         // An entry appended in this same cycle reaches the disk before the invoice stands on it.
