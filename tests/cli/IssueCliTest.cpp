@@ -454,15 +454,25 @@ void IssueCliTest::clientsAbroad() {
 
 void IssueCliTest::killedIssueIsUndone_data() {
     QTest::addColumn<QString>("step");
-    QTest::newRow("while the invoice is written") << "batch-file";
-    // Destinatari.ini, Azienda.ini, then the register.
-    QTest::newRow("while the register is written") << "output:3";
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("stands");
+    QTest::newRow("invoice written, kill") << "batch-file" << SIGKILL << false;
+    QTest::newRow("invoice written, interrupt") << "batch-file" << SIGINT << false;
+    QTest::newRow("register line, kill") << "batch-register" << SIGKILL << false;
+    QTest::newRow("register line, term") << "batch-register" << SIGTERM << false;
+    QTest::newRow("entry rewritten, kill") << "append" << SIGKILL << false;
+    QTest::newRow("entry rewritten, hangup") << "append" << SIGHUP << false;
+    QTest::newRow("committed, kill") << "batch-committed" << SIGKILL << true;
+    QTest::newRow("committed, term") << "batch-committed" << SIGTERM << true;
 }
 
-// Killed anywhere before its commit mark, an issue leaves nothing at the next access: no entry changed, no invoice,
-// no temporary file of it, no register line.
+// Killed or stopped by a signal anywhere, an issue leaves after the next access its invoice, its register line and
+// its entry all standing (past its commit mark) or none of them (before it), no temporary file, no journal, and a
+// counter that is never handed out again.
 void IssueCliTest::killedIssueIsUndone() {
     QFETCH(QString, step);
+    QFETCH(int, signal);
+    QFETCH(bool, stands);
     test::TempFolder tmp;
     laySale(tmp);
     QCOMPARE(cli(tmp, {"backup"}).exitCode, 0); // the day's backup made: its files are not among the outputs below
@@ -471,15 +481,26 @@ void IssueCliTest::killedIssueIsUndone() {
     QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI),
                             {"--dir", tmp.dir(), "emetti", "1", "--destinatario", "0000000"}, step));
     QVERIFY(QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"))));
-    QVERIFY(::kill(pid_t(child.processId()), SIGKILL) == 0);
+    QVERIFY(::kill(pid_t(child.processId()), signal) == 0);
     QVERIFY(child.waitForFinished(60000));
 
     QCOMPARE(cli(tmp, {"count", "incassi"}).out, QStringLiteral("1\n"));
-    QCOMPARE(QDir(tmp.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(!batchjournal::pending(tmp.folder().dir()));
-    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);
-    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("FattureEmesse.csv"))));
-    const auto r = cli(tmp, {"emetti", "1"});
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Operazioni_Incassi.pro.import"))));
+    const QStringList files =
+        QDir(tmp.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files | QDir::Hidden);
+    if (stands) {
+        QCOMPARE(files, QStringList{QStringLiteral("IT01234567897_00001.xml")});
+        QVERIFY(
+            cli(tmp, {"show", "incassi", "1"}).out.contains(QStringLiteral("\"File01\": \"IT01234567897_00001.xml\"")));
+        QVERIFY(tmp.read(QStringLiteral("FattureEmesse.csv")).endsWith("IT01234567897_00001.xml,1\r\n"));
+        QCOMPARE(cli(tmp, {"emetti", "1"}).exitCode, 1);
+    } else {
+        QCOMPARE(files, QStringList());
+        QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);
+        QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("FattureEmesse.csv"))));
+    }
+    const auto r = cli(tmp, {"emetti", "1", "--di-nuovo"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml\n")));
 }
@@ -533,10 +554,8 @@ void IssueCliTest::killedCreditNoteIsUndone() {
     const QByteArray entries = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
     const QByteArray issued = tmp.read(QStringLiteral("FattureEmesse.csv"));
     QProcess child;
-    // Azienda.ini, then the register (Destinatari.ini, unchanged since the invoice, is not written again; the note is
-    // written under the journal).
     QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI), {"--dir", tmp.dir(), "nota", "1"},
-                            QStringLiteral("output:2")));
+                            QStringLiteral("batch-register")));
     QVERIFY(QFileInfo::exists(tmp.path(QStringLiteral("Documenti_Allegati/IT01234567897_00002.xml"))));
     QCOMPARE(tmp.size(QStringLiteral("Operazioni_Incassi.pro")), 2 * entries.size());
     QVERIFY(::kill(pid_t(child.processId()), SIGKILL) == 0);

@@ -167,30 +167,39 @@ void PlantedFilesCliTest::strayThingAtAJournalName() {
 }
 
 // A batch journal someone planted, naming files through a link to another folder, through a link at the
-// attachments folder, or by a path: the next access removes nothing outside the attachments folder, nothing at all
-// from a journal that names anything but its files, and the log says why.
+// attachments folder, or by a path, or a register to cut back that is not one or is a link: the next access removes or
+// cuts nothing outside the attachments folder, nothing at all from a journal that names anything but its files and
+// registers, and the log says why.
 void PlantedFilesCliTest::plantedJournalRemovesNothingElsewhere_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("attachmentsLinked");
-    QTest::newRow("a folder of the program folder that is a link") << QByteArray("x/victim.txt") << false;
-    QTest::newRow("the attachments folder a link") << QByteArray("victim.txt") << true;
-    QTest::newRow("the attachments folder a link, older form") << QByteArray("Documenti_Allegati/victim.txt") << true;
-    QTest::newRow("a path out") << QByteArray("Documenti_Allegati/../x/victim.txt") << false;
+    QTest::addColumn<QByteArray>("said");
+    const QByteArray none = "nessun file rimosso";
+    QTest::newRow("a folder of the program folder that is a link") << QByteArray("x/victim.txt") << false << none;
+    QTest::newRow("the attachments folder a link") << QByteArray("victim.txt") << true << none;
+    QTest::newRow("the attachments folder a link, older form")
+        << QByteArray("Documenti_Allegati/victim.txt") << true << none;
+    QTest::newRow("a path out") << QByteArray("Documenti_Allegati/../x/victim.txt") << false << none;
+    QTest::newRow("a register out") << QByteArray("/registro 2 x/victim.txt") << false << none;
+    QTest::newRow("a register that is a link")
+        << QByteArray("/registro 2 FattureEmesse.csv") << false << QByteArray("FattureEmesse.csv non riportato");
 }
 
 void PlantedFilesCliTest::plantedJournalRemovesNothingElsewhere() {
     QFETCH(QByteArray, line);
     QFETCH(bool, attachmentsLinked);
+    QFETCH(QByteArray, said);
     test::TempFolder tmp, elsewhere;
     elsewhere.write(QStringLiteral("victim.txt"), "keep me");
     QVERIFY(QFile::link(elsewhere.dir(), tmp.path(QStringLiteral("x"))));
+    QVERIFY(QFile::link(elsewhere.path(QStringLiteral("victim.txt")), tmp.path(QStringLiteral("FattureEmesse.csv"))));
     if (attachmentsLinked)
         QVERIFY(QFile::link(elsewhere.dir(), tmp.path(QStringLiteral("Documenti_Allegati"))));
     tmp.write(QStringLiteral(".importazione-in-corso"), "tallivo-batch 1\n" + line + '\n');
     QCOMPARE(cli(tmp, {"count", "clienti"}).exitCode, 0);
     QCOMPARE(elsewhere.read(QStringLiteral("victim.txt")), QByteArray("keep me"));
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral(".importazione-in-corso"))));
-    QVERIFY(tmp.read(QStringLiteral("Log/tallivo.log")).contains("nessun file rimosso"));
+    QVERIFY(tmp.read(QStringLiteral("Log/tallivo.log")).contains(said));
 }
 
 // A folder the user may only read (a backup disk, a share): every action that only reads works, an archive

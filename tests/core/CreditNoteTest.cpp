@@ -160,10 +160,10 @@ void CreditNoteTest::numberProposed() {
     for (const QString& number : issued) {
         const QString file = QStringLiteral("IT01234567897_0000%1.xml").arg(++n);
         tmp.write(QStringLiteral("Documenti_Allegati/") + file, "<x/>");
-        register_ = einvoice::withIssued(register_, {number, QDate(2026, 3, n), QStringLiteral("Cliente"), file, n});
+        register_ += einvoice::issuedLine(register_, {number, QDate(2026, 3, n), QStringLiteral("Cliente"), file, n});
     }
     if (!issued.isEmpty())
-        einvoice::writeIssued(tmp.folder(), register_);
+        tmp.write(einvoice::kIssuedFile, register_);
     QCOMPARE(einvoice::nextDocumentNumber(tmp.folder(), 2026), proposed);
 }
 

@@ -85,6 +85,7 @@ private slots:
     void chargeabilityAndOrder();
     void proposedChargeability();
     void repeatsNeedConfirming();
+    void counterNeverReused_data();
     void counterNeverReused();
     void clientFoundByCodeElseByName();
     void pecOnlyWithoutACode_data();
@@ -573,30 +574,44 @@ void InvoiceIssueTest::repeatsNeedConfirming() {
              QStringLiteral("IT01234567897_00003.xml"));
 }
 
-// A failure after the counter moved (here the register of issued invoices past a file-size limit, once the
-// invoice's file is written) leaves neither the file nor a line nor an entry naming it, and the counter goes on from
-// where it was: a number the exchange system may have seen is never sent again.
+void InvoiceIssueTest::counterNeverReused_data() {
+    QTest::addColumn<bool>("longRegister");
+    QTest::addColumn<qint64>("limit");
+    // The register of issued invoices is past the limit once the invoice's file is written.
+    QTest::newRow("register") << true << qint64(0);
+    // The entry's rewrite is cut short inside its record (the second entry spans bytes 2,373 to 4,746).
+    QTest::newRow("entry torn") << false << qint64(4096);
+}
+
+// A failure after the counter moved leaves neither the file nor a line nor an entry naming it, nor a torn entry, and
+// the counter goes on from where it was: a number the exchange system may have seen is never sent again.
 void InvoiceIssueTest::counterNeverReused() {
+    QFETCH(bool, longRegister);
+    QFETCH(qint64, limit);
     test::TempFolder tmp;
     const Record card = clientCard(kCompany, kCompanyVat, {});
     test::layIssuing(tmp, test::sampleBusiness(), {card},
-                     {receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("100,00"))});
+                     {receipt(QStringLiteral("14"), kCompany, kCompanyVat, QStringLiteral("50,00")),
+                      receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("100,00"))});
     // Lines of invoices whose files are gone: they count for nothing, and make the register long.
     QByteArray old;
-    for (int i = 0; i < 400; ++i)
-        old = withIssued(old, {QString::number(i), QDate(2025, 1, 1), kCompany, QStringLiteral("via.xml"), 1});
-    tmp.write(kIssuedFile, old);
-    const QByteArray entry = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
-    const IssueRequest r = requestFor(tmp, 1, {QStringLiteral("ABC1234"), {}});
-    QVERIFY(old.size() / 2 > 4096);
+    for (int i = 0; longRegister && i < 400; ++i)
+        old += issuedLine(old, {QString::number(i), QDate(2025, 1, 1), kCompany, QStringLiteral("via.xml"), 1});
+    if (longRegister) {
+        tmp.write(kIssuedFile, old);
+        limit = old.size() / 2;
+        QVERIFY(limit > 4096);
+    }
+    const QByteArray entries = tmp.read(QStringLiteral("Operazioni_Incassi.pro"));
+    const IssueRequest r = requestFor(tmp, 2, {QStringLiteral("ABC1234"), {}});
     {
-        const test::FileSizeLimit limit(old.size() / 2);
-        QVERIFY_THROWS_EXCEPTION(OutputError, issueInvoice(tmp.folder(), r, kToday));
+        const test::FileSizeLimit fileSizeLimit(limit);
+        QVERIFY_THROWS_EXCEPTION(std::exception, issueInvoice(tmp.folder(), r, kToday));
     }
     QCOMPARE(readBusiness(tmp.folder())->counter, QStringLiteral("00001"));
-    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entry);
+    QCOMPARE(tmp.read(QStringLiteral("Operazioni_Incassi.pro")), entries);
     QCOMPARE(tmp.read(kIssuedFile), old);
-    QCOMPARE(QDir(tmp.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(tmp.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(!batchjournal::pending(tmp.folder().dir()));
 
     // A name already taken among the attachments is passed over too.

@@ -46,6 +46,7 @@ private slots:
     void appendLeavesNoJournal();
     void nextAccessUndoesKilledAppend_data();
     void nextAccessUndoesKilledAppend();
+    void nextAccessPutsRewrittenRecordBack();
     void sharedReaderReadsUpToRecordedSize();
     void unsoundJournalCutsNothing();
     void folderAtJournalNameSaid();
@@ -86,6 +87,20 @@ void JournalTest::nextAccessUndoesKilledAppend() {
     QVERIFY(!QFileInfo::exists(tmp.path(kJournal)));
 }
 
+// An action that appended and also rewrote a record that was there (an entry an invoice was issued from), killed part
+// way through the rewrite: the record gets its old bytes back and the appended ones go.
+void JournalTest::nextAccessPutsRewrittenRecordBack() {
+    test::TempFolder tmp;
+    const QByteArray before = clients(1, 3);
+    QByteArray torn = before;
+    torn.replace(kSize, 2000, clients(9, 9).left(2000));
+    tmp.write(kArchive, torn + clients(4, 5));
+    QVERIFY(journal::write(tmp.path(kArchive), 3 * kSize, journal::Rewrite{kSize, clients(2, 2)}));
+    QCOMPARE(countOf(tmp), 3);
+    QCOMPARE(tmp.read(kArchive), before);
+    QVERIFY(!QFileInfo::exists(tmp.path(kJournal)));
+}
+
 void JournalTest::sharedReaderReadsUpToRecordedSize() {
     test::TempFolder tmp;
     const QByteArray whole = clients(1, 6);
@@ -114,14 +129,19 @@ void JournalTest::unsoundJournalCutsNothing() {
     tmp.write(kArchive, whole);
     for (const QByteArray& journal :
          {QByteArray("3482\n"), QByteArray("tallivo-journal 1\n-5\n"), QByteArray("tallivo-journal 1\n99999999\n"),
-          QByteArray(4096, '1'), QByteArray("tallivo-journal 1\n1000\n"), QByteArray("tallivo-journal 1\n10447\n")}) {
+          QByteArray(4096, '1'), QByteArray("tallivo-journal 1\n1000\n"), QByteArray("tallivo-journal 1\n10447\n"),
+          // A record to put back that is not one the journal keeps, or not a record's length, or not base64.
+          "tallivo-journal 1\n6964\n6964 " + clients(9, 9).toBase64() + "\n",
+          "tallivo-journal 1\n6964\n100 " + clients(9, 9).toBase64() + "\n",
+          "tallivo-journal 1\n6964\n0 " + clients(9, 9).left(100).toBase64() + "\n",
+          QByteArray("tallivo-journal 1\n6964\n0 !!!\n")}) {
         tmp.write(kJournal, journal);
         QCOMPARE(countOf(tmp), 4);
         QCOMPARE(tmp.read(kArchive), whole);
         QVERIFY(!QFileInfo::exists(tmp.path(kJournal)));
     }
     const QByteArray log = tmp.read(QStringLiteral("Log/tallivo.log"));
-    QCOMPARE(log.count("giornale non valido"), 6);
+    QCOMPARE(log.count("giornale non valido"), 10);
     QVERIFY(log.contains("tallivo.archive"));
     diagnostics::install({}, false, true);
 }

@@ -57,10 +57,18 @@ QString bareOf(const QString& line) {
     return line.startsWith(older) ? line.mid(older.size()) : line;
 }
 
+constexpr char kRegisterLine[] = "/registro ";
+
+bool isRegister(const QString& name) {
+    return std::any_of(std::begin(kRegisters), std::end(kRegisters),
+                       [&](const char* r) { return name == QLatin1String(r); });
+}
+
 struct Content {
     bool ours = false;
     bool committed = false;
     QStringList files;
+    std::vector<std::pair<QString, qint64>> registers; // each with its size before the batch
     QString unsound; // a line that names anything but a file of the files' folder: nothing is removed then
 };
 
@@ -82,6 +90,17 @@ Content read(int fd) {
     for (const QByteArray& line : std::as_const(lines)) {
         if (line == kCommitted) {
             c.committed = true;
+        } else if (line.startsWith(kRegisterLine)) {
+            // "/registro SIZE NAME": a slash no file name holds.
+            const QByteArray rest = line.mid(qsizetype(sizeof kRegisterLine) - 1);
+            const qsizetype space = rest.indexOf(' ');
+            bool ok = false;
+            const qint64 size = rest.left(space).toLongLong(&ok);
+            const QString name = QString::fromUtf8(rest.mid(space + 1));
+            if (space > 0 && ok && size >= 0 && isRegister(name))
+                c.registers.emplace_back(name, size);
+            else if (c.unsound.isEmpty())
+                c.unsound = QString::fromUtf8(line);
         } else if (const QString name = bareOf(QString::fromUtf8(line)); sound(name)) {
             c.files.append(name);
         } else if (c.unsound.isEmpty()) {
@@ -106,6 +125,38 @@ void removeFiles(int filesFd, const QStringList& files) {
     }
 }
 
+// Cuts a register back to its size before the batch; an empty one was made by the batch, and goes.
+bool cutBack(int fd, int folderFd, const QByteArray& name, qint64 size) {
+    if (size == 0 && folderFd >= 0)
+        return ::unlinkat(folderFd, name.constData(), 0) == 0 || errno == ENOENT;
+    return ::ftruncate(fd, off_t(size)) == 0 && systemfile::syncData(fd);
+}
+
+// Cuts each register back, through the program folder, never through a link at the register's name; one that is
+// now shorter than the journal says was changed by someone else since, and is left as it is.
+void cutRegisters(const QString& folder, const Content& c, const QString& journalPath) {
+    if (c.registers.empty())
+        return;
+    const int folderFd = systemfile::openFolder(native(folder), Links::Follow);
+    for (const auto& [name, size] : c.registers) {
+        const QByteArray bare = native(name);
+        const int fd = folderFd < 0 ? -1
+                                    : ::openat(folderFd, bare.constData(),
+                                               O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < size ||
+            (st.st_size > size && !cutBack(fd, folderFd, bare, size)))
+            qCWarning(lcArchive).noquote()
+                << QStringLiteral("%1: %2 non riportato a %3 byte").arg(journalPath, name).arg(size);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (folderFd >= 0) {
+        (void)::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
 // Removes the files a journal lists from the files' folder of `folder`; nothing when it names anything else, or
 // when the folder is a link: the log says why.
 void removeListed(const QString& folder, const Content& c, const QString& journalPath) {
@@ -115,6 +166,7 @@ void removeListed(const QString& folder, const Content& c, const QString& journa
                                               .arg(journalPath, c.unsound, QLatin1String(kFilesFolder));
         return;
     }
+    cutRegisters(folder, c, journalPath);
     if (c.files.isEmpty())
         return;
     const int fd = openFilesFolder(folder);
@@ -233,6 +285,41 @@ bool Writer::write(const QString& name, const QByteArray& bytes) {
     return true;
 }
 
+bool Writer::appendTo(const QString& registerName, const QByteArray& bytes) {
+    if (m_fd < 0 || !isRegister(registerName)) {
+        errno = EINVAL;
+        return false;
+    }
+    const QString path = m_folder + registerName;
+    const int fd = systemfile::openRegular(native(path), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return false;
+    }
+    m_registers.push_back({fd, qint64(st.st_size), path});
+    // The size before reaches the disk before any line does: a power cut in between leaves the register as it was.
+    if (!systemfile::writeAll(m_fd, QByteArray(kRegisterLine) + QByteArray::number(qint64(st.st_size)) + ' ' +
+                                        registerName.toUtf8() + '\n') ||
+        !systemfile::syncData(m_fd))
+        return false;
+    interrupts::batchRegister(fd, qint64(st.st_size), native(path));
+    if (!systemfile::writeAll(fd, bytes))
+        return false;
+    hold::at("batch-register");
+    return true;
+}
+
+void Writer::closeRegisters() {
+    for (const Register& r : m_registers)
+        ::close(r.fd);
+    m_registers.clear();
+}
+
 void Writer::forget(const QString& name) {
     m_added.removeAll(name);
 }
@@ -284,9 +371,13 @@ void Writer::sync() {
 }
 
 void Writer::markCommitted() {
+    for (const Register& r : m_registers)
+        if (!systemfile::syncData(r.fd))
+            fail("sync", r.path);
     interrupts::batchCommitting();
     if (!systemfile::writeAll(m_fd, QByteArray(kCommitted) + '\n') || !systemfile::syncData(m_fd))
         fail("batch journal", pathIn(m_folder));
+    hold::at("batch-committed");
 }
 
 void Writer::finish() {
@@ -296,6 +387,7 @@ void Writer::finish() {
     ::close(m_fd);
     m_fd = -1;
     m_added.clear();
+    closeRegisters();
     errno = cause;
     if (!removed || !systemfile::syncFolder(m_folder))
         fail("batch journal", pathIn(m_folder));
@@ -307,6 +399,7 @@ void Writer::abandon() {
         ::close(m_fd);
     m_fd = -1;
     m_added.clear();
+    closeRegisters();
 }
 
 void Writer::rollback() {
@@ -315,7 +408,15 @@ void Writer::rollback() {
         return;
     if (m_filesFd >= 0)
         removeFiles(m_filesFd, m_added);
-    ::unlink(native(pathIn(m_folder)).constData());
+    // The journal stays where a register cannot be cut back: the next access tries again.
+    bool cut = true;
+    for (const Register& r : m_registers)
+        cut = (r.size == 0 ? ::unlink(native(r.path).constData()) == 0 || errno == ENOENT
+                           : ::ftruncate(r.fd, off_t(r.size)) == 0 && systemfile::syncData(r.fd)) &&
+              cut;
+    closeRegisters();
+    if (cut)
+        ::unlink(native(pathIn(m_folder)).constData());
     ::close(m_fd);
     m_fd = -1;
     m_added.clear();

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <vector>
 
 namespace tallivo::batchjournal {
 
@@ -19,6 +20,11 @@ namespace tallivo::batchjournal {
 // files of it, which it removes only through the folder opened without following a link, so that a journal planted
 // in the program folder can never make anyone remove a file elsewhere.
 inline constexpr char kFilesFolder[] = "Documenti_Allegati";
+
+// The registers of the program folder a batch may add lines to (the issued invoices'): the journal keeps each one's
+// size before the batch, and a batch that did not commit is cut back to it. Only these names: a planted journal
+// cannot make anyone cut another file.
+inline constexpr const char* kRegisters[] = {"FattureEmesse.csv"};
 
 QString pathIn(const QString& folder);
 bool pending(const QString& folder);
@@ -43,11 +49,14 @@ public:
     // it is left under its own name, for the journal to remove, never as a temporary file beside it. False, with
     // errno set, when it cannot be made or written (it is then removed again).
     bool write(const QString& name, const QByteArray& bytes);
+    // Adds `bytes` at the end of one of kRegisters, its size before kept in the journal first. False, with errno set,
+    // when it cannot; rollback() then cuts it back.
+    bool appendTo(const QString& registerName, const QByteArray& bytes);
     // A file the batch made and then took away again (its invoice failed).
     void forget(const QString& name);
     // Every file added on disk, with the journal: before the commit point.
     void sync();
-    // The commit point: from here on the batch stands, whatever happens.
+    // The commit point: from here on the batch stands, whatever happens. The registers' lines reach the disk first.
     void markCommitted();
     // The journal goes; nothing of the batch is undone any more.
     void finish();
@@ -63,6 +72,13 @@ private:
     int m_fd = -1;
     int m_filesFd = -1; // the files' folder, opened at the first file
     QStringList m_added;
+    struct Register {
+        int fd = -1;
+        qint64 size = 0;
+        QString path;
+    };
+    std::vector<Register> m_registers;
+    void closeRegisters();
 };
 
 } // namespace tallivo::batchjournal

@@ -13,7 +13,8 @@ namespace tallivo::journal {
 namespace {
 
 constexpr char kMagic[] = "tallivo-journal 1\n";
-constexpr qint64 kMaxJournalBytes = 256;
+// A size, and the old bytes of one record in base64.
+constexpr qint64 kMaxJournalBytes = 16 << 10;
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
@@ -45,16 +46,32 @@ Found inspect(const QString& archivePath) {
     const std::optional<QByteArray> text = systemfile::readHeaded(pathFor(archivePath), kMagic, kMaxJournalBytes);
     if (!text || !text->endsWith('\n'))
         return found;
+    // The size, then perhaps the rewritten record's offset and old bytes; anything else leaves the journal unsound.
+    const QByteArray body = text->mid(qsizetype(sizeof kMagic) - 1);
+    if (body.isEmpty())
+        return found;
+    const QList<QByteArray> lines = body.chopped(1).split('\n');
     bool ok = false;
-    const qint64 size = text->mid(qsizetype(sizeof kMagic) - 1).trimmed().toLongLong(&ok);
-    if (ok && size >= 0)
-        found.size = size;
+    const qint64 size = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || size < 0 || lines.size() > 2)
+        return found;
+    if (lines.size() == 2) {
+        const QList<QByteArray> parts = lines[1].split(' ');
+        const qint64 offset = parts.value(0).toLongLong(&ok);
+        const auto old = QByteArray::fromBase64Encoding(parts.value(1), QByteArray::AbortOnBase64DecodingErrors);
+        if (parts.size() != 2 || !ok || offset < 0 || !old || old.decoded.isEmpty())
+            return found;
+        found.rewrite = Rewrite{offset, old.decoded};
+    }
+    found.size = size;
     return found;
 }
 
-bool write(const QString& archivePath, qint64 size) {
-    return systemfile::writeWhole(pathFor(archivePath), QByteArray(kMagic) + QByteArray::number(size) + '\n',
-                                  {.mode = 0666});
+bool write(const QString& archivePath, qint64 size, const std::optional<Rewrite>& rewrite) {
+    QByteArray text = QByteArray(kMagic) + QByteArray::number(size) + '\n';
+    if (rewrite)
+        text += QByteArray::number(rewrite->offset) + ' ' + rewrite->old.toBase64() + '\n';
+    return systemfile::writeWhole(pathFor(archivePath), text, {.mode = 0666});
 }
 
 bool remove(const QString& archivePath) {

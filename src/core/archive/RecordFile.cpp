@@ -212,8 +212,12 @@ void RecordFile::settleJournal(Access access) {
     if (!found.regular)
         failNotRegular(journal::pathFor(m_path));
     // A size that is not a whole number of records was never written by an append: cutting there would leave a
-    // fragment of a record. Such a journal is unsound, and goes without cutting anything.
-    const bool sound = found.size && *found.size % m_recordSize == 0;
+    // fragment of a record, and neither was a rewritten record that is not one of the records the journal keeps.
+    // Such a journal is unsound, and goes without changing anything.
+    const auto recordKept = [&](const journal::Rewrite& r) {
+        return r.offset % m_recordSize == 0 && r.old.size() == m_recordSize && r.offset + m_recordSize <= *found.size;
+    };
+    const bool sound = found.size && *found.size % m_recordSize == 0 && (!found.rewrite || recordKept(*found.rewrite));
     if (!sound)
         qCWarning(lcArchive).noquote() << QStringLiteral("%1: giornale non valido (%2), rimosso senza accorciare "
                                                          "l'archivio")
@@ -228,6 +232,13 @@ void RecordFile::settleJournal(Access access) {
         if (sound)
             m_count = std::min(m_count, recorded / m_recordSize);
         return;
+    }
+    if (sound && found.rewrite) {
+        qCInfo(lcArchive).noquote() << QStringLiteral("%1: scheda %2 riportata com'era")
+                                           .arg(m_path)
+                                           .arg(found.rewrite->offset / m_recordSize + 1);
+        if (!putBack(found.rewrite->offset, found.rewrite->old) || !systemfile::syncData(m_fd))
+            fail("recover");
     }
     if (sound && recorded < fileSize()) {
         qCInfo(lcArchive).noquote() << QStringLiteral("%1: importazione interrotta annullata (da %2 a %3 byte)")
@@ -449,6 +460,40 @@ void RecordFile::beginAppend() {
     m_armedSlot = interrupts::armAppend(m_fd, m_count * m_recordSize, QFile::encodeName(journal::pathFor(m_path)));
 }
 
+void RecordFile::journalRewrite(qint64 index) {
+    if (m_fd < 0 || m_appendFrom < 0 || m_rewriteAt >= 0 || index < 0 || index >= m_count) {
+        errno = EINVAL;
+        fail("journal");
+    }
+    if (index >= m_appendFrom)
+        return; // cut away with the append
+    QByteArray old(m_recordSize, Qt::Uninitialized);
+    for (qint64 got = 0; got < m_recordSize;) {
+        const ssize_t n =
+            ::pread(m_fd, old.data() + got, size_t(m_recordSize - got), off_t(index * m_recordSize + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENODATA;
+            fail("journal");
+        }
+        got += n;
+    }
+    const qint64 offset = index * m_recordSize;
+    if (!journal::write(m_path, m_appendFrom * m_recordSize, journal::Rewrite{offset, old}))
+        fail("journal");
+    m_rewriteAt = offset;
+    m_rewriteOld = old;
+    interrupts::appendRewrite(m_armedSlot, offset, old);
+}
+
+bool RecordFile::putBack(qint64 offset, const QByteArray& old) {
+    dropStretch();
+    QByteArray scratch(old.size(), Qt::Uninitialized);
+    return systemfile::putBack(m_fd, off_t(offset), old.constData(), std::size_t(old.size()), scratch.data());
+}
+
 void RecordFile::syncAppend() {
     if (m_appendFrom >= 0 && !systemfile::syncData(m_fd))
         fail("sync");
@@ -458,6 +503,7 @@ void RecordFile::leaveAppendToJournal() {
     interrupts::disarmAppend(m_armedSlot);
     m_armedSlot = -1;
     m_appendFrom = -1;
+    m_rewriteAt = -1;
 }
 
 void RecordFile::commitAppend() {
@@ -472,17 +518,21 @@ void RecordFile::commitAppend() {
     interrupts::disarmAppend(m_armedSlot);
     m_armedSlot = -1;
     m_appendFrom = -1;
+    m_rewriteAt = -1;
 }
 
 void RecordFile::rollbackAppend() {
     if (m_appendFrom < 0)
         return;
+    if (m_rewriteAt >= 0 && !putBack(m_rewriteAt, m_rewriteOld))
+        fail("journal"); // the journal stays, for the next access to put the record back
     truncate(m_appendFrom);
     if (!systemfile::syncData(m_fd) || !journal::remove(m_path))
         fail("journal");
     interrupts::disarmAppend(m_armedSlot);
     m_armedSlot = -1;
     m_appendFrom = -1;
+    m_rewriteAt = -1;
 }
 
 void RecordFile::copyRecords(const std::function<bool(const char*, qint64)>& sink) {

@@ -53,6 +53,10 @@ public:
     // An append of several records, under the exclusive lock: the rollback journal is written before the
     // first record, and removed once the records are on disk (commit) or cut away again (rollback).
     void beginAppend();
+    bool appending() const { return m_appendFrom >= 0; }
+    // Within an append, keeps the old bytes of a record that was there before it in the journal, before the record is
+    // rewritten: undoing the append puts them back. Once per append; a record the append made needs nothing.
+    void journalRewrite(qint64 index);
     // The records appended so far on disk, the journal kept: for a batch that syncs before its commit point.
     void syncAppend();
     void commitAppend();
@@ -83,6 +87,8 @@ private:
     // the file is cut back to the size it records. A reader that cannot take the lock to do so reads only
     // up to that size.
     void settleJournal(Access access);
+    // Puts back the bytes of a record the append rewrote. False with errno set.
+    bool putBack(qint64 offset, const QByteArray& old);
     qint64 fileSize() const;
     // The bytes of the record at the position, from the stretch of the file read at once.
     const char* current();
@@ -103,7 +109,9 @@ private:
     // Under our lock only our own writes change the length: counted once when opened.
     qint64 m_count = 0;
     qint64 m_appendFrom = -1; // the count before the append in progress, or -1
-    int m_armedSlot = -1;     // where the signal handler finds the append
+    qint64 m_rewriteAt = -1;  // the offset of the record the append rewrote, and its old bytes
+    QByteArray m_rewriteOld;
+    int m_armedSlot = -1; // where the signal handler finds the append
     // Sequential reads go through a stretch of the file read at once (the stretch): a block read from a page
     // boundary into a page-aligned buffer, as the kernel copies aligned pages at about twice the speed of
     // misaligned ones; or, for a pass that looks ahead over a large register, a view of 8 MB of the file, a

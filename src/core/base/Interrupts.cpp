@@ -1,5 +1,7 @@
 #include "core/base/Interrupts.h"
 
+#include "core/base/SystemFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -10,23 +12,37 @@ namespace tallivo::interrupts {
 namespace {
 
 // What the handler needs, set before it may run: no allocation happens inside a handler.
-enum State : int { kIdle, kAppending, kCommitting };
+// Left: the append is left to its journal, for the next access to undo.
+enum State : int { kIdle, kAppending, kCommitting, kLeft };
 constexpr int kAppendSlots = 4;
+constexpr std::size_t kRecordRoom = 4096;
 struct Armed {
     std::atomic<int> state{kIdle};
     int fd = -1;
     off_t size = 0;
     char path[4096] = {};
+    off_t rewriteAt = -1;
+    std::size_t rewriteLength = 0;
+    char old[kRecordRoom] = {};
 };
+char g_scratch[kRecordRoom];
 Armed g_armed[kAppendSlots];
 constexpr int kOutputSlots = 8;
 char g_outputs[kOutputSlots][4096] = {};
 std::atomic<bool> g_outputArmed[kOutputSlots] = {};
+constexpr int kRegisterSlots = 4;
+struct Register {
+    int fd = -1;
+    off_t size = 0;
+    char path[4096] = {};
+};
 struct Batch {
     std::atomic<int> state{kIdle};
     int fd = -1;
     std::atomic<int> folderFd{-1};
     char journal[4096] = {};
+    Register registers[kRegisterSlots];
+    std::atomic<int> registerCount{0};
 };
 Batch g_batch;
 
@@ -74,12 +90,24 @@ void removeBatchFiles() {
 void onInterrupt(int signal) {
     // A batch past its commit point stands: its appends are its records, which the next access keeps.
     const bool batchStands = g_batch.state.load() == kCommitting;
-    for (Armed& a : g_armed)
-        if (!batchStands && a.state.load() == kAppending && ::ftruncate(a.fd, a.size) == 0)
+    for (Armed& a : g_armed) {
+        if (batchStands || a.state.load() != kAppending)
+            continue;
+        if (a.rewriteAt >= 0 && !systemfile::putBack(a.fd, a.rewriteAt, a.old, a.rewriteLength, g_scratch))
+            continue;
+        if (::ftruncate(a.fd, a.size) == 0)
             ::unlink(a.path);
+    }
     if (g_batch.state.load() == kAppending) {
         removeBatchFiles();
-        ::unlink(g_batch.journal);
+        bool cut = true;
+        for (int i = 0; i < g_batch.registerCount.load(); ++i) {
+            const Register& r = g_batch.registers[i];
+            cut = (r.size == 0 ? ::unlink(r.path) == 0 : ::ftruncate(r.fd, r.size) == 0) && cut;
+        }
+        // A register not cut back keeps the journal, for the next access to try again.
+        if (cut)
+            ::unlink(g_batch.journal);
     }
     for (int i = 0; i < kOutputSlots; ++i)
         if (g_outputArmed[i].load())
@@ -100,12 +128,30 @@ int armAppend(int fd, qint64 size, const QByteArray& journalPath) {
             continue;
         a.fd = fd;
         a.size = off_t(size);
+        a.rewriteAt = -1;
         if (!put(a.path, sizeof a.path, path.constData(), std::size_t(path.size())))
             return -1;
         a.state.store(kAppending);
         return slot;
     }
     return -1;
+}
+
+bool appendRewrite(int slot, qint64 offset, const QByteArray& old) {
+    if (slot < 0 || slot >= kAppendSlots)
+        return false;
+    Armed& a = g_armed[slot];
+    if (std::size_t(old.size()) > sizeof a.old) {
+        a.state.store(kLeft);
+        return false;
+    }
+    // Out of the handler's sight while the bytes change.
+    a.state.store(kLeft);
+    std::memcpy(a.old, old.constData(), std::size_t(old.size()));
+    a.rewriteLength = std::size_t(old.size());
+    a.rewriteAt = off_t(offset);
+    a.state.store(kAppending);
+    return true;
 }
 
 void appendCommitting(int slot) {
@@ -122,12 +168,24 @@ void armBatch(int journalFd, const QByteArray& journalPath) {
     g_batch.state.store(kIdle);
     g_batch.fd = journalFd;
     g_batch.folderFd.store(-1);
+    g_batch.registerCount.store(0);
     if (put(g_batch.journal, sizeof g_batch.journal, journalPath.constData(), std::size_t(journalPath.size())))
         g_batch.state.store(kAppending);
 }
 
 void batchFolder(int folderFd) {
     g_batch.folderFd.store(folderFd);
+}
+
+void batchRegister(int fd, qint64 size, const QByteArray& path) {
+    const int i = g_batch.registerCount.load();
+    if (i == kRegisterSlots)
+        return; // not cut by a signal: the next access does it
+    Register& r = g_batch.registers[i];
+    r.fd = fd;
+    r.size = off_t(size);
+    if (put(r.path, sizeof r.path, path.constData(), std::size_t(path.size())))
+        g_batch.registerCount.store(i + 1);
 }
 
 void batchCommitting() {

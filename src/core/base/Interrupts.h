@@ -13,6 +13,9 @@ namespace tallivo::interrupts {
 // appends to several archives at once: arm returns the slot to give back (-1 when none is free: the next access
 // undoes).
 int armAppend(int fd, qint64 size, const QByteArray& journalPath);
+// The append also rewrote a record that was there before it: a signal puts its old bytes back first. False when
+// they do not fit the handler's room: a signal then leaves the append to its journal, for the next access to undo.
+bool appendRewrite(int slot, qint64 offset, const QByteArray& old);
 void appendCommitting(int slot);
 void disarmAppend(int slot);
 
@@ -23,6 +26,8 @@ void disarmAppend(int slot);
 // kept), for the next access to finish the batch, as after a kill.
 void armBatch(int journalFd, const QByteArray& journalPath);
 void batchFolder(int folderFd);
+// A register the batch adds lines to: cut back to `size` (removed at `path` when that is nothing).
+void batchRegister(int fd, qint64 size, const QByteArray& path);
 void batchCommitting();
 void disarmBatch();
 

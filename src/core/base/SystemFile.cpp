@@ -105,6 +105,39 @@ bool writeAll(int fd, QByteArrayView bytes) {
     return true;
 }
 
+bool putBack(int fd, off_t at, const char* old, std::size_t length, char* scratch) {
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, scratch + got, length - got, at + off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // past the end: the rest differs
+        got += std::size_t(n);
+    }
+    std::size_t first = 0;
+    while (first < got && scratch[first] == old[first])
+        ++first;
+    if (first == length)
+        return true;
+    std::size_t end = length;
+    if (got == length)
+        while (end > first && scratch[end - 1] == old[end - 1])
+            --end;
+    for (std::size_t done = first; done < end;) {
+        const ssize_t n = ::pwrite(fd, old + done, end - done, at + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
 bool syncFile(int fd) {
     return ::fsync(fd) == 0;
 }

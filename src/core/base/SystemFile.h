@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <sys/types.h>
 
@@ -42,6 +43,11 @@ std::optional<QByteArray> readHeaded(const QString& path, QByteArrayView header,
 // Writes every byte, going on after a short write or an interruption. False on failure, with errno set (a
 // write that takes nothing counts as a full disk).
 bool writeAll(int fd, QByteArrayView bytes);
+
+// Puts `length` old bytes back at `at`, writing only the stretch that differs from what the file holds there: a
+// rewrite cut short by a file-size limit changed only bytes below the limit, and putting them back never writes past
+// it. `scratch` holds `length` bytes. Calls only what a signal handler may call. False on failure, with errno set.
+bool putBack(int fd, off_t at, const char* old, std::size_t length, char* scratch);
 
 // A file's bytes and size on disk (syncFile), or its bytes alone where its size is known to be on disk already or
 // does not matter (syncData). False on failure, with errno set.

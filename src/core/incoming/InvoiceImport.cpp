@@ -225,7 +225,6 @@ void InvoiceImporter::commit() {
             if (open.appending)
                 open.file->syncAppend();
         m_journal->markCommitted();
-        hold::at("batch-committed");
     } catch (...) {
         rollback();
         throw;

@@ -62,20 +62,13 @@ std::vector<IssuedInvoice> readIssued(const ProgramFolder& folder) {
     return issued;
 }
 
-QByteArray withIssued(const QByteArray& register_, const IssuedInvoice& i) {
-    QByteArray bytes = register_.isEmpty() ? kHeader : register_;
-    if (!bytes.endsWith('\n'))
+QByteArray issuedLine(const QByteArray& register_, const IssuedInvoice& i) {
+    QByteArray bytes = register_.isEmpty() ? kHeader : QByteArray();
+    if (!register_.isEmpty() && !register_.endsWith('\n'))
         bytes += "\r\n";
     bytes += cell(i.number) + ',' + cell(dateText(i.date)) + ',' + cell(i.client) + ',' + cell(i.file) + ',' +
              QByteArray::number(i.entry) + "\r\n";
     return bytes;
-}
-
-void writeIssued(const ProgramFolder& folder, const QByteArray& bytes) {
-    OutputFile file(folder.file(kIssuedFile));
-    if (file.open().write(bytes) != bytes.size())
-        file.abandon();
-    file.commit();
 }
 
 } // namespace tallivo::einvoice

@@ -26,10 +26,9 @@ struct IssuedInvoice {
 // short by a kill names its file before the file is kept. Throws ArchiveError when the register cannot be read.
 std::vector<IssuedInvoice> readIssued(const ProgramFolder& folder);
 
-// The register's bytes as they stand (empty when there is none), and the register with one more invoice.
+// The register's bytes as they stand (empty when there is none), and what one more invoice adds at its end (the
+// heading too, for a register yet to be made).
 QByteArray issuedBytes(const ProgramFolder& folder);
-QByteArray withIssued(const QByteArray& register_, const IssuedInvoice& invoice);
-// Writes the register whole (OutputError).
-void writeIssued(const ProgramFolder& folder, const QByteArray& bytes);
+QByteArray issuedLine(const QByteArray& register_, const IssuedInvoice& invoice);
 
 } // namespace tallivo::einvoice

@@ -14,7 +14,6 @@
 #include "core/rules/Amounts.h"
 #include "core/rules/SaveRules.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -239,40 +238,36 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
     attach(saved, slot, name);
     const QString path = attachments::filePath(folder, name);
 
-    // The file is named in the batch journal before it is made: a kill before the entry is saved takes it away
-    // again at the next access.
+    // The invoice, its register line and the entry stand together or not at all: the file is named in the batch
+    // journal before it is made, the register's size kept there before its line, and the entry's old bytes kept in
+    // the archive's journal before it is rewritten; a failure, a signal or a kill before the commit mark takes all
+    // three back (at the next access when the process died), one after it leaves all three.
     batchjournal::Writer journal(folder.dir());
     if (!journal.add(name))
         throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
-    const QByteArray previous = issuedBytes(folder);
-    bool registered = false;
+    const bool ownAppend = !file.appending();
     try {
         // Written under its own name, which the journal holds: a kill leaves no temporary file of it behind.
         if (!journal.write(name, invoiceXml(r, progressive)))
             throw OutputError(path, outputCause(errno));
-        writeIssued(folder, withIssued(previous, {r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry}));
-        registered = true;
-        // An entry appended in this same cycle reaches the disk before the invoice stands on it.
-        file.syncAppend();
-        journal.markCommitted();
+        const IssuedInvoice line{r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry};
+        if (!journal.appendTo(kIssuedFile, issuedLine(issuedBytes(folder), line)))
+            throw OutputError(folder.file(kIssuedFile), outputCause(errno));
+        if (ownAppend)
+            file.beginAppend();
+        file.journalRewrite(r.entry - 1);
         file.seek(r.entry - 1);
         file.write(saved);
+        file.syncAppend();
+        journal.markCommitted();
     } catch (...) {
-        if (registered) {
-            try {
-                if (previous.isEmpty())
-                    QFile::remove(folder.file(kIssuedFile));
-                else
-                    writeIssued(folder, previous);
-            } catch (const OutputError&) {
-                // The register keeps a line whose file goes below: readIssued passes over it.
-            }
-        }
         journal.rollback();
+        if (ownAppend)
+            file.rollbackAppend();
         throw;
     }
     try {
-        file.commitAppend();
+        file.commitAppend(); // an append of the caller's (a credit note's entry) stands with the invoice
         journal.finish();
     } catch (const ArchiveError&) {
         // Past the commit point the invoice stands: the next access removes the journals without undoing them.
