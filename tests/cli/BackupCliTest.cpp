@@ -63,6 +63,7 @@ private slots:
     void damagedBackupRefused();
     void emptyFolderIsNoBackup();
     void copyBeforeRestoreListedAndRestored();
+    void journalNotWrittenLeavesNothing();
     void interruptedRestoreIsAllOrNothing_data();
     void interruptedRestoreIsAllOrNothing();
     void writerWaitingOnARestoreLosesNothing_data();
@@ -150,6 +151,22 @@ void BackupCliTest::copyBeforeRestoreListedAndRestored() {
     QCOMPARE(f.current(), f.after);
 }
 
+// A restore whose journal cannot be written (here a folder stands at its temporary name) replaced nothing: the copy of
+// the folder it made first goes with its copies, and a later restore works.
+void BackupCliTest::journalNotWrittenLeavesNothing() {
+    test::TempFolder tmp;
+    Folder f(tmp);
+    QVERIFY(QDir().mkpath(tmp.path(QStringLiteral(".ripristino-in-corso.tmp/x"))));
+    QVERIFY(cli(tmp, {"ripristina", f.name}).exitCode != 0);
+    QCOMPARE(f.current(), f.after);
+    QCOMPARE(QDir(tmp.path(QStringLiteral("Backup"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{f.name});
+    QCOMPARE(f.copies(), QStringList{QStringLiteral(".ripristino-in-corso.tmp")});
+    QVERIFY(QDir(tmp.path(QStringLiteral(".ripristino-in-corso.tmp"))).removeRecursively());
+    QCOMPARE(cli(tmp, {"ripristina", f.name}).exitCode, 0);
+    QCOMPARE(f.current(), f.backedUp);
+}
+
 // A backup cut short is refused whole, with its reason and exit 1, and listed as damaged.
 void BackupCliTest::damagedBackupRefused() {
     test::TempFolder tmp;
@@ -175,9 +192,9 @@ void BackupCliTest::interruptedRestoreIsAllOrNothing_data() {
     QTest::newRow("one archive renamed, SIGTERM") << "restore-rename" << int(SIGTERM) << true;
 }
 
-// A restore stopped anywhere leaves every archive as it was or every archive from the backup, never a mix: before
-// its journal a signal removes its copies at once (a kill leaves them to the next restore), after it the next
-// access of either program completes it.
+// A restore stopped anywhere leaves every archive as it was or every archive from the backup, never a mix, and
+// nothing of its own behind: before its journal a signal removes its copies at once (after a kill the next access
+// does), after it the next access of either program completes it.
 void BackupCliTest::interruptedRestoreIsAllOrNothing() {
     QFETCH(QString, step);
     QFETCH(int, signal);
@@ -196,7 +213,7 @@ void BackupCliTest::interruptedRestoreIsAllOrNothing() {
     // The next access, here a count, sees one whole set.
     QVERIFY(cli(tmp, {"count", "clienti"}).exitCode == 0);
     QCOMPARE(f.current(), restored ? f.backedUp : f.after);
-    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral(".ripristino-in-corso"))));
+    QCOMPARE(f.copies(), QStringList());
     QCOMPARE(tmp.read(f.day + QStringLiteral("/Contatti.pro")), f.backedUp[0]);
     // And a restore run again puts the backup back whole, leaving nothing of the first behind.
     QCOMPARE(cli(tmp, {"ripristina", f.name}).exitCode, 0);

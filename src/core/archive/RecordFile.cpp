@@ -151,6 +151,9 @@ void RecordFile::open(Access access, std::chrono::milliseconds lockWait) {
             fail("open");
         }
     }
+    // The copies of a restore that died while making them.
+    if (restorejournal::preparing(folder))
+        restorejournal::sweepPreparation(folder);
     m_count = fileSize() / m_recordSize;
     if (journal::exists(m_path))
         settleJournal(access);

@@ -3,12 +3,17 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/JournalLock.h"
 #include "core/base/Hold.h"
+#include "core/base/Interrupts.h"
 #include "core/base/Log.h"
 #include "core/base/SystemFile.h"
 
 #include <QFile>
 
+#include <cstring>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +23,8 @@ namespace {
 constexpr char kMagic[] = "tallivo-restore 1\n";
 constexpr qint64 kMaxJournalBytes = 1024;
 const QString kJournalName = QStringLiteral(".ripristino-in-corso");
+constexpr char kPreparationMagic[] = "tallivo-restore-copies 1\n";
+const QString kPreparationName = QStringLiteral(".ripristino-preparazione");
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
@@ -50,12 +57,12 @@ void renameAll(const QString& folder, const QStringList& names) {
         fail("restore sync", folder);
 }
 
-std::optional<QStringList> namesIn(int fd) {
-    const std::optional<QByteArray> text = systemfile::readHeaded(fd, kMagic, kMaxJournalBytes);
+std::optional<QStringList> namesIn(int fd, const char* magic = kMagic) {
+    const std::optional<QByteArray> text = systemfile::readHeaded(fd, magic, kMaxJournalBytes);
     if (!text || !text->endsWith('\n'))
         return std::nullopt;
     QStringList names;
-    for (const QByteArray& line : text->mid(qsizetype(sizeof kMagic) - 1).split('\n')) {
+    for (const QByteArray& line : text->mid(qsizetype(std::strlen(magic))).split('\n')) {
         if (line.isEmpty())
             continue;
         const QString name = QString::fromUtf8(line);
@@ -104,6 +111,66 @@ void complete(const QString& folder, std::chrono::milliseconds wait) {
         if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
             fail("restore journal", path);
     }
+}
+
+QString preparationIn(const QString& folder) {
+    return folder + kPreparationName;
+}
+
+bool preparing(const QString& folder) {
+    struct stat st {};
+    return ::lstat(native(preparationIn(folder)).constData(), &st) == 0;
+}
+
+void removeDeadCopies(const QString& folder, const QStringList& names) {
+    for (const QString& name : names) {
+        const QByteArray copy = native(temporaryFor(folder, name));
+        const int fd = systemfile::openNoLink(copy, O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(copy.constData());
+        ::close(fd);
+    }
+}
+
+void sweepPreparation(const QString& folder) {
+    const QString path = preparationIn(folder);
+    const int fd = systemfile::openRegular(native(path), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return; // gone meanwhile, or not a file of ours: never read or removed
+    // The restore that wrote it holds its lock while it lives; once its journal stands, the copies are the journal's.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !pending(folder)) {
+        const std::optional<QStringList> names = namesIn(fd, kPreparationMagic);
+        if (names)
+            removeDeadCopies(folder, *names);
+        // A journal killed while it was written whole, before it took its name.
+        const QByteArray half = native(pathIn(folder) + QStringLiteral(".tmp"));
+        if (const int tmp = systemfile::openRegular(half, O_RDONLY | O_NONBLOCK); tmp >= 0) {
+            if (::flock(tmp, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(half.constData());
+            ::close(tmp);
+        }
+        if (::unlink(native(path).constData()) == 0 || errno == ENOENT)
+            qCInfo(lcBackup).noquote() << QStringLiteral("%1: copie di un ripristino interrotto rimosse").arg(path);
+    }
+    ::close(fd);
+}
+
+Preparation::Preparation(QString folder) : m_folder(std::move(folder)) {
+    QByteArray text(kPreparationMagic);
+    for (const QString& name : restorableNames())
+        text += name.toUtf8() + '\n';
+    if (!systemfile::writeWhole(preparationIn(m_folder), text, {.mode = 0644, .lockedFd = &m_lock}))
+        fail("restore journal", preparationIn(m_folder));
+    m_slot = interrupts::armOutput(native(preparationIn(m_folder)));
+}
+
+Preparation::~Preparation() {
+    interrupts::disarmOutput(m_slot);
+    ::unlink(native(preparationIn(m_folder)).constData());
+    ::close(m_lock);
 }
 
 Writer::Writer(QString folder, QStringList names) : m_folder(std::move(folder)), m_names(std::move(names)) {

@@ -28,6 +28,32 @@ bool pending(const QString& folder);
 // and removed without renaming anything; the copies it would have named go with the next restore's sweep.
 void complete(const QString& folder, std::chrono::milliseconds wait);
 
+// While a restore prepares its copies, a second small file names them (".ripristino-preparazione"), locked by the
+// restore while it lives: whoever opens an archive after the restore died (killed while copying, before its journal)
+// removes the copies it names, and it, so that no copy is left lying until the next restore.
+QString preparationIn(const QString& folder);
+// One look at the disk: whether a preparation lies in the folder.
+bool preparing(const QString& folder);
+// Removes the copies of a restore that died while preparing them, with its preparation; nothing while it lives, or
+// while a journal still owns the copies. What cannot be removed (a folder that may only be read) stays.
+void sweepPreparation(const QString& folder);
+// Removes the copies among `names` that no live restore holds (each copy is locked by its restore).
+void removeDeadCopies(const QString& folder, const QStringList& names);
+
+class Preparation {
+public:
+    // Written and locked before the first copy is made. Throws ArchiveError.
+    explicit Preparation(QString folder);
+    ~Preparation(); // removed: the copies are renamed or removed by then
+    Preparation(const Preparation&) = delete;
+    Preparation& operator=(const Preparation&) = delete;
+
+private:
+    QString m_folder;
+    int m_lock = -1;
+    int m_slot = -1;
+};
+
 // For the restore itself: writes the journal of `names` whole and on disk, and keeps it locked until release().
 // Throws ArchiveError.
 class Writer {

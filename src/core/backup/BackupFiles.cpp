@@ -227,15 +227,7 @@ void readChecked(const Say& say, const Say& damaged, const QString& path, const 
 void sweepRestoreCopies(const ProgramFolder& folder) {
     if (restorejournal::pending(folder.dir()))
         return; // they are the journal's, to be renamed
-    for (const QString& name : restorejournal::restorableNames()) {
-        const QByteArray copy = native(restorejournal::temporaryFor(folder.dir(), name));
-        const int fd = systemfile::openNoLink(copy, O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(copy.constData());
-        ::close(fd);
-    }
+    restorejournal::removeDeadCopies(folder.dir(), restorejournal::restorableNames());
 }
 
 void copyPasswordStore(const Say& say, const ProgramFolder& folder, const QString& into, Manifest& manifest) {

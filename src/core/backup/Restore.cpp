@@ -7,12 +7,14 @@
 #include "core/base/SystemFile.h"
 #include "core/shell/PasswordStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +31,7 @@ namespace {
 // opens an archive once its copy took its name waits until the whole restore is done.
 class Copies {
 public:
-    Copies(QString folder, Say say) : m_folder(std::move(folder)), m_say(std::move(say)) {}
+    Copies(QString folder, Say say) : m_folder(std::move(folder)), m_say(std::move(say)), m_preparation(m_folder) {}
     ~Copies() {
         for (const Copy& c : m_copies) {
             interrupts::disarmOutput(c.slot);
@@ -94,6 +96,7 @@ private:
     };
     QString m_folder;
     Say m_say;
+    restorejournal::Preparation m_preparation; // names the copies for the next access, should this process die
     std::vector<Copy> m_copies;
     bool m_handedOver = false;
 };
@@ -195,10 +198,17 @@ Restored restore(const ProgramFolder& folder, const Entry& backup, const QDateTi
 
     // From the journal on, the restore is done whatever happens: this process or the next access renames.
     copies.disarm();
-    restorejournal::Writer journal(folder.dir(), copies.names());
+    std::optional<restorejournal::Writer> journal;
+    try {
+        journal.emplace(folder.dir(), copies.names());
+    } catch (...) {
+        // Nothing was replaced (a full disk as the journal was written): the copy of what it would have replaced goes.
+        QDir(saved).removeRecursively();
+        throw;
+    }
     copies.handOver();
     hold::at("restore-journal");
-    journal.apply();
+    journal->apply();
     for (auto& entry : files)
         entry.second->close();
     return {saved, manifest.has_value()};
