@@ -16,7 +16,10 @@ int list(Context& ctx) {
         QString line = entry.name;
         for (ArchiveKind kind :
              {ArchiveKind::Clienti, ArchiveKind::Fornitori, ArchiveKind::Incassi, ArchiveKind::Pagamenti})
-            line += QStringLiteral("\t%1 %2").arg(archiveInfo(kind).cliName).arg(check.records[std::size_t(kind)]);
+            line += QStringLiteral("\t%1 %2").arg(archiveInfo(kind).cliName,
+                                                  check.state == backup::Check::State::Unreadable
+                                                      ? QStringLiteral("?") // not ours to count
+                                                      : QString::number(check.records[std::size_t(kind)]));
         line += QLatin1Char('\t') + check.text();
         if (entry.day > today)
             line += QStringLiteral("\tdata successiva a oggi: non conta per la conservazione");

@@ -6,14 +6,17 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tallivo;
 using test::runProcess;
 
 namespace {
 
-test::ProcessResult cli(const test::TempFolder& tmp, const QStringList& args) {
-    return runProcess(QStringLiteral(TALLIVO_CLI), QStringList{QStringLiteral("--dir"), tmp.dir()} + args);
+test::ProcessResult cli(const test::TempFolder& tmp, const QStringList& args, bool unprivileged = false) {
+    return runProcess(QStringLiteral(TALLIVO_CLI), QStringList{QStringLiteral("--dir"), tmp.dir()} + args,
+                      unprivileged);
 }
 
 const QStringList kFiles = {"Contatti.pro", "Fornitori.pro", "Operazioni_Incassi.pro", "Operazioni_Pagamenti.pro",
@@ -64,6 +67,7 @@ private slots:
     void emptyFolderIsNoBackup();
     void copyBeforeRestoreListedAndRestored();
     void journalNotWrittenLeavesNothing();
+    void sharedFolderBackupsReadByItsUsers();
     void interruptedRestoreIsAllOrNothing_data();
     void interruptedRestoreIsAllOrNothing();
     void writerWaitingOnARestoreLosesNothing_data();
@@ -165,6 +169,41 @@ void BackupCliTest::journalNotWrittenLeavesNothing() {
     QVERIFY(QDir(tmp.path(QStringLiteral(".ripristino-in-corso.tmp"))).removeRecursively());
     QCOMPARE(cli(tmp, {"ripristina", f.name}).exitCode, 0);
     QCOMPARE(f.current(), f.backedUp);
+}
+
+// In a program folder its group shares (set-group-ID, the archives writable by the group), a backup one user makes is
+// read by another, who can restore it, and the restored archives stay the group's; a backup another user keeps to
+// themselves is listed as one this user cannot read, never as damaged.
+void BackupCliTest::sharedFolderBackupsReadByItsUsers() {
+    if (!test::canRunUnprivileged() || ::geteuid() != 0)
+        TALLIVO_SKIP("needs root to share a folder with an unprivileged user");
+    test::TempFolder tmp;
+    const QByteArray dir = QFile::encodeName(tmp.dir());
+    QVERIFY(::chown(dir.constData(), 0, 65534) == 0 && ::chmod(dir.constData(), 02775) == 0);
+    tmp.write(QStringLiteral("c.csv"), "Cliente\nRossi\nBianchi\n");
+    QCOMPARE(cli(tmp, {"import", "clienti", tmp.path(QStringLiteral("c.csv"))}).exitCode, 0);
+    QVERIFY(::chmod(QFile::encodeName(tmp.path(QStringLiteral("Contatti.pro"))).constData(), 0664) == 0);
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(cli(tmp, {"backup"}).exitCode, 0);
+
+    auto r = cli(tmp, {"backup", "--elenco"}, true);
+    QCOMPARE(r.out, day + QStringLiteral("\tclienti 2\tfornitori 0\tincassi 0\tpagamenti 0\tverificato\n"));
+    QCOMPARE(cli(tmp, {"import", "clienti", tmp.path(QStringLiteral("c.csv"))}, true).exitCode, 0);
+    r = cli(tmp, {"ripristina", day}, true);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(cli(tmp, {"count", "clienti"}, true).out, QStringLiteral("2\n"));
+    QCOMPARE(QFileInfo(tmp.path(QStringLiteral("Contatti.pro"))).groupId(), 65534u);
+    QVERIFY(QFileInfo(tmp.path(QStringLiteral("Contatti.pro"))).permissions() & QFileDevice::WriteGroup);
+
+    QVERIFY(::chmod(QFile::encodeName(tmp.path(QStringLiteral("Backup/") + day)).constData(), 0700) == 0);
+    r = cli(tmp, {"backup", "--elenco"}, true);
+    QVERIFY2(r.out.startsWith(day + QStringLiteral("\tclienti ?\tfornitori ?\tincassi ?\tpagamenti ?\tnon leggibile da "
+                                                   "questo utente: mancano i privilegi per leggere "
+                                                   "la cartella\n")),
+             qPrintable(r.out));
+    r = cli(tmp, {"ripristina", day}, true);
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains(QStringLiteral("mancano i privilegi per leggere la cartella")), qPrintable(r.err));
 }
 
 // A backup cut short is refused whole, with its reason and exit 1, and listed as damaged.

@@ -62,7 +62,9 @@ QString ensureRoot(const ProgramFolder& folder, const Say& say) {
     if (::lstat(QFile::encodeName(root.chopped(1)).constData(), &st) == 0) {
         if (!S_ISDIR(st.st_mode))
             failWith(say, QStringLiteral("\"Backup\" nella cartella del programma non è una cartella"));
-    } else if (::mkdir(QFile::encodeName(root.chopped(1)).constData(), 0755) != 0 && errno != EEXIST) {
+    } else if (::mkdir(QFile::encodeName(root.chopped(1)).constData(), 0700) == 0) {
+        (void)::chmod(QFile::encodeName(root.chopped(1)).constData(), backupFolderMode(folder));
+    } else if (errno != EEXIST) {
         failWithErrno(say, errno);
     }
     return root;
@@ -170,7 +172,7 @@ QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
     if (!replace && sameDay != all.end())
         return sameDay->path;
 
-    WorkFolder work(makingSays, root);
+    WorkFolder work(makingSays, root, backupFolderMode(folder));
     Manifest manifest;
     for (ArchiveKind kind : kArchives) {
         const ArchiveInfo& info = archiveInfo(kind);
@@ -179,8 +181,10 @@ QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
         // Under the archive's shared lock: no writer is in the middle of a record while it is copied.
         try {
             withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
-                manifest.push_back({info.fileName, writeNewFile(makingSays, work.path() + info.fileName,
-                                                                [&](const Sink& sink) { file.copyRecords(sink); })});
+                manifest.push_back(
+                    {info.fileName, writeNewFile(makingSays, work.path() + info.fileName,
+                                                 modeOf(folder.file(info.fileName), backupFileMode(folder)),
+                                                 [&](const Sink& sink) { file.copyRecords(sink); })});
             });
             hold::at("backup");
         } catch (const ArchiveError& e) {
@@ -191,7 +195,7 @@ QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
         }
     }
     copyPasswordStore(makingSays, folder, work.path(), manifest);
-    writeManifest(makingSays, work.path(), manifest);
+    writeManifest(makingSays, work.path(), manifest, backupFileMode(folder));
     syncFolder(makingSays, work.path());
 
     // The day's name, or the first free one after it when the name is taken by what is not a backup: a link,
@@ -208,7 +212,7 @@ QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
                                           "un file, che non viene seguito né toccato): il salvataggio è in Backup/%2.")
                                .arg(dayName(day), QFileInfo(target).fileName()));
     if (replace && isRealFolder(target)) {
-        WorkFolder old(makingSays, root);
+        WorkFolder old(makingSays, root, S_IRWXU);
         // The old backup goes aside and the new one takes its name: one of the two is always whole.
         const QString aside = old.path() + QStringLiteral("vecchio");
         if (!systemfile::rename(target, aside))
@@ -250,6 +254,8 @@ QString Check::text() const {
     case State::Unverifiable:
         return QStringLiteral("non verificabile (fatto prima dell'elenco di controllo: schede intere, somme non "
                               "controllate)");
+    case State::Unreadable:
+        return QStringLiteral("non leggibile da questo utente: mancano i privilegi per leggere ") + problem;
     case State::Damaged:
         break;
     }
@@ -261,6 +267,11 @@ Check check(const QString& backupPath) {
     const Say say = [](const QString& cause) { return QStringLiteral("Attenzione: %1.").arg(cause); };
     // What is wrong with the backup, as the list says it after "danneggiato: ".
     const Say damaged = [](const QString& problem) { return problem; };
+    if (const std::optional<QString> denied = notReadable(backupPath)) {
+        result.state = Check::State::Unreadable;
+        result.problem = *denied;
+        return result;
+    }
     try {
         const std::optional<Manifest> manifest = readManifest(damaged, backupPath);
         for (ArchiveKind kind : kArchives) {

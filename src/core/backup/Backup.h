@@ -74,11 +74,11 @@ std::vector<QDate> expired(std::vector<QDate> days, QDate today);
 
 // What a check of a backup found.
 struct Check {
-    enum class State { Verified, Unverifiable, Damaged };
+    enum class State { Verified, Unverifiable, Damaged, Unreadable };
     State state = State::Damaged;
-    QString problem;                 // Damaged: the file and what is wrong with it
+    QString problem;                 // Damaged: the file and what is wrong with it; Unreadable: the file
     std::array<qint64, 4> records{}; // of each archive, in the order of ArchiveKind
-    // "verificato", "non verificabile: …", "danneggiato: …"
+    // "verificato", "non verificabile: …", "danneggiato: …", "non leggibile: …"
     QString text() const;
 };
 

@@ -57,10 +57,27 @@ void syncFolder(const Say& say, const QString& path) {
         failWithErrno(say, errno);
 }
 
-Digest writeNewFile(const Say& say, const QString& path, const std::function<void(const Sink&)>& fill) {
-    const int fd = systemfile::openNoLink(native(path), O_WRONLY | O_CREAT | O_EXCL, 0644);
+mode_t modeOf(const QString& path, mode_t otherwise) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 ? (st.st_mode & 07777) : otherwise;
+}
+
+mode_t backupFolderMode(const ProgramFolder& folder) {
+    // Always ours to enter and write, whatever the folder's own bits say.
+    return modeOf(folder.dir(), 0755) | S_IRWXU;
+}
+
+mode_t backupFileMode(const ProgramFolder& folder) {
+    return (backupFolderMode(folder) & 0666) | S_IRUSR | S_IWUSR;
+}
+
+Digest writeNewFile(const Say& say, const QString& path, mode_t mode, const std::function<void(const Sink&)>& fill) {
+    const int fd = systemfile::openNoLink(native(path), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         failWithErrno(say, errno);
+    // The mask of whoever makes the backup does not narrow it: the next user of a shared folder reads it as they
+    // read the archives.
+    (void)::fchmod(fd, mode & 0666);
     int failure = 0;
     Digest digest;
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -92,10 +109,11 @@ Digest writeNewFile(const Say& say, const QString& path, const std::function<voi
     return digest;
 }
 
-WorkFolder::WorkFolder(const Say& say, const QString& root) {
+WorkFolder::WorkFolder(const Say& say, const QString& root, mode_t mode) {
     QByteArray name = native(root + QStringLiteral(".in-corso-XXXXXX"));
     if (!::mkdtemp(name.data()))
         failWithErrno(say, errno);
+    (void)::chmod(name.constData(), mode);
     m_path = QFile::decodeName(name) + QLatin1Char('/');
     // Held while the folder is being made: a sweep leaves a live one alone.
     m_lock = systemfile::openFolder(name, Links::Follow);
@@ -132,11 +150,23 @@ void sweepStaleWork(const QString& root) {
     }
 }
 
-void writeManifest(const Say& say, const QString& folder, const Manifest& lines) {
+std::optional<QString> notReadable(const QString& backupPath) {
+    if (::access(native(backupPath).constData(), R_OK | X_OK) != 0 && errno == EACCES)
+        return QStringLiteral("la cartella");
+    QStringList names{kManifestName, kPasswordStoreName};
+    for (ArchiveKind kind : kArchives)
+        names.append(archiveInfo(kind).fileName);
+    for (const QString& name : std::as_const(names))
+        if (::access(native(backupPath + name).constData(), R_OK) != 0 && errno == EACCES)
+            return name;
+    return std::nullopt;
+}
+
+void writeManifest(const Say& say, const QString& folder, const Manifest& lines, mode_t mode) {
     QByteArray text(kManifestMagic);
     for (const ManifestLine& line : lines)
         text += line.name.toUtf8() + '\t' + QByteArray::number(line.digest.size) + '\t' + line.digest.sha256 + '\n';
-    writeNewFile(say, folder + kManifestName, [&](const Sink& sink) { sink(text.constData(), text.size()); });
+    writeNewFile(say, folder + kManifestName, mode, [&](const Sink& sink) { sink(text.constData(), text.size()); });
 }
 
 std::optional<Manifest> readManifest(const Say& damaged, const QString& folder) {
@@ -236,7 +266,8 @@ void copyPasswordStore(const Say& say, const ProgramFolder& folder, const QStrin
         return;
     if (store.status != InputStatus::Ok)
         failWith(say, QStringLiteral("la password non si può leggere"));
-    manifest.push_back({kPasswordStoreName, writeNewFile(say, into + kPasswordStoreName, [&](const Sink& sink) {
+    const mode_t mode = modeOf(folder.file(kPasswordStoreName), 0600);
+    manifest.push_back({kPasswordStoreName, writeNewFile(say, into + kPasswordStoreName, mode, [&](const Sink& sink) {
                             sink(store.bytes.constData(), store.bytes.size());
                         })});
 }

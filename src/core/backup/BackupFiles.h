@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <sys/types.h>
 #include <vector>
 
 // The file steps that making, checking and restoring backups share.
@@ -38,15 +39,24 @@ struct Digest {
     QByteArray sha256;
 };
 
-// A new file (never over one, never through a link) written by `fill`, which hands its bytes to the sink it
-// is given, then synced. The bytes are counted and hashed on the way.
-Digest writeNewFile(const Say& say, const QString& path, const std::function<void(const Sink&)>& fill);
+// The permission bits of what stands at `path` (never through a link), or `otherwise`.
+mode_t modeOf(const QString& path, mode_t otherwise);
+// The permissions of a backup's folders: those of the program folder, so that the users who share it (its group,
+// and the folder's group where it is set-group-ID) read the backups of one another; and of a file in them that
+// copies none of the folder's (the manifest): the same, without the right to run.
+mode_t backupFolderMode(const ProgramFolder& folder);
+mode_t backupFileMode(const ProgramFolder& folder);
+
+// A new file (never over one, never through a link) with the permissions `mode` (a copy takes those of what it
+// copies), written by `fill`, which hands its bytes to the sink it is given, then synced. The bytes are counted and
+// hashed on the way.
+Digest writeNewFile(const Say& say, const QString& path, mode_t mode, const std::function<void(const Sink&)>& fill);
 
 // A fresh folder beside the backups, hidden from them by its name, removed unless kept; a sweep of folders left
 // by dead processes leaves a live one alone.
 class WorkFolder {
 public:
-    WorkFolder(const Say& say, const QString& root);
+    WorkFolder(const Say& say, const QString& root, mode_t mode);
     ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
@@ -61,6 +71,10 @@ private:
 };
 void sweepStaleWork(const QString& root);
 
+// What of a backup this user may not read (the folder, or one of its files, made by another user of a shared folder
+// who keeps them to themselves): not damage, and not to be called so. Nothing when all of it can be read.
+std::optional<QString> notReadable(const QString& backupPath);
+
 // The manifest beside a backup's files: each file's name, size and SHA-256.
 inline const QString kManifestName = QStringLiteral("Contenuto.txt");
 struct ManifestLine {
@@ -68,7 +82,7 @@ struct ManifestLine {
     Digest digest;
 };
 using Manifest = std::vector<ManifestLine>;
-void writeManifest(const Say& say, const QString& folder, const Manifest& lines);
+void writeManifest(const Say& say, const QString& folder, const Manifest& lines, mode_t mode);
 // Nothing when the folder has none. A manifest that cannot be read, or is not ours (a line that does not read,
 // a name no backup holds), is refused as damaged (refuseDamaged).
 std::optional<Manifest> readManifest(const Say& damaged, const QString& folder);

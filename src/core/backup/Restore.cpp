@@ -47,9 +47,11 @@ public:
     Sink create(const QString& name) {
         const QByteArray path = QFile::encodeName(restorejournal::temporaryFor(m_folder, name));
         ::unlink(path.constData()); // a copy of a dead restore, swept already or not ours to keep
-        const int fd = systemfile::openNoLink(path, O_RDWR | O_CREAT | O_EXCL, 0644);
+        const int fd = systemfile::openNoLink(path, O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd < 0)
             failWithErrno(m_say, errno);
+        // It becomes the file it replaces, and keeps what that one let others of a shared folder do.
+        (void)::fchmod(fd, modeOf(m_folder + name, 0644) & 0666);
         (void)::flock(fd, LOCK_EX | LOCK_NB);
         m_copies.push_back({name, path, fd, interrupts::armOutput(path)});
         return [fd](const char* data, qint64 length) { return systemfile::writeAll(fd, QByteArrayView(data, length)); };
@@ -105,16 +107,17 @@ private:
 QString saveCurrent(const ProgramFolder& folder, const Say& say, const QDateTime& now,
                     const std::vector<std::pair<ArchiveKind, std::unique_ptr<RecordFile>>>& files) {
     const QString root = backupFolder(folder);
-    WorkFolder work(say, root);
+    WorkFolder work(say, root, backupFolderMode(folder));
     Manifest manifest;
     for (const auto& entry : files) {
         const QString name = archiveInfo(entry.first).fileName;
         RecordFile& file = *entry.second;
         manifest.push_back(
-            {name, writeNewFile(say, work.path() + name, [&](const Sink& sink) { file.copyRecords(sink); })});
+            {name, writeNewFile(say, work.path() + name, modeOf(folder.file(name), backupFileMode(folder)),
+                                [&](const Sink& sink) { file.copyRecords(sink); })});
     }
     copyPasswordStore(say, folder, work.path(), manifest);
-    writeManifest(say, work.path(), manifest);
+    writeManifest(say, work.path(), manifest, backupFileMode(folder));
     syncFolder(say, work.path());
     const QString base =
         root + dayName(now.date()) + QStringLiteral("_prima-del-ripristino-") + now.toString(QStringLiteral("HHmmss"));
@@ -152,6 +155,8 @@ Restored restore(const ProgramFolder& folder, const Entry& backup, const QDateTi
     restorejournal::complete(folder.dir(), folder.lockWait());
     sweepRestoreCopies(folder);
 
+    if (const std::optional<QString> denied = notReadable(source))
+        failWith(say, QStringLiteral("mancano i privilegi per leggere ") + *denied);
     const std::optional<Manifest> manifest = readManifest(damaged, source);
 
     // Every file of the backup checked as it is copied beside the file it will replace; an archive the backup
