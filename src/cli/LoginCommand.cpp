@@ -17,6 +17,9 @@ int login(Context& ctx, const Arguments& args) {
     case LoginResult::NotRegular:
         err(notRegularText(kPasswordStoreName) + QLatin1Char('\n'));
         return kFileError;
+    case LoginResult::RestoreBlocked:
+        err(ArchiveError::textFor(ArchiveError::Cause::RestoreBlocked) + QLatin1Char('\n'));
+        return kFileError;
     case LoginResult::ReadError:
         break;
     }

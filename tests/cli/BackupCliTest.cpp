@@ -1,3 +1,4 @@
+#include "core/archive/ArchiveError.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
@@ -68,6 +69,7 @@ private slots:
     void copyBeforeRestoreListedAndRestored();
     void journalNotWrittenLeavesNothing();
     void sharedFolderBackupsReadByItsUsers();
+    void pendingRestoreInAFolderNotWritableSaid();
     void interruptedRestoreIsAllOrNothing_data();
     void interruptedRestoreIsAllOrNothing();
     void writerWaitingOnARestoreLosesNothing_data();
@@ -204,6 +206,32 @@ void BackupCliTest::sharedFolderBackupsReadByItsUsers() {
     r = cli(tmp, {"ripristina", day}, true);
     QCOMPARE(r.exitCode, 3);
     QVERIFY2(r.err.contains(QStringLiteral("mancano i privilegi per leggere la cartella")), qPrintable(r.err));
+}
+
+// A restore that died after its journal, in a folder this user may not write: every access (a count, a login) says
+// that the restore waits to be completed and why it cannot be, never that an archive cannot be written or that the
+// program should be installed again; whoever can write completes it.
+void BackupCliTest::pendingRestoreInAFolderNotWritableSaid() {
+    if (!test::canRunUnprivileged() || ::geteuid() != 0)
+        TALLIVO_SKIP("needs root to keep an unprivileged user from writing the folder");
+    test::TempFolder tmp;
+    Folder f(tmp);
+    QProcess child;
+    QVERIFY(test::startHeld(child, QStringLiteral(TALLIVO_CLI), {"--dir", tmp.dir(), "ripristina", f.name},
+                            QStringLiteral("restore-journal")));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(30000));
+    test::openToEveryone(tmp.dir());
+    QVERIFY(::chmod(QFile::encodeName(tmp.dir()).constData(), 0555) == 0);
+    const QString said = ArchiveError::textFor(ArchiveError::Cause::RestoreBlocked) + QLatin1Char('\n');
+    for (const QStringList& args : {QStringList{"count", "clienti"}, QStringList{"login", "x"}}) {
+        const auto r = cli(tmp, args, true);
+        QCOMPARE(r.exitCode, 3);
+        QCOMPARE(r.err, said);
+    }
+    QVERIFY(::chmod(QFile::encodeName(tmp.dir()).constData(), 0755) == 0);
+    QCOMPARE(cli(tmp, {"count", "clienti"}).exitCode, 0);
+    QCOMPARE(f.current(), f.backedUp);
 }
 
 // A backup cut short is refused whole, with its reason and exit 1, and listed as damaged.

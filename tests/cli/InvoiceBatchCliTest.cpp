@@ -1,9 +1,11 @@
 #include "core/archive/Archive.h"
+#include "core/archive/ArchiveError.h"
 #include "core/archive/Record.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <cstring>
@@ -58,6 +60,7 @@ private slots:
     void stoppedBatchLeavesNothingOfItsOwn_data();
     void stoppedBatchLeavesNothingOfItsOwn();
     void folderWithoutInvoices();
+    void fullDiskStopsTheImport();
 };
 
 void InvoiceBatchCliTest::stoppedBatchLeavesNothingOfItsOwn_data() {
@@ -114,6 +117,24 @@ void InvoiceBatchCliTest::folderWithoutInvoices() {
     QCOMPARE(r.err,
              QStringLiteral("nessuna fattura elettronica (.xml, .p7m) in %1\n").arg(tmp.path(QStringLiteral("vuota"))));
     QCOMPARE(r.out.count(QStringLiteral("\tregistrata\t")), 1);
+}
+
+// A disk that fills while the originals are copied (here a file-size limit below an original's size) is no fault of an
+// invoice: the import stops with the disk's words and exit 3, as when an archive cannot be written, and leaves nothing
+// of the batch it was in.
+void InvoiceBatchCliTest::fullDiskStopsTheImport() {
+    if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+        TALLIVO_SKIP("prlimit is not installed here");
+    test::TempFolder tmp;
+    sales(tmp, 3);
+    const auto r =
+        runProcess(QStringLiteral("prlimit"), {QStringLiteral("--fsize=2000"), QStringLiteral(TALLIVO_CLI), "--dir",
+                                               tmp.dir(), "fatture", tmp.path(QStringLiteral("molte"))});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, ArchiveError::textFor(ArchiveError::Cause::TooLarge) + QLatin1Char('\n'));
+    QCOMPARE(attached(tmp), QStringList());
+    QCOMPARE(tmp.size(QStringLiteral("Operazioni_Incassi.pro")), 0);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(InvoiceBatchCliTest)

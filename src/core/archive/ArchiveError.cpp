@@ -70,6 +70,12 @@ QString ArchiveError::textFor(Cause cause, const QString& fileName) {
                               "sicurezza.");
     case Cause::NotRegular:
         return notRegularText(fileName.isEmpty() ? QStringLiteral("il file") : fileName);
+    case Cause::RestoreBlocked:
+        return QStringLiteral(
+            "Attenzione: un ripristino dei dati è stato interrotto e va completato prima di usare gli "
+            "archivi, ma nella cartella del programma non si può scrivere (disco protetto in "
+            "scrittura o privilegi mancanti). Riaprire il programma quando la cartella si può "
+            "scrivere: il ripristino si completa da solo.");
     }
     return kArchiveErrorText;
 }

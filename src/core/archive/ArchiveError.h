@@ -30,6 +30,8 @@ public:
         ReadOnlyDisk, // a read-only mount, for a write
         Damaged,      // shorter than it was when opened, or unreadable: damaged or cut short while in use
         NotRegular,   // a link, a folder, a device where a file should be
+        // A restore that died must be completed before any archive is used, and the folder cannot be written.
+        RestoreBlocked,
     };
 
     // `fileName` (the bare name) is said in the texts that name the file.

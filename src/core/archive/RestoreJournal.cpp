@@ -105,7 +105,16 @@ void complete(const QString& folder, std::chrono::milliseconds wait) {
     if (names) {
         qCWarning(lcBackup).noquote() << QStringLiteral("%1: ripristino interrotto, completato (%2)")
                                              .arg(path, names->join(QStringLiteral(", ")));
-        renameAll(folder, *names);
+        try {
+            renameAll(folder, *names);
+        } catch (const ArchiveError& e) {
+            // Not the archive's fault, nor any reading's: what stops everything is the restore to be completed.
+            if (e.cause() != ArchiveError::Cause::Access && e.cause() != ArchiveError::Cause::ReadOnlyDisk)
+                throw;
+            throw ArchiveError(
+                QStringLiteral("%1: ripristino da completare: %2").arg(path, QString::fromStdString(e.what())),
+                ArchiveError::Cause::RestoreBlocked);
+        }
     } else {
         qCWarning(lcBackup).noquote() << QStringLiteral("%1: giornale del ripristino non valido, rimosso").arg(path);
         if (::unlink(native(path).constData()) != 0 && errno != ENOENT)

@@ -349,9 +349,19 @@ std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, c
     // The original among the attachments, under a name of its own; taken away again if the file is undone.
     const std::optional<attachments::StoredOriginal> stored =
         attachments::storeOriginal(m_folder, attachment, original, *m_journal);
-    if (!stored)
+    if (!stored) {
+        // A disk that is full, past its limit or read-only stops the batch, as an archive that cannot be written
+        // does: it is no fault of this invoice, and every invoice after it would fail the same way.
+        const int cause = errno;
+        if (const ArchiveError::Cause disk = ArchiveError::causeOf(cause); disk == ArchiveError::Cause::NoSpace ||
+                                                                           disk == ArchiveError::Cause::TooLarge ||
+                                                                           disk == ArchiveError::Cause::ReadOnlyDisk) {
+            errno = cause;
+            throwFromErrno("original", attachments::filePath(m_folder, attachment));
+        }
         return refuse(QStringLiteral("l'originale non si può copiare nella cartella dei documenti allegati: %1")
-                          .arg(causeText(outputCause(errno))));
+                          .arg(causeText(outputCause(cause))));
+    }
     for (std::size_t i : fresh)
         if (stored->name != attachment)
             entries[i].setText(u"File01", stored->name);

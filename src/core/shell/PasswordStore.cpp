@@ -26,12 +26,15 @@ constexpr qint64 kMaxStoreBytes = 64 * 1024;
 
 // The store as text; an empty one when there is no file; nothing when it cannot be read or is not a
 // file of a sane size (`notRegular` says when it is a link, a folder or a device).
-std::optional<IniFile> load(const ProgramFolder& folder, const QString& path, bool* notRegular = nullptr) {
+std::optional<IniFile> load(const ProgramFolder& folder, const QString& path, bool* notRegular = nullptr,
+                            bool* restoreBlocked = nullptr) {
     // A restore that died half-way is completed first: the store is one of the files it puts back.
     if (restorejournal::pending(folder.dir())) {
         try {
             restorejournal::complete(folder.dir(), folder.lockWait());
-        } catch (const ArchiveError&) {
+        } catch (const ArchiveError& e) {
+            if (restoreBlocked)
+                *restoreBlocked = e.cause() == ArchiveError::Cause::RestoreBlocked;
             return std::nullopt;
         }
     }
@@ -95,9 +98,12 @@ std::optional<QString> PasswordStore::read() const {
 
 LoginResult PasswordStore::login(const QString& typed) const {
     bool notRegular = false;
-    const auto ini = load(m_folder, m_path, &notRegular);
+    bool restoreBlocked = false;
+    const auto ini = load(m_folder, m_path, &notRegular, &restoreBlocked);
     if (notRegular)
         return LoginResult::NotRegular;
+    if (restoreBlocked)
+        return LoginResult::RestoreBlocked;
     const auto stored = ini ? storedPassword(*ini) : std::nullopt;
     if (!stored)
         return LoginResult::ReadError;
@@ -110,9 +116,12 @@ LoginResult PasswordStore::login(const QString& typed) const {
 ChangeResult PasswordStore::change(const QString& oldTyped, const QString& newTyped,
                                    const QString& confirmation) const {
     bool notRegular = false;
-    auto ini = load(m_folder, m_path, &notRegular);
+    bool restoreBlocked = false;
+    auto ini = load(m_folder, m_path, &notRegular, &restoreBlocked);
     if (notRegular)
         return ChangeResult::NotRegular;
+    if (restoreBlocked)
+        return ChangeResult::RestoreBlocked;
     if (!ini)
         return ChangeResult::Error;
     const auto stored = storedPassword(*ini);

@@ -27,8 +27,9 @@ inline const QString kPasswordChangeErrorText =
                    "consiglia di reinstallare il software.");
 
 // NotRegular: a link, a folder or a device stands at the store's name, which is never followed or read.
-enum class LoginResult { Accepted, Wrong, ReadError, NotRegular };
-enum class ChangeResult { Changed, OldWrong, NotConfirmed, Forbidden, Error, NotRegular };
+// RestoreBlocked: a restore that died cannot be completed, the folder not writable (ArchiveError::textFor says it).
+enum class LoginResult { Accepted, Wrong, ReadError, NotRegular, RestoreBlocked };
+enum class ChangeResult { Changed, OldWrong, NotConfirmed, Forbidden, Error, NotRegular, RestoreBlocked };
 
 // The access password, kept scrambled as the value "Valore" of section "Accesso" of the INI file
 // unins000.dll in the program folder. A missing file, section or key reads as an empty password,

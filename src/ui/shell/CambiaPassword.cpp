@@ -99,6 +99,9 @@ void TfrmCambiaPassword::cmdOKClick() {
     case ChangeResult::NotRegular:
         m_ctx.platform.error(this, notRegularText(kPasswordStoreName));
         break;
+    case ChangeResult::RestoreBlocked:
+        m_ctx.platform.error(this, ArchiveError::textFor(ArchiveError::Cause::RestoreBlocked));
+        break;
     }
 }
 

@@ -82,6 +82,9 @@ void TfrmPassword::cmdOKClick() {
     case LoginResult::NotRegular:
         m_ctx.platform.error(this, notRegularText(kPasswordStoreName));
         break;
+    case LoginResult::RestoreBlocked:
+        m_ctx.platform.error(this, ArchiveError::textFor(ArchiveError::Cause::RestoreBlocked));
+        break;
     }
 }
 
