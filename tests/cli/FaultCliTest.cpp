@@ -1,6 +1,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
+#include "core/base/Log.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
@@ -99,6 +100,7 @@ private slots:
     void folderNotWritable();
     void killedDuringEachWrite_data();
     void killedDuringEachWrite();
+    void logRotatedOnceByTwoProcesses();
 };
 
 void FaultCliTest::diskFullDuringEachWrite_data() {
@@ -226,6 +228,30 @@ void FaultCliTest::killedDuringEachWrite() {
         QCOMPARE(tmp.read(QStringLiteral("Contatti.pro")).left(clients.size()), clients);
         QCOMPARE(tmp.size(QStringLiteral("Contatti.pro")), clients.size() + 3 * 3482);
     }
+}
+
+// Two processes that find the log full at once rotate it once: one about to rotate while the other rotates and writes
+// never renames the log the other just began over the full one, and no line of either is lost.
+void FaultCliTest::logRotatedOnceByTwoProcesses() {
+    test::TempFolder tmp;
+    // Every reading past a link at the batch journal's name says so in the log, in a line that ends "normale".
+    QVERIFY(QFile::link(QStringLiteral("/nowhere"), tmp.path(QStringLiteral(".importazione-in-corso"))));
+    QVERIFY(QDir().mkpath(tmp.path(QStringLiteral("Log"))));
+    const QByteArray full = "PRIMO\n" + QByteArray(int(diagnostics::kMaxLogBytes) - 200, 'x') + '\n';
+    tmp.write(QStringLiteral("Log/tallivo.log"), full);
+    const QStringList count = {"--dir", tmp.dir(), "count", "clienti"};
+    QProcess first, second;
+    QVERIFY(test::startHeld(first, QStringLiteral(TALLIVO_CLI), count, QStringLiteral("log-rotate")));
+    second.start(QStringLiteral(TALLIVO_CLI), count);
+    // The second waits for the first's rotation, or (as it did) rotates at once and ends.
+    second.waitForFinished(1500);
+    ::kill(pid_t(first.processId()), SIGUSR1);
+    QVERIFY(first.waitForFinished(30000) && first.exitCode() == 0);
+    QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    const QByteArray before = tmp.read(QStringLiteral("Log/tallivo.log.1"));
+    QVERIFY2(before.startsWith(full), "the full log was renamed over");
+    QCOMPARE(int((before + tmp.read(QStringLiteral("Log/tallivo.log"))).count("normale\n")), 2);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(FaultCliTest)

@@ -1,5 +1,6 @@
 #include "core/base/Log.h"
 
+#include "core/base/Hold.h"
 #include "core/base/SystemFile.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +54,10 @@ const char* levelName(QtMsgType type) {
     return "warning";
 }
 
-// Opens the log for appending, never through a link; the full one becomes the one before.
+// Opens the log for appending, never through a link, and locked until closed; the full one becomes the one before.
+// Several processes share one log: the rotation happens under the full log's lock, and a process that opened the log
+// before another rotated it finds the name moved on and opens the new one, so that no rotation ever renames a log
+// just begun over the full one.
 int openLog(const Sink& s, qint64 adding) {
     struct stat st {};
     if (::lstat(s.folder.constData(), &st) != 0) {
@@ -62,20 +67,28 @@ int openLog(const Sink& s, qint64 adding) {
         return -1;
     }
     const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK;
-    int fd = systemfile::openRegular(s.file, flags, 0644);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    if (st.st_size > 0 && st.st_size + adding > kMaxLogBytes) {
-        ::close(fd);
-        if (::rename(s.file.constData(), (s.file + ".1").constData()) != 0)
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = systemfile::openRegular(s.file, flags, 0644);
+        if (fd < 0)
             return -1;
-        fd = systemfile::openRegular(s.file, flags, 0644);
+        struct stat named {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || ::lstat(s.file.constData(), &named) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (named.st_ino != st.st_ino || named.st_dev != st.st_dev) {
+            ::close(fd); // rotated meanwhile
+            continue;
+        }
+        if (st.st_size == 0 || st.st_size + adding <= kMaxLogBytes)
+            return fd;
+        hold::at("log-rotate");
+        const bool rotated = ::rename(s.file.constData(), (s.file + ".1").constData()) == 0;
+        ::close(fd);
+        if (!rotated)
+            return -1;
     }
-    return fd;
+    return -1;
 }
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
