@@ -28,6 +28,9 @@ namespace tallivo {
 namespace {
 
 constexpr qint64 kBlockBytes = 1 << 20;
+// A read that does not follow the last one (a card looked up by number) reads this much; each read that follows on
+// reads twice as much, up to the block: one record costs no megabyte, and a pass over the archive few reads.
+constexpr qint64 kFirstReadBytes = 64 << 10;
 constexpr qint64 kPageBytes = 4096;
 constexpr int kCacheLine = 64;
 // How many records ahead the fields a pass looks at are asked for: enough to cover the memory's latency
@@ -332,7 +335,11 @@ void RecordFile::fillStretch() {
     } else {
         m_viewing = false; // no view to be had: the plain reads go on
         offset = from & ~(kPageBytes - 1);
-        const ssize_t got = ::pread(m_fd, block(), size_t(std::min(kBlockBytes, end - offset)), off_t(offset));
+        const bool following = m_stretchCount > 0 && m_position == m_stretchFirst + m_stretchCount;
+        m_readBytes = following ? std::min(2 * m_readBytes, kBlockBytes) : kFirstReadBytes;
+        const qint64 wanted =
+            std::max(m_readBytes, ((from - offset + m_recordSize) + kPageBytes - 1) & ~(kPageBytes - 1));
+        const ssize_t got = ::pread(m_fd, block(), size_t(std::min(wanted, end - offset)), off_t(offset));
         if (got < 0)
             fail("read");
         m_stretch = m_block.get();
@@ -436,8 +443,10 @@ void RecordFile::write(const Record& record) {
     }
     ++m_position;
     m_count = std::max(m_count, m_position);
-    if (m_appendFrom >= 0)
+    if (m_appendFrom >= 0) {
+        m_unsynced = true;
         hold::at("append");
+    }
 }
 
 void RecordFile::truncate(qint64 count) {
@@ -452,24 +461,29 @@ void RecordFile::truncate(qint64 count) {
     m_position = std::min(m_position, count);
 }
 
-void RecordFile::beginAppend() {
+void RecordFile::beginAppend(std::optional<qint64> rewriting) {
     if (m_fd < 0 || m_appendFrom >= 0) {
         errno = EINVAL;
         fail("journal");
     }
-    if (!journal::write(m_path, m_count * m_recordSize))
+    std::optional<journal::Rewrite> rewrite;
+    if (rewriting)
+        rewrite = journal::Rewrite{*rewriting * m_recordSize, oldBytes(*rewriting)};
+    // One journal, written once, for the append and the record it rewrites.
+    if (!journal::write(m_path, m_count * m_recordSize, rewrite))
         fail("journal");
     m_appendFrom = m_count;
+    m_unsynced = false;
     m_armedSlot = interrupts::armAppend(m_fd, m_count * m_recordSize, QFile::encodeName(journal::pathFor(m_path)));
+    if (rewrite)
+        keepRewrite(*rewrite);
 }
 
-void RecordFile::journalRewrite(qint64 index) {
-    if (m_fd < 0 || m_appendFrom < 0 || m_rewriteAt >= 0 || index < 0 || index >= m_count) {
+QByteArray RecordFile::oldBytes(qint64 index) {
+    if (index < 0 || index >= m_count) {
         errno = EINVAL;
         fail("journal");
     }
-    if (index >= m_appendFrom)
-        return; // cut away with the append
     QByteArray old(m_recordSize, Qt::Uninitialized);
     for (qint64 got = 0; got < m_recordSize;) {
         const ssize_t n =
@@ -483,12 +497,26 @@ void RecordFile::journalRewrite(qint64 index) {
         }
         got += n;
     }
-    const qint64 offset = index * m_recordSize;
-    if (!journal::write(m_path, m_appendFrom * m_recordSize, journal::Rewrite{offset, old}))
+    return old;
+}
+
+void RecordFile::keepRewrite(const journal::Rewrite& rewrite) {
+    m_rewriteAt = rewrite.offset;
+    m_rewriteOld = rewrite.old;
+    interrupts::appendRewrite(m_armedSlot, rewrite.offset, rewrite.old);
+}
+
+void RecordFile::journalRewrite(qint64 index) {
+    if (m_fd < 0 || m_appendFrom < 0 || m_rewriteAt >= 0 || index < 0 || index >= m_count) {
+        errno = EINVAL;
         fail("journal");
-    m_rewriteAt = offset;
-    m_rewriteOld = old;
-    interrupts::appendRewrite(m_armedSlot, offset, old);
+    }
+    if (index >= m_appendFrom)
+        return; // cut away with the append
+    const journal::Rewrite rewrite{index * m_recordSize, oldBytes(index)};
+    if (!journal::write(m_path, m_appendFrom * m_recordSize, rewrite))
+        fail("journal");
+    keepRewrite(rewrite);
 }
 
 bool RecordFile::putBack(qint64 offset, const QByteArray& old) {
@@ -500,6 +528,7 @@ bool RecordFile::putBack(qint64 offset, const QByteArray& old) {
 void RecordFile::syncAppend() {
     if (m_appendFrom >= 0 && !systemfile::syncData(m_fd))
         fail("sync");
+    m_unsynced = false;
 }
 
 void RecordFile::leaveAppendToJournal() {
@@ -514,7 +543,7 @@ void RecordFile::commitAppend() {
         return;
     interrupts::appendCommitting(m_armedSlot);
     // The records reach the disk before the journal goes: a power cut in between undoes the whole append.
-    if (!systemfile::syncData(m_fd))
+    if (m_unsynced && !systemfile::syncData(m_fd))
         fail("sync");
     if (!journal::remove(m_path))
         fail("journal");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/archive/Journal.h"
 #include "core/archive/MappedRegion.h"
 #include "core/archive/Record.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -52,7 +54,8 @@ public:
     void truncate(qint64 count);
     // An append of several records, under the exclusive lock: the rollback journal is written before the
     // first record, and removed once the records are on disk (commit) or cut away again (rollback).
-    void beginAppend();
+    // `rewriting`: a record there before the append that it will rewrite, its old bytes kept in the same journal.
+    void beginAppend(std::optional<qint64> rewriting = std::nullopt);
     bool appending() const { return m_appendFrom >= 0; }
     // Within an append, keeps the old bytes of a record that was there before it in the journal, before the record is
     // rewritten: undoing the append puts them back. Once per append; a record the append made needs nothing.
@@ -87,6 +90,8 @@ private:
     // the file is cut back to the size it records. A reader that cannot take the lock to do so reads only
     // up to that size.
     void settleJournal(Access access);
+    QByteArray oldBytes(qint64 index);
+    void keepRewrite(const journal::Rewrite& rewrite);
     // Puts back the bytes of a record the append rewrote. False with errno set.
     bool putBack(qint64 offset, const QByteArray& old);
     qint64 fileSize() const;
@@ -111,7 +116,8 @@ private:
     qint64 m_appendFrom = -1; // the count before the append in progress, or -1
     qint64 m_rewriteAt = -1;  // the offset of the record the append rewrote, and its old bytes
     QByteArray m_rewriteOld;
-    int m_armedSlot = -1; // where the signal handler finds the append
+    bool m_unsynced = false; // records written in the append since it was last synced
+    int m_armedSlot = -1;    // where the signal handler finds the append
     // Sequential reads go through a stretch of the file read at once (the stretch): a block read from a page
     // boundary into a page-aligned buffer, as the kernel copies aligned pages at about twice the speed of
     // misaligned ones; or, for a pass that looks ahead over a large register, a view of 8 MB of the file, a
@@ -127,6 +133,7 @@ private:
     qint64 m_stretchOffset = 0; // where in the file the stretch starts
     qint64 m_stretchFirst = 0;  // the first whole record the stretch holds, and how many
     qint64 m_stretchCount = 0;
+    qint64 m_readBytes = 0;   // how much the last plain read asked for
     std::vector<int> m_ahead; // offsets in a record of the bytes to read ahead, a cache line apart
 };
 

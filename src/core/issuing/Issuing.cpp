@@ -254,8 +254,9 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
         if (!journal.appendTo(kIssuedFile, issuedLine(issuedBytes(folder), line)))
             throw OutputError(folder.file(kIssuedFile), outputCause(errno));
         if (ownAppend)
-            file.beginAppend();
-        file.journalRewrite(r.entry - 1);
+            file.beginAppend(r.entry - 1);
+        else
+            file.journalRewrite(r.entry - 1);
         file.seek(r.entry - 1);
         file.write(saved);
         file.syncAppend();
