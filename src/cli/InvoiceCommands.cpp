@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "core/archive/ArchiveError.h"
 #include "core/base/InputFile.h"
+#include "core/incoming/ExchangeMessages.h"
 #include "core/incoming/ImportRun.h"
 #include "core/incoming/InvoiceImport.h"
 #include "core/issuing/Business.h"
@@ -76,7 +77,11 @@ int importInvoices(Context& ctx, const Arguments& args) {
     }
     if (paths.isEmpty())
         return usageError(QStringLiteral("Indicare i file delle fatture o una cartella che li contiene."));
-    if (!us) {
+    // The exchange system's messages about our own invoices come with them, told apart by their first element.
+    QStringList invoices, messages;
+    for (const QString& file : einvoice::invoiceFiles(paths))
+        (einvoice::isExchangeMessageFile(file) ? messages : invoices).append(file);
+    if (!us && !invoices.isEmpty()) {
         err(QStringLiteral("Attenzione: per distinguere le vendite dagli acquisti occorre indicare la partita IVA "
                            "dell'azienda (\"tallivo-cli azienda --piva PARTITAIVA\" oppure --mia-piva).\n"));
         return kUsage;
@@ -86,8 +91,20 @@ int importInvoices(Context& ctx, const Arguments& args) {
         err(einvoice::noInvoicesText(folder) + QLatin1Char('\n'));
         refused = true;
     }
+    if (!messages.isEmpty()) {
+        try {
+            for (const einvoice::MessageOutcome& o : einvoice::applyExchangeMessages(ctx.folder, messages)) {
+                out(o.line() + QLatin1Char('\n'));
+                refused = refused || !o.applied;
+            }
+        } catch (const Failure& e) {
+            return failed(e);
+        }
+    }
+    if (invoices.isEmpty())
+        return refused ? kRefused : kOk;
     // Lines are printed once their batch is on disk: a line never tells of an invoice a kill then undid.
-    einvoice::ImportRun run(ctx.folder, *us, einvoice::invoiceFiles(paths), einvoice::kCommandLineBatch);
+    einvoice::ImportRun run(ctx.folder, *us, invoices, einvoice::kCommandLineBatch);
     const einvoice::ImportSummary summary = run.run([](const std::vector<einvoice::InvoiceOutcome>& outcomes) {
         for (const einvoice::InvoiceOutcome& o : outcomes) {
             out(o.line() + QLatin1Char('\n'));
@@ -146,8 +163,14 @@ std::vector<Command> invoiceCommands() {
                         "file è importato per intero o per niente; una fattura già presente non è registrata di "
                         "nuovo. Stampa una riga per fattura, separata da tabulazioni: FILE#K registrata "
                         "incassi|pagamenti N clienti|fornitori M nuova|esistente, oppure FILE#K già presente "
-                        "incassi|pagamenti N, oppure FILE rifiutata MOTIVO. Uscita: 0 nessun file rifiutato, 1 "
-                        "qualche file rifiutato, 2 senza identità dell'azienda, 3 archivio non utilizzabile."),
+                        "incassi|pagamenti N, oppure FILE rifiutata MOTIVO. I messaggi del Sistema di Interscambio "
+                        "sulle fatture emesse (ricevuta di consegna RC, scarto NS, mancata consegna MC, esito NE, "
+                        "decorrenza termini DT, attestazione AT) si danno insieme alle fatture: ciascuno aggiorna lo "
+                        "stato della fattura emessa che nomina, con l'originale allegato accanto e una riga in "
+                        "FattureEmesse.csv, e stampa FILE notifica TIPO FATTURA STATO, oppure FILE non applicata "
+                        "MOTIVO (fattura sconosciuta, messaggio ripetuto o in contrasto con lo stato). Uscita: 0 "
+                        "nessun file rifiutato, 1 qualche file rifiutato o messaggio non applicato, 2 senza identità "
+                        "dell'azienda, 3 archivio non utilizzabile."),
          {{QStringLiteral("mia-piva"), QStringLiteral("P"),
            QStringLiteral("La partita IVA dell'azienda per questa importazione, al posto di quella dei dati "
                           "dell'azienda.")}},

@@ -160,7 +160,8 @@ void CreditNoteTest::numberProposed() {
     for (const QString& number : issued) {
         const QString file = QStringLiteral("IT01234567897_0000%1.xml").arg(++n);
         tmp.write(QStringLiteral("Documenti_Allegati/") + file, "<x/>");
-        register_ += einvoice::issuedLine(register_, {number, QDate(2026, 3, n), QStringLiteral("Cliente"), file, n});
+        register_ +=
+            einvoice::issuedLine(register_, {number, QDate(2026, 3, n), QStringLiteral("Cliente"), file, n, {}});
     }
     if (!issued.isEmpty())
         tmp.write(einvoice::kIssuedFile, register_);

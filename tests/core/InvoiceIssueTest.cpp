@@ -596,7 +596,7 @@ void InvoiceIssueTest::counterNeverReused() {
     // Lines of invoices whose files are gone: they count for nothing, and make the register long.
     QByteArray old;
     for (int i = 0; longRegister && i < 400; ++i)
-        old += issuedLine(old, {QString::number(i), QDate(2025, 1, 1), kCompany, QStringLiteral("via.xml"), 1});
+        old += issuedLine(old, {QString::number(i), QDate(2025, 1, 1), kCompany, QStringLiteral("via.xml"), 1, {}});
     if (longRegister) {
         tmp.write(kIssuedFile, old);
         limit = old.size() / 2;

@@ -12,9 +12,13 @@ namespace tallivo::test {
 QString schemaFolder();
 QString schemaFile();
 
-// Whether each file passes the FatturaPA schema, as xmllint says, offline (the folder's catalog maps the
-// signature schema to its local copy). Without xmllint (libxml2-utils) the calling test fails, and nothing is
+// The copy of the schema of the exchange system's messages.
+QString messagesSchemaFile();
+
+// Whether each file passes the FatturaPA schema (or `schema`), as xmllint says, offline (the folder's catalog maps
+// the signature schema to its local copy). Without xmllint (libxml2-utils) the calling test fails, and nothing is
 // returned; `report`, when given, receives what xmllint said.
-std::optional<QList<bool>> schemaVerdicts(const QStringList& files, QString* report = nullptr);
+std::optional<QList<bool>> schemaVerdicts(const QStringList& files, QString* report = nullptr,
+                                          const QString& schema = schemaFile());
 
 } // namespace tallivo::test

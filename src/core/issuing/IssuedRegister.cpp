@@ -8,12 +8,27 @@
 #include "core/base/OutputFile.h"
 
 #include <QBuffer>
+#include <QHash>
+
+#include <utility>
 
 namespace tallivo::einvoice {
 namespace {
 
 constexpr qint64 kMaxBytes = 64 << 20;
-const QByteArray kHeader = "Numero,Data,Cliente,File,Scheda\r\n";
+const QByteArray kHeader =
+    "Numero,Data,Cliente,File,Scheda,Stato,Tipo messaggio,Data e ora,Identificativo SdI,Errori,Messaggio\r\n";
+
+constexpr std::pair<InvoiceState, const char16_t*> kStates[] = {
+    {InvoiceState::ToSend, u"Da inviare"},
+    {InvoiceState::Delivered, u"Consegnata"},
+    {InvoiceState::NotDelivered, u"Non consegnata (nell'area riservata del cliente)"},
+    {InvoiceState::Rejected, u"Scartata"},
+    {InvoiceState::Accepted, u"Accettata"},
+    {InvoiceState::Refused, u"Rifiutata"},
+    {InvoiceState::TermsExpired, u"Decorsi i termini"},
+    {InvoiceState::Replaced, u"Sostituita"},
+};
 
 QByteArray cell(const QString& text) {
     QString t = text;
@@ -23,7 +38,32 @@ QByteArray cell(const QString& text) {
     return t.toUtf8();
 }
 
+QByteArray lineEnd(const QByteArray& register_) {
+    if (register_.isEmpty())
+        return kHeader;
+    return register_.endsWith('\n') ? QByteArray() : QByteArray("\r\n");
+}
+
+QByteArray invoiceCells(const IssuedInvoice& i) {
+    return cell(i.number) + ',' + cell(dateText(i.date)) + ',' + cell(i.client) + ',' + cell(i.file) + ',' +
+           QByteArray::number(i.entry);
+}
+
 } // namespace
+
+QString stateText(InvoiceState state) {
+    for (const auto& [s, text] : kStates)
+        if (s == state)
+            return QString::fromUtf16(text);
+    return {};
+}
+
+std::optional<InvoiceState> stateFromText(const QString& text) {
+    for (const auto& [s, words] : kStates)
+        if (text == QStringView(words))
+            return s;
+    return std::nullopt;
+}
 
 QByteArray issuedBytes(const ProgramFolder& folder) {
     const WholeInput input = readWholeInput(folder.file(kIssuedFile), kMaxBytes, Links::Refuse);
@@ -49,26 +89,44 @@ std::vector<IssuedInvoice> readIssued(const ProgramFolder& folder) {
     buffer.open(QIODevice::ReadOnly);
     CsvReader reader(buffer);
     std::vector<IssuedInvoice> issued;
+    QHash<QString, std::size_t> byFile;
     CsvRow row;
     bool header = true;
-    while (reader.next(row, 8)) {
+    while (reader.next(row, 16)) {
         if (std::exchange(header, false) || row.cut || row.cells.size() < 5)
             continue;
-        IssuedInvoice i{row.cells[0], parseDateText(row.cells[1]), row.cells[2], row.cells[3],
-                        row.cells[4].toLongLong()};
-        if (attachments::isStored(folder, i.file))
+        const QString stateCell = row.cells.value(5);
+        if (!stateCell.isEmpty()) {
+            // A change of state, of the invoice the line names.
+            const auto found = byFile.constFind(row.cells[3]);
+            const std::optional<InvoiceState> state = stateFromText(stateCell);
+            if (found == byFile.cend() || !state)
+                continue;
+            StateChange change{*state, row.cells.value(6), row.cells.value(7), row.cells.value(8),
+                               {},     row.cells.value(10)};
+            if (!row.cells.value(9).isEmpty())
+                change.errors = row.cells[9].split(QStringLiteral(" | "));
+            issued[*found].history.push_back(std::move(change));
+            continue;
+        }
+        IssuedInvoice i{row.cells[0], parseDateText(row.cells[1]), row.cells[2],
+                        row.cells[3], row.cells[4].toLongLong(),   {}};
+        if (attachments::isStored(folder, i.file)) {
+            byFile.insert(i.file, issued.size());
             issued.push_back(i);
+        }
     }
     return issued;
 }
 
 QByteArray issuedLine(const QByteArray& register_, const IssuedInvoice& i) {
-    QByteArray bytes = register_.isEmpty() ? kHeader : QByteArray();
-    if (!register_.isEmpty() && !register_.endsWith('\n'))
-        bytes += "\r\n";
-    bytes += cell(i.number) + ',' + cell(dateText(i.date)) + ',' + cell(i.client) + ',' + cell(i.file) + ',' +
-             QByteArray::number(i.entry) + "\r\n";
-    return bytes;
+    return lineEnd(register_) + invoiceCells(i) + "\r\n";
+}
+
+QByteArray stateLine(const QByteArray& register_, const IssuedInvoice& i, const StateChange& c) {
+    return lineEnd(register_) + invoiceCells(i) + ',' + cell(stateText(c.state)) + ',' + cell(c.type) + ',' +
+           cell(c.at) + ',' + cell(c.sdiId) + ',' + cell(c.errors.join(QStringLiteral(" | "))) + ',' + cell(c.message) +
+           "\r\n";
 }
 
 } // namespace tallivo::einvoice

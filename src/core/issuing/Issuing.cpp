@@ -250,7 +250,7 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
         // Written under its own name, which the journal holds: a kill leaves no temporary file of it behind.
         if (!journal.write(name, invoiceXml(r, progressive)))
             throw OutputError(path, outputCause(errno));
-        const IssuedInvoice line{r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry};
+        const IssuedInvoice line{r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry, {}};
         if (!journal.appendTo(kIssuedFile, issuedLine(issuedBytes(folder), line)))
             throw OutputError(folder.file(kIssuedFile), outputCause(errno));
         if (ownAppend)

@@ -1,0 +1,177 @@
+#include "core/archive/BatchJournal.h"
+#include "core/incoming/ExchangeMessages.h"
+#include "core/issuing/IssuedRegister.h"
+#include "support/IssueFixture.h"
+#include "support/Schema.h"
+#include "support/TempFolder.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+
+using namespace tallivo;
+using namespace tallivo::einvoice;
+using test::runProcess;
+
+namespace {
+
+const QString kCompany = QStringLiteral("Officina Rossi S.r.l.");
+const QString kCompanyVat = QStringLiteral("03699460170");
+
+test::ProcessResult cli(const test::TempFolder& tmp, const QStringList& args) {
+    return runProcess(QStringLiteral(TALLIVO_CLI), QStringList{QStringLiteral("--dir"), tmp.dir()} + args);
+}
+
+QString invoiceName(int n) {
+    return QStringLiteral("IT01234567897_%1.xml").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+// A message of the exchange system about invoice `n`, as the schema has it, with the enveloped signature every
+// message carries (kept as it is, not verified).
+QByteArray message(const char* type, int n, qint64 sdiId, const QByteArray& body = {}) {
+    static const QHash<QByteArray, QByteArray> roots = {
+        {"RC", "RicevutaConsegna"},          {"NS", "NotificaScarto"},
+        {"MC", "NotificaMancataConsegna"},   {"NE", "NotificaEsito"},
+        {"DT", "NotificaDecorrenzaTermini"}, {"AT", "AttestazioneTrasmissioneFattura"}};
+    const QByteArray root = roots.value(type);
+    const QByteArray file = invoiceName(n).toUtf8();
+    const QByteArray inner = "<IdentificativoSdI>" + QByteArray::number(sdiId) + "</IdentificativoSdI><NomeFile>" +
+                             file + "</NomeFile>" + body + "<MessageId>" + QByteArray::number(sdiId % 1000) +
+                             "</MessageId>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<types:" + root +
+           " xmlns:types=\"http://www.fatturapa.gov.it/sdi/messaggi/v1.0\" "
+           "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" versione=\"1.0\">" +
+           inner +
+           "<ds:Signature><ds:SignedInfo>"
+           "<ds:CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+           "<ds:SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/>"
+           "<ds:Reference URI=\"\"><ds:DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/>"
+           "<ds:DigestValue>AAAA</ds:DigestValue></ds:Reference></ds:SignedInfo>"
+           "<ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature></types:" +
+           root + ">\n";
+}
+
+const QByteArray kReceived = "<DataOraRicezione>2026-03-11T10:00:00</DataOraRicezione>";
+
+} // namespace
+
+class MessagesCliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void messagesFollowEachInvoice();
+};
+
+// Three invoices issued, then the exchange system's messages dropped among them: one delivered and accepted, one
+// rejected with three errors, one not delivered; a message for no invoice of the folder, a repeat and a delivery after
+// the rejection are said and applied to nothing; a hostile one is refused. The originals stay beside the invoices and
+// the register keeps every change; the same messages given again change nothing.
+void MessagesCliTest::messagesFollowEachInvoice() {
+    test::TempFolder tmp;
+    test::layIssuing(tmp, test::sampleBusiness(), {test::clientCard(kCompany, kCompanyVat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("100,00")),
+                      test::receipt(QStringLiteral("16"), kCompany, kCompanyVat, QStringLiteral("200,00")),
+                      test::receipt(QStringLiteral("17"), kCompany, kCompanyVat, QStringLiteral("300,00"))});
+    for (const char* n : {"1", "2", "3"})
+        QCOMPARE(cli(tmp, {"emetti", n, "--destinatario", "0000000"}).exitCode, 0);
+
+    const QString stem = tmp.path(QStringLiteral("sdi/IT01234567897_"));
+    QDir().mkpath(tmp.path(QStringLiteral("sdi")));
+    const QByteArray errors = "<ListaErrori>"
+                              "<Errore><Codice>00404</Codice><Descrizione>Fattura duplicata</Descrizione></Errore>"
+                              "<Errore><Codice>00423</Codice><Descrizione>Prezzo totale errato</Descrizione></Errore>"
+                              "<Errore><Codice>00305</Codice><Descrizione>IdCodice non valido</Descrizione></Errore>"
+                              "</ListaErrori>";
+    const std::vector<std::pair<QString, QByteArray>> valid = {
+        {stem + "00001_RC_001.xml",
+         message("RC", 1, 111,
+                 kReceived + "<DataOraConsegna>2026-03-11T10:05:00</DataOraConsegna>"
+                             "<Destinatario><Codice>0000000</Codice><Descrizione>Officina</Descrizione>"
+                             "</Destinatario>")},
+        {stem + "00001_NE_002.xml",
+         message("NE", 1, 111,
+                 "<EsitoCommittente versione=\"1.0\"><IdentificativoSdI>111</IdentificativoSdI><Esito>EC01</Esito>"
+                 "</EsitoCommittente>")},
+        {stem + "00002_NS_001.xml", message("NS", 2, 222, kReceived + errors)},
+        {stem + "00003_MC_001.xml", message("MC", 3, 333, kReceived)},
+        // For an invoice this folder never issued.
+        {stem + "00009_RC_001.xml",
+         message("RC", 9, 999,
+                 kReceived + "<DataOraConsegna>2026-03-11T10:05:00</DataOraConsegna>"
+                             "<Destinatario><Codice>0000000</Codice><Descrizione>X</Descrizione>"
+                             "</Destinatario>")},
+        // A delivery after the rejection of the same file.
+        {stem + "00002_RC_002.xml",
+         message("RC", 2, 222,
+                 kReceived + "<DataOraConsegna>2026-03-11T10:05:00</DataOraConsegna>"
+                             "<Destinatario><Codice>0000000</Codice><Descrizione>X</Descrizione>"
+                             "</Destinatario>")},
+    };
+    QStringList files;
+    for (const auto& [path, bytes] : valid) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        files.append(path);
+    }
+    QString report;
+    QVERIFY2(test::schemaVerdicts(files, &report, test::messagesSchemaFile()) == QList<bool>(files.size(), true),
+             qPrintable(report));
+    // The same delivery under another name, and a hostile one.
+    QFile::copy(files[0], stem + "00001_RC_009.xml");
+    QFile hostile(stem + "00001_DT_001.xml");
+    QVERIFY(hostile.open(QIODevice::WriteOnly));
+    hostile.write(
+        "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><types:NotificaDecorrenzaTermini "
+        "xmlns:types=\"http://www.fatturapa.gov.it/sdi/messaggi/v1.0\">&a;</types:NotificaDecorrenzaTermini>");
+    hostile.close();
+
+    auto r = cli(tmp, {"fatture", tmp.path(QStringLiteral("sdi"))});
+    QCOMPARE(r.exitCode, 1);
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 8);
+    const auto lineOf = [&](const QString& name) {
+        for (const QString& l : lines)
+            if (l.startsWith(stem + name))
+                return l.mid(stem.size() + name.size());
+        return QString();
+    };
+    QCOMPARE(lineOf("00001_RC_001.xml"), QStringLiteral("\tnotifica\tRC\t%1\tConsegnata").arg(invoiceName(1)));
+    QCOMPARE(lineOf("00001_NE_002.xml"), QStringLiteral("\tnotifica\tNE\t%1\tAccettata").arg(invoiceName(1)));
+    QCOMPARE(lineOf("00002_NS_001.xml"), QStringLiteral("\tnotifica\tNS\t%1\tScartata").arg(invoiceName(2)));
+    QCOMPARE(lineOf("00003_MC_001.xml"), QStringLiteral("\tnotifica\tMC\t%1\tNon consegnata (nell'area riservata del "
+                                                        "cliente)")
+                                             .arg(invoiceName(3)));
+    QCOMPARE(lineOf("00009_RC_001.xml"), QStringLiteral("\tnon applicata\til messaggio RC riguarda %1, che non è tra "
+                                                        "le fatture emesse da questa cartella")
+                                             .arg(invoiceName(9)));
+    QCOMPARE(lineOf("00002_RC_002.xml"), QStringLiteral("\tnon applicata\til messaggio RC contraddice lo stato della "
+                                                        "fattura %1 (scartata): non applicato")
+                                             .arg(invoiceName(2)));
+    QCOMPARE(lineOf("00001_RC_009.xml"),
+             QStringLiteral("\tnon applicata\tmessaggio RC già registrato per %1").arg(invoiceName(1)));
+    QVERIFY2(lineOf("00001_DT_001.xml").startsWith(QStringLiteral("\tnon applicata\t")), qPrintable(r.out));
+
+    const std::vector<IssuedInvoice> issued = readIssued(tmp.folder());
+    QCOMPARE(issued.size(), std::size_t(3));
+    QCOMPARE(int(issued[0].state()), int(InvoiceState::Accepted));
+    QCOMPARE(issued[0].history.size(), std::size_t(2));
+    QCOMPARE(issued[0].history[0].at, QStringLiteral("2026-03-11T10:05:00"));
+    QCOMPARE(int(issued[1].state()), int(InvoiceState::Rejected));
+    QCOMPARE(issued[1].history[0].errors,
+             QStringList({QStringLiteral("00404 Fattura duplicata"), QStringLiteral("00423 Prezzo totale errato"),
+                          QStringLiteral("00305 IdCodice non valido")}));
+    QCOMPARE(issued[1].history[0].sdiId, QStringLiteral("222"));
+    QCOMPARE(int(issued[2].state()), int(InvoiceState::NotDelivered));
+    for (const char* kept : {"IT01234567897_00001_RC_001.xml", "IT01234567897_00002_NS_001.xml"})
+        QCOMPARE(tmp.read(QStringLiteral("Documenti_Allegati/") + QLatin1String(kept)),
+                 tmp.read(QStringLiteral("sdi/") + QLatin1String(kept)));
+
+    // Given again, every one is a repeat or refused, and nothing is written.
+    const QByteArray register_ = tmp.read(kIssuedFile);
+    r = cli(tmp, {"fatture", tmp.path(QStringLiteral("sdi"))});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(!r.out.contains(QStringLiteral("\tnotifica\t")));
+    QCOMPARE(tmp.read(kIssuedFile), register_);
+    QVERIFY(!batchjournal::pending(tmp.folder().dir()));
+}
+
+TALLIVO_TEST_GUILESS_MAIN(MessagesCliTest)
+#include "MessagesCliTest.moc"
