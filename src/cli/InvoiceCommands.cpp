@@ -1,10 +1,12 @@
 #include "cli/Cli.h"
 #include "core/archive/ArchiveError.h"
+#include "core/base/DateText.h"
 #include "core/base/InputFile.h"
 #include "core/incoming/ExchangeMessages.h"
 #include "core/incoming/ImportRun.h"
 #include "core/incoming/InvoiceImport.h"
 #include "core/issuing/Business.h"
+#include "core/issuing/IssuedTable.h"
 
 namespace tallivo::cli {
 namespace {
@@ -119,6 +121,50 @@ int importInvoices(Context& ctx, const Arguments& args) {
     return refused || summary.refused > 0 ? kRefused : kOk;
 }
 
+// The issued invoices, one a line: the window's table, tab-separated.
+int listIssued(Context& ctx, const Arguments& args) {
+    if (!args.positional.isEmpty())
+        return unexpectedArgument(args.positional.front());
+    einvoice::IssuedFilter filter;
+    if (const std::optional<QString> state = args.value(u"stato")) {
+        filter.state = einvoice::stateFromKey(*state);
+        if (!filter.state) {
+            QStringList keys;
+            for (int s = int(einvoice::InvoiceState::ToSend); s <= int(einvoice::InvoiceState::Replaced); ++s)
+                keys.append(einvoice::stateKey(einvoice::InvoiceState(s)));
+            return usageError(QStringLiteral("Stato sconosciuto \"%1\": indicare uno di %2.")
+                                  .arg(echoed(*state), keys.join(QStringLiteral(", "))));
+        }
+    }
+    for (const auto& [option, bound] : {std::pair{u"dal", &filter.from}, std::pair{u"al", &filter.to}}) {
+        if (const std::optional<QString> day = args.value(QStringView(option))) {
+            *bound = parseDateText(*day);
+            if (!bound->isValid())
+                return usageError(
+                    QStringLiteral("Data non valida \"%1\": indicarla come GG/MM/AAAA.").arg(echoed(*day)));
+        }
+    }
+    try {
+        for (const einvoice::IssuedRow& row : einvoice::issuedRows(ctx.folder, filter, QDate::currentDate())) {
+            const einvoice::IssuedInvoice& i = row.invoice;
+            QStringList cells{i.number,
+                              dateText(i.date),
+                              i.client,
+                              QString(row.total).replace(QLatin1Char('.'), QLatin1Char(',')),
+                              i.file,
+                              einvoice::stateText(i.state()),
+                              i.history.empty() ? QString() : i.history.back().errors.join(QStringLiteral(" | "))};
+            if (row.tooLateToResend)
+                cells.append(QStringLiteral("scartata da oltre %1 giorni: va emessa come nuovo documento")
+                                 .arg(einvoice::kResendDays));
+            out(cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
+        }
+    } catch (const Failure& e) {
+        return failed(e);
+    }
+    return kOk;
+}
+
 QString businessSynopsis() {
     QStringList options;
     for (const einvoice::BusinessField& f : einvoice::businessFields())
@@ -140,6 +186,20 @@ std::vector<Option> businessOptions() {
 
 std::vector<Command> invoiceCommands() {
     return {
+        {QStringLiteral("emesse"),
+         QStringLiteral("[--stato STATO] [--dal GG/MM/AAAA] [--al GG/MM/AAAA]"),
+         QStringLiteral("Elenca le fatture elettroniche emesse, una per riga separata da tabulazioni: numero, data, "
+                        "cliente, totale, file, stato (Da inviare, Consegnata, Non consegnata, Scartata, Accettata, "
+                        "Rifiutata, Decorsi i termini, Sostituita) e gli errori dell'ultimo messaggio; una fattura "
+                        "scartata da oltre 5 giorni lo dice in fondo alla riga."),
+         {{QStringLiteral("stato"), QStringLiteral("STATO"),
+           QStringLiteral("Solo le fatture in questo stato: da-inviare, consegnata, non-consegnata, scartata, "
+                          "accettata, rifiutata, decorsi-termini, sostituita.")},
+          {QStringLiteral("dal"), QStringLiteral("GG/MM/AAAA"),
+           QStringLiteral("Solo le fatture di questa data o dopo.")},
+          {QStringLiteral("al"), QStringLiteral("GG/MM/AAAA"),
+           QStringLiteral("Solo le fatture di questa data o prima.")}},
+         listIssued},
         {QStringLiteral("azienda"), businessSynopsis(),
          QStringLiteral("Mostra o imposta i dati dell'azienda (Azienda.ini nella cartella del programma): la partita "
                         "IVA, che \"fatture\" usa per distinguere le vendite dagli acquisti, e quanto serve alle "

@@ -164,6 +164,24 @@ void MessagesCliTest::messagesFollowEachInvoice() {
         QCOMPARE(tmp.read(QStringLiteral("Documenti_Allegati/") + QLatin1String(kept)),
                  tmp.read(QStringLiteral("sdi/") + QLatin1String(kept)));
 
+    // The table of issued invoices, whole and by state.
+    r = cli(tmp, {"emesse"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.count(QLatin1Char('\n')), 3);
+    QVERIFY2(
+        r.out.startsWith(QStringLiteral("15\t10/03/2026\t%1\t100,00\t%2\tAccettata\t\n").arg(kCompany, invoiceName(1))),
+        qPrintable(r.out));
+    r = cli(tmp, {"emesse", "--stato", "scartata"});
+    QCOMPARE(r.out, QStringLiteral("16\t10/03/2026\t%1\t200,00\t%2\tScartata\t00404 Fattura duplicata | 00423 Prezzo "
+                                   "totale errato | 00305 IdCodice non valido\tscartata da oltre 5 giorni: va emessa "
+                                   "come nuovo documento\n")
+                        .arg(kCompany, invoiceName(2)));
+    QCOMPARE(cli(tmp, {"emesse", "--stato", "Non consegnata (nell'area riservata del cliente)"})
+                 .out.count(QLatin1Char('\n')),
+             1);
+    QCOMPARE(cli(tmp, {"emesse", "--dal", "11/03/2026"}).out, QString());
+    QCOMPARE(cli(tmp, {"emesse", "--stato", "persa"}).exitCode, 2);
+
     // Given again, every one is a repeat or refused, and nothing is written.
     const QByteArray register_ = tmp.read(kIssuedFile);
     r = cli(tmp, {"fatture", tmp.path(QStringLiteral("sdi"))});
