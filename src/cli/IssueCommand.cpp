@@ -4,11 +4,13 @@
 #include "core/fatturapa/SchemaCheck.h"
 #include "core/issuing/CreditNote.h"
 #include "core/issuing/InvoiceChecks.h"
+#include "core/issuing/IssuedTable.h"
 #include "core/issuing/Issuing.h"
 #include "core/issuing/LinesCsv.h"
 #include "core/validators/ForeignVatCheck.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <algorithm>
 #include <tuple>
@@ -36,7 +38,8 @@ std::optional<std::pair<QString, QDate>> numberAndDate(const QString& text) {
     return std::pair{number, date};
 }
 
-int issue(Context& ctx, const Arguments& args) {
+// Issues the invoice of an entry; `replaces`: the rejected invoice of the entry it corrects.
+int issueEntry(Context& ctx, const Arguments& args, const QString& replaces) {
     if (args.positional.isEmpty())
         return usageError(QStringLiteral("Indicare il numero della scheda del registro incassi."));
     if (args.positional.size() > 1)
@@ -168,6 +171,7 @@ int issue(Context& ctx, const Arguments& args) {
     r.invoice.chargeability = chargeability ? chargeability->trimmed().toUpper() : proposedChargeability(seller, r);
     r.invoice.order = publicOrder;
     r.again = again;
+    r.replaces = replaces;
     r.updateTotal = true;
 
     const QDate today = QDate::currentDate();
@@ -214,6 +218,39 @@ int issue(Context& ctx, const Arguments& args) {
     }
 }
 
+int issue(Context& ctx, const Arguments& args) {
+    return issueEntry(ctx, args, {});
+}
+
+// The corrected file of an entry whose invoice the exchange system rejected: the same number and date, a new counter;
+// the rejected file is marked replaced.
+int resend(Context& ctx, const Arguments& args) {
+    if (args.positional.isEmpty())
+        return usageError(QStringLiteral("Indicare il numero della scheda del registro incassi."));
+    const qint64 number = args.positional.front().toLongLong();
+    std::optional<IssuedInvoice> rejected;
+    try {
+        for (const IssuedInvoice& i : readIssued(ctx.folder))
+            if (i.entry == number && i.state() != InvoiceState::Replaced)
+                rejected = i;
+    } catch (const Failure& e) {
+        return failed(e);
+    }
+    if (!rejected || rejected->state() != InvoiceState::Rejected)
+        return refused({QStringLiteral("La fattura della scheda %1 non risulta scartata dal Sistema di Interscambio "
+                                       "(%2): si reinvia solo una fattura scartata.")
+                            .arg(number)
+                            .arg(rejected ? QStringLiteral("stato: ") + stateText(rejected->state()).toLower()
+                                          : QStringLiteral("nessuna fattura emessa"))});
+    const QDate rejectedOn = QDateTime::fromString(rejected->history.back().at.left(19), Qt::ISODate).date();
+    if (rejectedOn.isValid() && rejectedOn.daysTo(QDate::currentDate()) > kResendDays)
+        err(QStringLiteral("Avviso: la fattura %1 è stata scartata da oltre %2 giorni: per il Sistema di Interscambio "
+                           "va ora emessa come nuovo documento, con un nuovo numero e una nuova data.\n")
+                .arg(rejected->file)
+                .arg(kResendDays));
+    return issueEntry(ctx, args, rejected->file);
+}
+
 // A credit note of the invoice of entry N: a new entry with the negative due, and its TD04.
 int creditNote(Context& ctx, const Arguments& args) {
     if (args.positional.isEmpty())
@@ -251,6 +288,51 @@ int creditNote(Context& ctx, const Arguments& args) {
     }
 }
 
+std::vector<Option> issueOptions() {
+    return {
+        {QStringLiteral("tipo"), QStringLiteral("TD01|TD06|TD24|TD04"),
+         QStringLiteral("Il tipo di documento: fattura, parcella, fattura differita o nota di credito.")},
+        {QStringLiteral("aliquota"), QStringLiteral("R"),
+         QStringLiteral("L'aliquota IVA di questa fattura, al posto di quella dei dati dell'azienda.")},
+        {QStringLiteral("natura"), QStringLiteral("CODICE"),
+         QStringLiteral("La natura senza IVA di questa fattura, al posto di quella dei dati dell'azienda.")},
+        {QStringLiteral("righe"), QStringLiteral("FILE.csv"),
+         QStringLiteral("Le righe della fattura da un file CSV UTF-8 (al più 99), al posto della riga proposta; "
+                        "intestazione con le colonne Descrizione,Quantita,UnitaMisura,PrezzoUnitario,Sconto,"
+                        "Aliquota,Natura,Codice,DDT in qualsiasi ordine, Descrizione e PrezzoUnitario "
+                        "obbligatorie. Importi con la virgola decimale, Sconto in percentuale, Aliquota (per "
+                        "esempio 22) oppure Natura (per esempio N2.2), altrimenti l'IVA proposta; Quantita 1 se "
+                        "manca; DDT il documento di trasporto come NUMERO:GG/MM/AAAA, che fa della fattura una "
+                        "fattura differita (TD24) se --tipo non dice altro. Ogni riga errata è indicata come "
+                        "\"Riga N\", N contando le righe dopo l'intestazione. Il totale dovuto della scheda diventa "
+                        "il netto a pagare della fattura.")},
+        {QStringLiteral("destinatario"), QStringLiteral("CODICE"),
+         QStringLiteral("Il codice destinatario del cliente, che resta per le fatture seguenti.")},
+        {QStringLiteral("pec"), QStringLiteral("INDIRIZZO"),
+         QStringLiteral("La PEC del cliente, che resta per le fatture seguenti; usata solo con il codice "
+                        "0000000.")},
+        {QStringLiteral("collegata"), QStringLiteral("NUMERO:GG/MM/AAAA"),
+         QStringLiteral("La fattura che una nota di credito rettifica.")},
+        {QStringLiteral("esigibilita"), QStringLiteral("I|D|S"),
+         QStringLiteral("Quando l'IVA è esigibile: I immediata, D differita (proposta nel regime di cassa RF17), S "
+                        "scissione dei pagamenti (proposta per una pubblica amministrazione senza ritenuta).")},
+        {QStringLiteral("ordine"), QStringLiteral("NUMERO:GG/MM/AAAA"),
+         QStringLiteral("L'ordine d'acquisto (o con --contratto il contratto) della pubblica amministrazione.")},
+        {QStringLiteral("contratto"), QString(), QStringLiteral("Il documento di --ordine è un contratto.")},
+        {QStringLiteral("cig"), QStringLiteral("CODICE"),
+         QStringLiteral("Il CIG (codice identificativo di gara, 10 caratteri) dell'ordine o del contratto.")},
+        {QStringLiteral("cup"), QStringLiteral("CODICE"),
+         QStringLiteral("Il CUP (codice unico di progetto, 15 caratteri) dell'ordine o del contratto.")},
+        {QStringLiteral("paese"), QStringLiteral("XX"),
+         QStringLiteral("Il paese (2 lettere, per esempio AT) di un cliente estero la cui scheda non ha codici; con "
+                        "--id-estero, resta per le fatture seguenti.")},
+        {QStringLiteral("id-estero"), QStringLiteral("CODICE"),
+         QStringLiteral("L'identificativo fiscale del cliente estero senza il prefisso del paese (per l'Austria "
+                        "U12345678), controllato con il formato del paese se dell'Unione europea.")},
+        {QStringLiteral("di-nuovo"), QString(),
+         QStringLiteral("Emette anche un numero già emesso nell'anno o una seconda fattura per la scheda.")}};
+}
+
 } // namespace
 
 std::vector<Command> issueCommands() {
@@ -276,48 +358,15 @@ std::vector<Command> issueCommands() {
                         "stesso anno, o una seconda fattura per la stessa scheda, si emettono solo con --di-nuovo. "
                         "Uscita: 0 emessa, 1 rifiutata (ogni dato mancante o errato sull'errore standard, nulla "
                         "scritto), 2 uso errato, 3 file o archivio non utilizzabile."),
-         {{QStringLiteral("tipo"), QStringLiteral("TD01|TD06|TD24|TD04"),
-           QStringLiteral("Il tipo di documento: fattura, parcella, fattura differita o nota di credito.")},
-          {QStringLiteral("aliquota"), QStringLiteral("R"),
-           QStringLiteral("L'aliquota IVA di questa fattura, al posto di quella dei dati dell'azienda.")},
-          {QStringLiteral("natura"), QStringLiteral("CODICE"),
-           QStringLiteral("La natura senza IVA di questa fattura, al posto di quella dei dati dell'azienda.")},
-          {QStringLiteral("righe"), QStringLiteral("FILE.csv"),
-           QStringLiteral("Le righe della fattura da un file CSV UTF-8 (al più 99), al posto della riga proposta; "
-                          "intestazione con le colonne Descrizione,Quantita,UnitaMisura,PrezzoUnitario,Sconto,"
-                          "Aliquota,Natura,Codice,DDT in qualsiasi ordine, Descrizione e PrezzoUnitario "
-                          "obbligatorie. Importi con la virgola decimale, Sconto in percentuale, Aliquota (per "
-                          "esempio 22) oppure Natura (per esempio N2.2), altrimenti l'IVA proposta; Quantita 1 se "
-                          "manca; DDT il documento di trasporto come NUMERO:GG/MM/AAAA, che fa della fattura una "
-                          "fattura differita (TD24) se --tipo non dice altro. Ogni riga errata è indicata come "
-                          "\"Riga N\", N contando le righe dopo l'intestazione. Il totale dovuto della scheda diventa "
-                          "il netto a pagare della fattura.")},
-          {QStringLiteral("destinatario"), QStringLiteral("CODICE"),
-           QStringLiteral("Il codice destinatario del cliente, che resta per le fatture seguenti.")},
-          {QStringLiteral("pec"), QStringLiteral("INDIRIZZO"),
-           QStringLiteral("La PEC del cliente, che resta per le fatture seguenti; usata solo con il codice "
-                          "0000000.")},
-          {QStringLiteral("collegata"), QStringLiteral("NUMERO:GG/MM/AAAA"),
-           QStringLiteral("La fattura che una nota di credito rettifica.")},
-          {QStringLiteral("esigibilita"), QStringLiteral("I|D|S"),
-           QStringLiteral("Quando l'IVA è esigibile: I immediata, D differita (proposta nel regime di cassa RF17), S "
-                          "scissione dei pagamenti (proposta per una pubblica amministrazione senza ritenuta).")},
-          {QStringLiteral("ordine"), QStringLiteral("NUMERO:GG/MM/AAAA"),
-           QStringLiteral("L'ordine d'acquisto (o con --contratto il contratto) della pubblica amministrazione.")},
-          {QStringLiteral("contratto"), QString(), QStringLiteral("Il documento di --ordine è un contratto.")},
-          {QStringLiteral("cig"), QStringLiteral("CODICE"),
-           QStringLiteral("Il CIG (codice identificativo di gara, 10 caratteri) dell'ordine o del contratto.")},
-          {QStringLiteral("cup"), QStringLiteral("CODICE"),
-           QStringLiteral("Il CUP (codice unico di progetto, 15 caratteri) dell'ordine o del contratto.")},
-          {QStringLiteral("paese"), QStringLiteral("XX"),
-           QStringLiteral("Il paese (2 lettere, per esempio AT) di un cliente estero la cui scheda non ha codici; con "
-                          "--id-estero, resta per le fatture seguenti.")},
-          {QStringLiteral("id-estero"), QStringLiteral("CODICE"),
-           QStringLiteral("L'identificativo fiscale del cliente estero senza il prefisso del paese (per l'Austria "
-                          "U12345678), controllato con il formato del paese se dell'Unione europea.")},
-          {QStringLiteral("di-nuovo"), QString(),
-           QStringLiteral("Emette anche un numero già emesso nell'anno o una seconda fattura per la scheda.")}},
-         issue},
+         issueOptions(), issue},
+        {QStringLiteral("reinvia"), QStringLiteral("N [opzioni di emetti]"),
+         QStringLiteral("Emette di nuovo, corretta, la fattura della scheda N che il Sistema di Interscambio ha "
+                        "scartato: stesso numero e stessa data, un nuovo progressivo d'invio, allegata alla stessa "
+                        "scheda; la fattura scartata diventa \"Sostituita\" in FattureEmesse.csv. Prima si correggono "
+                        "i dati (scheda, cliente, azienda) o si indicano con le opzioni di emetti. Una fattura "
+                        "scartata da oltre 5 giorni va emessa come nuovo documento: lo dice un avviso. Uscita come "
+                        "emetti; 1 anche se la fattura della scheda non è scartata."),
+         issueOptions(), resend},
         {QStringLiteral("nota"),
          QStringLiteral("N [--righe FILE.csv]"),
          QStringLiteral(

@@ -189,6 +189,23 @@ void MessagesCliTest::messagesFollowEachInvoice() {
     QVERIFY(!r.out.contains(QStringLiteral("\tnotifica\t")));
     QCOMPARE(tmp.read(kIssuedFile), register_);
     QVERIFY(!batchjournal::pending(tmp.folder().dir()));
+
+    // The rejected invoice corrected and sent again: its number and date, a new counter, the same entry; the rejected
+    // file replaced. Only a rejected invoice is sent again.
+    QCOMPARE(cli(tmp, {"reinvia", "1"}).exitCode, 1);
+    r = cli(tmp, {"reinvia", "2"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, tmp.path(QStringLiteral("Documenti_Allegati/") + invoiceName(4) + QLatin1Char('\n')));
+    QVERIFY2(r.err.startsWith(
+                 QStringLiteral("Avviso: la fattura %1 è stata scartata da oltre 5 giorni").arg(invoiceName(2))),
+             qPrintable(r.err));
+    const QByteArray corrected = tmp.read(QStringLiteral("Documenti_Allegati/") + invoiceName(4));
+    QVERIFY(corrected.contains("<Numero>16</Numero>") && corrected.contains("<Data>2026-03-10</Data>"));
+    QVERIFY(cli(tmp, {"show", "incassi", "2"}).out.contains(QStringLiteral("\"File02\": \"%1\"").arg(invoiceName(4))));
+    r = cli(tmp, {"emesse"});
+    QVERIFY2(r.out.contains(invoiceName(2) + QStringLiteral("\tSostituita\t")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(invoiceName(4) + QStringLiteral("\tDa inviare\t")), qPrintable(r.out));
+    QCOMPARE(cli(tmp, {"reinvia", "2"}).exitCode, 1);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(MessagesCliTest)

@@ -14,7 +14,9 @@
 #include "core/rules/Amounts.h"
 #include "core/rules/SaveRules.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QSet>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -172,11 +174,19 @@ QStringList issueProblems(const IssueRequest& r, const Record& entry, QDate toda
 }
 
 std::optional<QString> repeatOf(const ProgramFolder& folder, const IssueRequest& r, const Record& entry) {
+    const std::vector<IssuedInvoice> issued = readIssued(folder);
+    // What no longer stands: an invoice replaced by its correction, and the rejected one this request corrects.
+    QSet<QString> gone{r.replaces};
+    for (const IssuedInvoice& i : issued)
+        if (i.state() == InvoiceState::Replaced)
+            gone.insert(i.file);
     for (const auto& slot : kSlots)
-        if (entry.text(QStringView(slot[1])) == kIssuedDescription)
+        if (entry.text(QStringView(slot[1])) == kIssuedDescription && !gone.contains(entry.text(QStringView(slot[0]))))
             return QStringLiteral("Per questa scheda è già stata emessa la fattura elettronica %1.")
                 .arg(entry.text(QStringView(slot[0])));
-    for (const IssuedInvoice& i : readIssued(folder)) {
+    for (const IssuedInvoice& i : issued) {
+        if (gone.contains(i.file))
+            continue;
         if (i.entry == r.entry)
             return QStringLiteral("Per questa scheda è già stata emessa la fattura elettronica %1.").arg(i.file);
         if (i.number == r.invoice.number && i.date.year() == r.invoice.date.year())
@@ -225,6 +235,17 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
                                         << errors.join(QStringLiteral("; "));
         throw IssueRefused({kSchemaRefusedText});
     }
+    // A correction replaces a rejected invoice of this entry, and only one.
+    std::optional<IssuedInvoice> replaced;
+    if (!r.replaces.isEmpty()) {
+        for (const IssuedInvoice& i : readIssued(folder))
+            if (i.file == r.replaces && i.entry == r.entry && i.state() == InvoiceState::Rejected)
+                replaced = i;
+        if (!replaced)
+            throw IssueRefused({QStringLiteral("La fattura %1 non è una fattura scartata di questa scheda: non si "
+                                               "reinvia.")
+                                    .arg(r.replaces)});
+    }
     // The attachment folder first: one that cannot be made (a file at its name) spends no counter.
     attachments::ensureFolder(folder);
     Recipient kept = r.recipient;
@@ -251,7 +272,17 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
         if (!journal.write(name, invoiceXml(r, progressive)))
             throw OutputError(path, outputCause(errno));
         const IssuedInvoice line{r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry, {}};
-        if (!journal.appendTo(kIssuedFile, issuedLine(issuedBytes(folder), line)))
+        const QByteArray register_ = issuedBytes(folder);
+        QByteArray lines = issuedLine(register_, line);
+        if (replaced)
+            lines += stateLine(register_ + lines, *replaced,
+                               {InvoiceState::Replaced,
+                                QString(),
+                                QDateTime::currentDateTime().toString(Qt::ISODate),
+                                QString(),
+                                {},
+                                name});
+        if (!journal.appendTo(kIssuedFile, lines))
             throw OutputError(folder.file(kIssuedFile), outputCause(errno));
         if (ownAppend)
             file.beginAppend(r.entry - 1);

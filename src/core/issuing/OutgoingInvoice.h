@@ -127,6 +127,8 @@ struct IssueRequest {
     bool clientKnown = true;  // false: the entry's client has no card, and the buyer is empty
     bool updateTotal = false; // the entry's due becomes what the client pays (its balance computed again)
     bool again = false;       // confirmed: a number issued already this year, or a second invoice for the entry
+    // The file of a rejected invoice this one corrects, with its number and date: marked replaced with the issue.
+    QString replaces;
 };
 
 // The summary of one rate (or nature).
