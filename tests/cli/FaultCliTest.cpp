@@ -251,7 +251,8 @@ void FaultCliTest::logRotatedOnceByTwoProcesses() {
     QCOMPARE(second.exitCode(), 0);
     const QByteArray before = tmp.read(QStringLiteral("Log/tallivo.log.1"));
     QVERIFY2(before.startsWith(full), "the full log was renamed over");
-    QCOMPARE(int((before + tmp.read(QStringLiteral("Log/tallivo.log"))).count("normale\n")), 2);
+    const QByteArray after = tmp.read(QStringLiteral("Log/tallivo.log"));
+    QVERIFY2((before + after).count("normale\n") == 2, (before.right(400) + "\n----\n" + after).constData());
 }
 
 TALLIVO_TEST_GUILESS_MAIN(FaultCliTest)

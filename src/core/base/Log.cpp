@@ -72,12 +72,18 @@ int openLog(const Sink& s, qint64 adding) {
         if (fd < 0)
             return -1;
         struct stat named {};
-        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || ::lstat(s.file.constData(), &named) != 0) {
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0) {
             ::close(fd);
             return -1;
         }
-        if (named.st_ino != st.st_ino || named.st_dev != st.st_dev) {
-            ::close(fd); // rotated meanwhile
+        // Rotated meanwhile: the name leads to a new log, or to none yet.
+        const bool atName = ::lstat(s.file.constData(), &named) == 0;
+        if (!atName && errno != ENOENT) {
+            ::close(fd);
+            return -1;
+        }
+        if (!atName || named.st_ino != st.st_ino || named.st_dev != st.st_dev) {
+            ::close(fd);
             continue;
         }
         if (st.st_size == 0 || st.st_size + adding <= kMaxLogBytes)
