@@ -25,29 +25,8 @@ QString invoiceName(int n) {
     return QStringLiteral("IT01234567897_%1.xml").arg(n, 5, 10, QLatin1Char('0'));
 }
 
-// A message of the exchange system about invoice `n`, as the schema has it, with the enveloped signature every
-// message carries (kept as it is, not verified).
 QByteArray message(const char* type, int n, qint64 sdiId, const QByteArray& body = {}) {
-    static const QHash<QByteArray, QByteArray> roots = {
-        {"RC", "RicevutaConsegna"},          {"NS", "NotificaScarto"},
-        {"MC", "NotificaMancataConsegna"},   {"NE", "NotificaEsito"},
-        {"DT", "NotificaDecorrenzaTermini"}, {"AT", "AttestazioneTrasmissioneFattura"}};
-    const QByteArray root = roots.value(type);
-    const QByteArray file = invoiceName(n).toUtf8();
-    const QByteArray inner = "<IdentificativoSdI>" + QByteArray::number(sdiId) + "</IdentificativoSdI><NomeFile>" +
-                             file + "</NomeFile>" + body + "<MessageId>" + QByteArray::number(sdiId % 1000) +
-                             "</MessageId>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<types:" + root +
-           " xmlns:types=\"http://www.fatturapa.gov.it/sdi/messaggi/v1.0\" "
-           "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" versione=\"1.0\">" +
-           inner +
-           "<ds:Signature><ds:SignedInfo>"
-           "<ds:CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-           "<ds:SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/>"
-           "<ds:Reference URI=\"\"><ds:DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/>"
-           "<ds:DigestValue>AAAA</ds:DigestValue></ds:Reference></ds:SignedInfo>"
-           "<ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature></types:" +
-           root + ">\n";
+    return test::exchangeMessage(type, invoiceName(n), sdiId, body);
 }
 
 const QByteArray kReceived = "<DataOraRicezione>2026-03-11T10:00:00</DataOraRicezione>";

@@ -1,5 +1,7 @@
 #include "support/IssueFixture.h"
 
+#include <QHash>
+
 #include "core/archive/RecordActions.h"
 #include "core/rules/SaveRules.h"
 #include "generator/InvoiceGenerator.h"
@@ -120,6 +122,31 @@ QStringList fileArithmeticProblems(const QByteArray& xml) {
 QString compactXml(const QByteArray& xml) {
     static const QRegularExpression between(QStringLiteral(">\\s+<"));
     return QString::fromUtf8(xml).replace(between, QStringLiteral("><"));
+}
+
+// A message of the exchange system about the invoice file, as the schema has it, with the enveloped signature every
+// message carries (kept as it is, not verified).
+QByteArray exchangeMessage(const char* type, const QString& invoiceFile, qint64 sdiId, const QByteArray& body) {
+    static const QHash<QByteArray, QByteArray> roots = {
+        {"RC", "RicevutaConsegna"},          {"NS", "NotificaScarto"},
+        {"MC", "NotificaMancataConsegna"},   {"NE", "NotificaEsito"},
+        {"DT", "NotificaDecorrenzaTermini"}, {"AT", "AttestazioneTrasmissioneFattura"}};
+    const QByteArray root = roots.value(type);
+    const QByteArray file = invoiceFile.toUtf8();
+    const QByteArray inner = "<IdentificativoSdI>" + QByteArray::number(sdiId) + "</IdentificativoSdI><NomeFile>" +
+                             file + "</NomeFile>" + body + "<MessageId>" + QByteArray::number(sdiId % 1000) +
+                             "</MessageId>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<types:" + root +
+           " xmlns:types=\"http://www.fatturapa.gov.it/sdi/messaggi/v1.0\" "
+           "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" versione=\"1.0\">" +
+           inner +
+           "<ds:Signature><ds:SignedInfo>"
+           "<ds:CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+           "<ds:SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/>"
+           "<ds:Reference URI=\"\"><ds:DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/>"
+           "<ds:DigestValue>AAAA</ds:DigestValue></ds:Reference></ds:SignedInfo>"
+           "<ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature></types:" +
+           root + ">\n";
 }
 
 } // namespace tallivo::test

@@ -29,6 +29,11 @@ void layIssuing(const TempFolder& tmp, const einvoice::Business& business, const
 // document's total against the summaries. Empty when the file passes.
 QStringList fileArithmeticProblems(const QByteArray& xml);
 
+// A message of the exchange system (RC, NS, MC, NE, DT, AT) about an invoice file, as the schema of the messages has
+// it: `body` the elements of its type after NomeFile, then the message's identifier and the enveloped signature every
+// message carries.
+QByteArray exchangeMessage(const char* type, const QString& invoiceFile, qint64 sdiId, const QByteArray& body = {});
+
 // The file without the blanks between its elements, to look for several of them together.
 QString compactXml(const QByteArray& xml);
 

@@ -1,5 +1,7 @@
 #include "core/archive/RecordActions.h"
 #include "core/incoming/Identity.h"
+#include "core/issuing/IssuedRegister.h"
+#include "support/IssueFixture.h"
 #include "support/TestMain.h"
 #include "support/ui/TestApp.h"
 #include "ui/base/PictureButton.h"
@@ -11,6 +13,7 @@
 #include "ui/shell/Avvio.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +70,7 @@ class InvoiceWindowTest : public QObject {
 private slots:
     void dropOnTheMenuAsksTheIdentityFirst();
     void dropOnARegisterCardOpensTheEntry();
+    void messagesDroppedOnTheReceiptsCard();
     void importFromTheCardsButton();
 };
 
@@ -147,6 +151,37 @@ void InvoiceWindowTest::dropOnARegisterCardOpensTheEntry() {
     QVERIFY(drop(card, {app.path(QStringLiteral("nota.txt"))}));
     QCOMPARE(app.platform.takeMessages().back().text,
              QStringLiteral("Attenzione: tra i file scelti non ci sono fatture elettroniche (file .xml o .p7m)."));
+}
+
+// The exchange system's messages dropped on the receipts card update the issued invoice they name and say so; no
+// import window opens, and no business identity is asked for, as nothing is imported.
+void InvoiceWindowTest::messagesDroppedOnTheReceiptsCard() {
+    TestApp app;
+    app.createAll();
+    const QString invoice = QStringLiteral("IT01234567897_00001.xml");
+    QVERIFY(QDir().mkpath(app.path(QStringLiteral("Documenti_Allegati"))));
+    app.tmp.write(QStringLiteral("Documenti_Allegati/") + invoice, "<fattura/>");
+    app.tmp.write(
+        einvoice::kIssuedFile,
+        einvoice::issuedLine({}, {QStringLiteral("15"), QDate(2026, 3, 10), QStringLiteral("Rossi"), invoice, 1, {}}));
+    app.tmp.write(QStringLiteral("IT01234567897_00001_NS_001.xml"),
+                  exchangeMessage("NS", invoice, 222,
+                                  "<DataOraRicezione>2026-03-11T10:00:00</DataOraRicezione><ListaErrori><Errore>"
+                                  "<Codice>00404</Codice><Descrizione>Fattura duplicata</Descrizione></Errore>"
+                                  "</ListaErrori>"));
+    auto* card = app.window<TfrmRegistro>();
+    app.windows.open(card, app.windows.menu());
+    QVERIFY(drop(card, {app.path(QStringLiteral("IT01234567897_00001_NS_001.xml"))}));
+    QCOMPARE(app.platform.modals, QStringList());
+    QCOMPARE(
+        app.platform.takeMessages().back().text,
+        QStringLiteral("Messaggi del Sistema di Interscambio: 1 applicati su 1.\n%1: Scartata (NS).").arg(invoice));
+    QCOMPARE(int(einvoice::readIssued(app.tmp.folder()).front().state()), int(einvoice::InvoiceState::Rejected));
+    // Dropped again, it is a repeat, said as such.
+    QVERIFY(drop(card, {app.path(QStringLiteral("IT01234567897_00001_NS_001.xml"))}));
+    QVERIFY2(app.platform.takeMessages().back().text.endsWith(
+                 QStringLiteral("non applicato, messaggio NS già registrato per %1.").arg(invoice)),
+             "");
 }
 
 // Without a drop at hand: the "Fatture" button of a register card imports chosen files, or a folder, while the

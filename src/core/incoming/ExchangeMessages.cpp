@@ -170,6 +170,26 @@ QString MessageOutcome::line() const {
         QLatin1Char('\t'));
 }
 
+QString MessageOutcome::text() const {
+    if (!applied)
+        return QStringLiteral("%1: non applicato, %2.").arg(QFileInfo(path).fileName(), problem);
+    return QStringLiteral("%1: %2 (%3).").arg(invoiceFile, stateText(stateOf(message)), message.type);
+}
+
+QString messagesSummary(const std::vector<MessageOutcome>& outcomes) {
+    const auto applied =
+        std::count_if(outcomes.begin(), outcomes.end(), [](const MessageOutcome& o) { return o.applied; });
+    QStringList lines{
+        QStringLiteral("Messaggi del Sistema di Interscambio: %1 applicati su %2.").arg(applied).arg(outcomes.size())};
+    // A window shows a few dozen lines; the rest are counted.
+    constexpr std::size_t kShown = 30;
+    for (std::size_t i = 0; i < outcomes.size() && i < kShown; ++i)
+        lines.append(outcomes[i].text());
+    if (outcomes.size() > kShown)
+        lines.append(QStringLiteral("... e altri %1.").arg(outcomes.size() - kShown));
+    return lines.join(QLatin1Char('\n'));
+}
+
 std::vector<MessageOutcome> applyExchangeMessages(const ProgramFolder& folder, const QStringList& paths) {
     folder.beforeWrite();
     // Under the lock of the receipts register, which every issue holds too: the register of issued invoices and its

@@ -51,7 +51,13 @@ struct MessageOutcome {
     // One line for the terminal, tab-separated: the file, "notifica", the type, the invoice and its new state; or
     // the file, "non applicata" and the reason.
     QString line() const;
+    // One sentence for the windows: "IT01234567897_00001.xml: Consegnata (RC)", or the message's file and why it
+    // was not applied.
+    QString text() const;
 };
+
+// What a run of messages did, for a window: how many were applied, then a line each.
+QString messagesSummary(const std::vector<MessageOutcome>& outcomes);
 
 // Applies the messages of `paths` in one batch, under the receipts register's lock: every message that can be
 // applied is, the others are said with their reason. Throws ArchiveError or OutputError when the folder cannot be

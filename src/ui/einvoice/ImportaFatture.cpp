@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
 #include "core/attachments/Attachments.h"
+#include "core/incoming/ExchangeMessages.h"
 #include "ui/base/Banner.h"
 #include "ui/base/Conventions.h"
 #include "ui/base/ErrorReport.h"
@@ -15,6 +16,7 @@
 #include "ui/einvoice/FatturaView.h"
 
 #include <QCoreApplication>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -25,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 namespace tallivo {
 namespace {
@@ -319,6 +322,39 @@ void TfrmImportaFatture::btnApriClick() {
 }
 
 void importInvoices(AppContext& ctx, QWidget* owner, const QStringList& paths) {
+    // Of what is dropped, only what looks like an invoice or a message of the exchange system about one of ours: a
+    // file manager's selection may hold anything.
+    QStringList files, messages;
+    for (const QString& file : einvoice::invoiceFiles(paths))
+        if (einvoice::hasInvoiceExtension(file))
+            (einvoice::isExchangeMessageFile(file) ? messages : files).append(file);
+    if (files.isEmpty() && messages.isEmpty()) {
+        const QStringList empty = einvoice::emptyFolders(paths);
+        ctx.platform.warning(owner,
+                             empty.size() == 1 && paths.size() == 1
+                                 ? QStringLiteral("Attenzione: %1.").arg(einvoice::noInvoicesText(empty.front()))
+                                 : QStringLiteral("Attenzione: tra i file scelti non ci sono fatture elettroniche "
+                                                  "(file .xml o .p7m)."));
+        return;
+    }
+    if (!messages.isEmpty()) {
+        try {
+            const std::vector<einvoice::MessageOutcome> outcomes =
+                einvoice::applyExchangeMessages(ctx.folder, messages);
+            const bool all = std::all_of(outcomes.begin(), outcomes.end(),
+                                         [](const einvoice::MessageOutcome& o) { return o.applied; });
+            const QString summary = einvoice::messagesSummary(outcomes);
+            if (all)
+                ctx.platform.plain(owner, summary);
+            else
+                ctx.platform.warning(owner, summary);
+        } catch (const Failure& e) {
+            ctx.platform.error(owner, e.userText());
+            return;
+        }
+        if (files.isEmpty())
+            return;
+    }
     std::optional<einvoice::Identity> us = einvoice::readIdentity(ctx.folder);
     if (!us) {
         TfrmAzienda identity(ctx, owner);
@@ -327,20 +363,6 @@ void importInvoices(AppContext& ctx, QWidget* owner, const QStringList& paths) {
         us = einvoice::readIdentity(ctx.folder);
         if (!us)
             return;
-    }
-    // Of what is dropped, only what looks like an invoice: a file manager's selection may hold anything.
-    QStringList files;
-    for (const QString& file : einvoice::invoiceFiles(paths))
-        if (einvoice::hasInvoiceExtension(file))
-            files.append(file);
-    if (files.isEmpty()) {
-        const QStringList empty = einvoice::emptyFolders(paths);
-        ctx.platform.warning(owner,
-                             empty.size() == 1 && paths.size() == 1
-                                 ? QStringLiteral("Attenzione: %1.").arg(einvoice::noInvoicesText(empty.front()))
-                                 : QStringLiteral("Attenzione: tra i file scelti non ci sono fatture elettroniche "
-                                                  "(file .xml o .p7m)."));
-        return;
     }
     TfrmImportaFatture window(ctx, owner, *us, files);
     ctx.platform.runModal(window);
