@@ -230,9 +230,7 @@ int resend(Context& ctx, const Arguments& args) {
     const qint64 number = args.positional.front().toLongLong();
     std::optional<IssuedInvoice> rejected;
     try {
-        for (const IssuedInvoice& i : readIssued(ctx.folder))
-            if (i.entry == number && i.state() != InvoiceState::Replaced)
-                rejected = i;
+        rejected = issuedFor(ctx.folder, number);
     } catch (const Failure& e) {
         return failed(e);
     }

@@ -81,6 +81,7 @@ private slots:
     void administrationWithItsOrder();
     void clientWithoutCodesIsAskedItsCountry();
     void creditNoteOfPartOfAnInvoice();
+    void rejectedInvoiceCorrectedAndSentAgain();
     void deferredWithUnitsDiscountsAndDeliveryNotes();
 };
 
@@ -568,6 +569,52 @@ void InvoiceIssueWindowTest::deferredWithUnitsDiscountsAndDeliveryNotes() {
         written << n.number + QLatin1Char(' ') + dateText(*n.date) + QLatin1Char(' ') +
                        QString::number(n.lines.size() == 1 ? n.lines.front() : 0);
     QCOMPARE(written, (QStringList{"h 10.00 900.00", "pz - 100.00", "D-5 05/03/2026 1", "D-6 09/03/2026 2"}));
+}
+
+// An invoice the exchange system rejected is offered to correct and send again: the window has its number and date and
+// says the errors; the corrected file is attached to the same entry and the rejected one is marked replaced.
+void InvoiceIssueWindowTest::rejectedInvoiceCorrectedAndSentAgain() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    const auto offered = [&] {
+        emit s.card->mnuFatture->aboutToShow();
+        return s.card->actReinvia->isEnabled();
+    };
+    const ProgramFolder& folder = s.app.tmp.folder();
+    einvoice::IssueRequest invoice = einvoice::draftRequest(
+        sampleBusiness(), readRecord(folder, ArchiveKind::Incassi, 1), 1, clientCard(kCompany, kCompanyVat, {}),
+        einvoice::Recipient{QStringLiteral("ABC1234"), {}});
+    einvoice::issueInvoice(folder, invoice, s.app.platform.today());
+    s.card->showRecord(readRecord(folder, ArchiveKind::Incassi, 1), 1);
+    QVERIFY(!offered());
+    const QByteArray register_ = s.app.tmp.read(einvoice::kIssuedFile);
+    s.app.tmp.write(einvoice::kIssuedFile,
+                    register_ + einvoice::stateLine(register_, einvoice::readIssued(folder).front(),
+                                                    {einvoice::InvoiceState::Rejected,
+                                                     QStringLiteral("NS"),
+                                                     QStringLiteral("2026-03-13T09:00:00"),
+                                                     QStringLiteral("222"),
+                                                     {QStringLiteral("00404 Fattura duplicata")},
+                                                     QStringLiteral("IT01234567897_00001_NS_001.xml")}));
+    QVERIFY(offered());
+
+    QStringList seen;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        seen << w.txtNumero->text() << w.txtData->text() << w.lblScarto->text() << w.btnCrea->text();
+        click(w.btnCrea);
+    });
+    s.card->actReinvia->trigger();
+    QCOMPARE(seen, (QStringList{"15", "10/03/2026",
+                                "Scartata dal Sistema di Interscambio (IT01234567897_00001.xml): 00404 Fattura "
+                                "duplicata",
+                                "Crea e reinvia"}));
+    const std::vector<einvoice::IssuedInvoice> issued = einvoice::readIssued(folder);
+    QCOMPARE(issued.size(), std::size_t(2));
+    QCOMPARE(int(issued[0].state()), int(einvoice::InvoiceState::Replaced));
+    QCOMPARE(issued[1].file, QStringLiteral("IT01234567897_00002.xml"));
+    QCOMPARE(issued[1].number, QStringLiteral("15"));
+    QCOMPARE(readRecord(folder, ArchiveKind::Incassi, 1).text(u"File02"), issued[1].file);
+    QVERIFY(!offered());
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

@@ -3,7 +3,9 @@
 #include "core/archive/RecordActions.h"
 #include "core/base/DateText.h"
 #include "core/base/Text.h"
+#include "core/issuing/CreditNote.h"
 #include "core/issuing/InvoiceChecks.h"
+#include "core/issuing/IssuedTable.h"
 #include "core/rules/Amounts.h"
 #include "core/rules/SaveRules.h"
 #include "core/validators/ForeignVatCheck.h"
@@ -18,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +136,19 @@ TfrmEmettiFattura::TfrmEmettiFattura(AppContext& ctx, QWidget* owner, IssueReque
     btnCrea = pushButton(sheet, QStringLiteral("btnCrea"), QStringLiteral("Crea fattura"), {810, 698, 150, 32});
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     onClick(btnCrea, this, m_ctx.platform, [this] { btnCreaClick(); });
+    lblScarto = shownValue(sheet, QStringLiteral("lblScarto"), {160, 690, 636, 48});
+    lblScarto->setWordWrap(true);
+    lblScarto->setStyleSheet(QStringLiteral("color: #b00000;"));
+    if (!m_draft.replaces.isEmpty()) {
+        QStringList errors;
+        for (const IssuedInvoice& i : readIssued(m_ctx.folder))
+            if (i.file == m_draft.replaces && !i.history.empty())
+                errors = i.history.back().errors;
+        lblScarto->setText(QStringLiteral("Scartata dal Sistema di Interscambio (%1): %2")
+                               .arg(m_draft.replaces, errors.join(QStringLiteral("; "))));
+        lblScarto->setToolTip(errors.join(QLatin1Char('\n')));
+        btnCrea->setText(QStringLiteral("Crea e reinvia"));
+    }
     fill();
     // A credit note stays one: its new entry's due is negative.
     if (m_credit) {
@@ -644,26 +660,58 @@ void showMade(AppContext& ctx, SectionedCard& card, const Issued& issued, qint64
 
 } // namespace
 
-void emettiFattura(AppContext& ctx, SectionedCard& card) {
-    const qint64 number = trimmed(card.lblPosizione->text()).toLongLong();
-    const std::optional<Record> entry =
-        savedEntry(ctx, card, number, QStringLiteral("emettere la fattura elettronica"));
-    if (!entry)
-        return;
+namespace {
+
+// The window on the entry shown, once the business's data and the client's card are there; `replaces` the rejected
+// invoice it corrects.
+void issueWindow(AppContext& ctx, SectionedCard& card, const Record& entry, qint64 number, const QString& replaces) {
     const std::optional<Business> business = sellerData(ctx, &card);
     if (!business)
         return;
-    const std::optional<ClientCard> client = findClient(ctx.folder, *entry);
+    const std::optional<ClientCard> client = findClient(ctx.folder, entry);
     std::optional<IssueRequest> draft;
     if (client)
-        draft = draftRequest(*business, *entry, number, client->card,
+        draft = draftRequest(*business, entry, number, client->card,
                              readRecipient(ctx.folder, recipientKeyOf(buyerOf(client->card))));
-    if (!clientReady(ctx, card, client, *entry, draft ? draft->buyer : Buyer()))
+    if (!clientReady(ctx, card, client, entry, draft ? draft->buyer : Buyer()))
         return;
-    TfrmEmettiFattura window(ctx, &card, *draft, *entry);
+    draft->replaces = replaces;
+    TfrmEmettiFattura window(ctx, &card, *draft, entry);
     ctx.platform.runModal(window);
     if (window.issued())
         showMade(ctx, card, *window.issued(), number);
+}
+
+} // namespace
+
+void emettiFattura(AppContext& ctx, SectionedCard& card) {
+    const qint64 number = trimmed(card.lblPosizione->text()).toLongLong();
+    if (const std::optional<Record> entry =
+            savedEntry(ctx, card, number, QStringLiteral("emettere la fattura elettronica")))
+        issueWindow(ctx, card, *entry, number, {});
+}
+
+void reinviaFattura(AppContext& ctx, SectionedCard& card) {
+    const qint64 number = trimmed(card.lblPosizione->text()).toLongLong();
+    const std::optional<Record> entry = savedEntry(ctx, card, number, QStringLiteral("reinviare la fattura"));
+    if (!entry)
+        return;
+    const std::optional<IssuedInvoice> rejected = issuedFor(ctx.folder, number);
+    if (!rejected || rejected->state() != InvoiceState::Rejected) {
+        ctx.platform.warning(&card, QStringLiteral("Attenzione: la fattura di questa scheda non risulta scartata dal "
+                                                   "Sistema di Interscambio: si reinvia solo una fattura scartata."));
+        return;
+    }
+    const QDate rejectedOn = QDateTime::fromString(rejected->history.back().at.left(19), Qt::ISODate).date();
+    if (rejectedOn.isValid() && rejectedOn.daysTo(ctx.platform.today()) > kResendDays &&
+        !ctx.platform.question(&card, QStringLiteral("Attenzione: la fattura %1 è stata scartata da oltre %2 giorni: "
+                                                     "per il Sistema di Interscambio va ora emessa come nuovo "
+                                                     "documento, con un nuovo numero e una nuova data. Reinviarla "
+                                                     "comunque con lo stesso numero?")
+                                          .arg(rejected->file)
+                                          .arg(kResendDays)))
+        return;
+    issueWindow(ctx, card, *entry, number, rejected->file);
 }
 
 void emettiNotaDiCredito(AppContext& ctx, SectionedCard& card) {

@@ -56,6 +56,7 @@ public:
     QLineEdit *txtIban, *txtScadenza;
     QLabel* lblImporto;
     QPushButton *btnCrea, *btnAnnulla;
+    QLabel* lblScarto; // why the exchange system rejected the invoice this one corrects
 
 private:
     void buildParties(QWidget* sheet);
@@ -88,5 +89,9 @@ void emettiFattura(AppContext& ctx, SectionedCard& card);
 // "Emetti nota di credito" of the receipts card, on the entry of an issued invoice: the window as a credit note
 // linked to that invoice, with its lines; the card then shows the new entry with its note.
 void emettiNotaDiCredito(AppContext& ctx, SectionedCard& card);
+// "Correggi e reinvia fattura scartata" of the receipts card, on the entry of an invoice the exchange system
+// rejected: the window with the same number and date and the errors said, which writes the corrected file with a new
+// counter and marks the rejected one replaced.
+void reinviaFattura(AppContext& ctx, SectionedCard& card);
 
 } // namespace tallivo

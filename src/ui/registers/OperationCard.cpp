@@ -125,6 +125,18 @@ bool OperationCard::hasIssuedInvoice() const {
     }
 }
 
+bool OperationCard::hasRejectedInvoice() const {
+    const qint64 number = trimmed(lblPosizione->text()).toLongLong();
+    if (number <= 0)
+        return false;
+    try {
+        const std::optional<einvoice::IssuedInvoice> invoice = einvoice::issuedFor(m_ctx.folder, number);
+        return invoice && invoice->state() == einvoice::InvoiceState::Rejected;
+    } catch (const ArchiveError&) {
+        return true; // a register that does not read: the command itself says so
+    }
+}
+
 void OperationCard::buildInvoiceMenu() {
     mnuFatture = new QMenu(this);
     mnuFatture->setObjectName(QStringLiteral("mnuFatture"));
@@ -143,7 +155,12 @@ void OperationCard::buildInvoiceMenu() {
         actEmettiFattura->setObjectName(QStringLiteral("actEmettiFattura"));
         actEmettiNota = mnuFatture->addAction(QStringLiteral("Emetti nota di credito..."));
         actEmettiNota->setObjectName(QStringLiteral("actEmettiNota"));
-        connect(mnuFatture, &QMenu::aboutToShow, this, [this] { actEmettiNota->setEnabled(hasIssuedInvoice()); });
+        actReinvia = mnuFatture->addAction(QStringLiteral("Correggi e reinvia fattura scartata..."));
+        actReinvia->setObjectName(QStringLiteral("actReinvia"));
+        connect(mnuFatture, &QMenu::aboutToShow, this, [this] {
+            actEmettiNota->setEnabled(hasIssuedInvoice());
+            actReinvia->setEnabled(hasRejectedInvoice());
+        });
     }
     mnuFatture->addSeparator();
     actAzienda = mnuFatture->addAction(QStringLiteral("Dati dell'azienda..."));
@@ -188,6 +205,8 @@ void OperationCard::buildInvoiceMenu() {
         guarded(actEmettiFattura, [this] { emettiFattura(m_ctx, *this); });
     if (actEmettiNota)
         guarded(actEmettiNota, [this] { emettiNotaDiCredito(m_ctx, *this); });
+    if (actReinvia)
+        guarded(actReinvia, [this] { reinviaFattura(m_ctx, *this); });
     guarded(actAzienda, [this] {
         TfrmAzienda window(m_ctx, this);
         m_ctx.platform.runModal(window);

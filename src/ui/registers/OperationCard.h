@@ -33,6 +33,7 @@ public:
     QAction *actImportaFatture, *actImportaCartella, *actVisualizzaFattura, *actAzienda;
     QAction* actEmettiFattura = nullptr; // the receipts card's only
     QAction* actEmettiNota = nullptr;    // the same
+    QAction* actReinvia = nullptr;       // the same
     PictureButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo;
     PictureButton *btnImpEsame, *btnCalcola;
 
@@ -51,6 +52,8 @@ private:
     QStringList attachedInvoices() const;
     // Whether the entry shown has an invoice issued here (not a credit note), which a credit note can be made of.
     bool hasIssuedInvoice() const;
+    // Whether the entry shown has an invoice the exchange system rejected, to be corrected and sent again.
+    bool hasRejectedInvoice() const;
     void cmdStampaClick();
     // Opens the date picker for a date field, told which field by its tag.
     void openDatePicker(const QString& tag);
