@@ -12,6 +12,7 @@
 #include "ui/contacts/Clienti.h"
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/EmettiFattura.h"
+#include "ui/einvoice/FattureEmesse.h"
 #include "ui/registers/Registro.h"
 
 #include <QAction>
@@ -82,6 +83,7 @@ private slots:
     void clientWithoutCodesIsAskedItsCountry();
     void creditNoteOfPartOfAnInvoice();
     void rejectedInvoiceCorrectedAndSentAgain();
+    void issuedInvoicesWindow();
     void deferredWithUnitsDiscountsAndDeliveryNotes();
 };
 
@@ -615,6 +617,62 @@ void InvoiceIssueWindowTest::rejectedInvoiceCorrectedAndSentAgain() {
     QCOMPARE(issued[1].number, QStringLiteral("15"));
     QCOMPARE(readRecord(folder, ArchiveKind::Incassi, 1).text(u"File02"), issued[1].file);
     QVERIFY(!offered());
+}
+
+// "Fatture emesse": every issued invoice with its state, the rejected one standing out and filtered by its state;
+// "Correggi e reinvia" on it shows its entry and opens the issuing window that sends it again.
+void InvoiceIssueWindowTest::issuedInvoicesWindow() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    const ProgramFolder& folder = s.app.tmp.folder();
+    appendRecords(folder, ArchiveKind::Incassi, std::vector<Record>{sale(QStringLiteral("300,00"))});
+    for (qint64 n : {1, 2}) {
+        Record entry = readRecord(folder, ArchiveKind::Incassi, n);
+        entry.setText(u"NumDoc", QString::number(14 + n));
+        einvoice::IssueRequest r =
+            einvoice::draftRequest(sampleBusiness(), entry, n, clientCard(kCompany, kCompanyVat, {}),
+                                   einvoice::Recipient{QStringLiteral("ABC1234"), {}});
+        einvoice::issueInvoice(folder, r, s.app.platform.today());
+    }
+    const QByteArray register_ = s.app.tmp.read(einvoice::kIssuedFile);
+    s.app.tmp.write(einvoice::kIssuedFile,
+                    register_ + einvoice::stateLine(register_, einvoice::readIssued(folder).at(1),
+                                                    {einvoice::InvoiceState::Rejected,
+                                                     QStringLiteral("NS"),
+                                                     QStringLiteral("2026-03-13T09:00:00"),
+                                                     QStringLiteral("222"),
+                                                     {QStringLiteral("00404 Fattura duplicata")},
+                                                     QStringLiteral("IT01234567897_00002_NS_001.xml")}));
+    QStringList seen;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmFattureEmesse&>(d);
+        QVERIFY(QTest::qWaitFor([&] { return w.model()->rowCount() == 2; }, 10000));
+        seen << w.model()->rowTexts(0).join(QLatin1Char('|')) << w.model()->rowTexts(1).join(QLatin1Char('|'))
+             << w.lblRiepilogo->text();
+        QCOMPARE(w.model()->data(w.model()->index(1, 5), Qt::ForegroundRole).value<QColor>(), QColor(0xB0, 0x1E, 0x1E));
+        QVERIFY(!w.model()->data(w.model()->index(0, 5), Qt::ForegroundRole).isValid());
+        w.cboStato->setCurrentIndex(w.cboStato->findText(QStringLiteral("Scartata")));
+        QCOMPARE(w.model()->rowCount(), 1);
+        QVERIFY(!w.btnReinvia->isEnabled());
+        w.grdEmesse->selectRow(0);
+        QVERIFY(w.btnReinvia->isEnabled());
+        click(w.btnReinvia);
+    });
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmEmettiFattura&>(d);
+        seen << w.txtNumero->text() << w.lblScarto->text();
+        click(w.btnCrea);
+    });
+    s.card->actFattureEmesse->trigger();
+    QCOMPARE(seen,
+             (QStringList{"15|10/03/2026|Officina Nord Srl|1220,00|IT01234567897_00001.xml|Da inviare|",
+                          "16|10/03/2026|Officina Nord Srl|300,00|IT01234567897_00002.xml|Scartata|00404 Fattura "
+                          "duplicata",
+                          "2 fatture, 1 scartate", "16",
+                          "Scartata dal Sistema di Interscambio (IT01234567897_00002.xml): 00404 Fattura duplicata"}));
+    QCOMPARE(s.card->lblPosizione->text(), QStringLiteral("2"));
+    const std::vector<einvoice::IssuedInvoice> issued = einvoice::readIssued(folder);
+    QCOMPARE(issued.size(), std::size_t(3));
+    QCOMPARE(int(issued[1].state()), int(einvoice::InvoiceState::Replaced));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

@@ -7,9 +7,11 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace tallivo {
 
@@ -85,6 +87,22 @@ void showCode(QComboBox* combo, const QString& code) {
 
 QString chosenCode(const QComboBox* combo) {
     return combo->currentData().toString();
+}
+
+QTableView* rowsTable(QWidget* sheet, const QString& name, QAbstractItemModel* model, QRect at,
+                      const std::vector<std::pair<int, int>>& widths) {
+    auto* table = named(new QTableView(sheet), name);
+    table->setModel(model);
+    table->setGeometry(at);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(22);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const auto& [column, width] : widths)
+        table->setColumnWidth(column, width);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
 }
 
 } // namespace tallivo

@@ -7,7 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
+class QAbstractItemModel;
 class QComboBox;
+class QTableView;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -28,6 +33,9 @@ QLineEdit* lineEdit(QWidget* sheet, const QString& name, QRect at, int length, I
 QLineEdit* dateEdit(QWidget* sheet, const QString& name, QRect at);
 QComboBox* comboBox(QWidget* sheet, const QString& name, QRect at);
 QPushButton* pushButton(QWidget* sheet, const QString& name, const QString& text, QRect at);
+// A table of `model`'s rows, read only, chosen a whole row at a time; the last column takes the room left.
+QTableView* rowsTable(QWidget* sheet, const QString& name, QAbstractItemModel* model, QRect at,
+                      const std::vector<std::pair<int, int>>& widths);
 
 // A combo of the codes of a list, each shown with its words ("MP05 - Bonifico"), the code kept as the item's data.
 // `first`, when not null, is an item of its own before them (its data empty): "Nessuna".

@@ -14,6 +14,7 @@
 #include "ui/cards/SectionedCard.h"
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/FatturaView.h"
+#include "ui/einvoice/FormParts.h"
 
 #include <QCoreApplication>
 
@@ -101,24 +102,13 @@ private:
 
 } // namespace
 
-void OutcomeModel::append(const std::vector<InvoiceOutcome>& outcomes) {
-    if (outcomes.empty())
-        return;
-    beginInsertRows(QModelIndex(), int(m_outcomes.size()), int(m_outcomes.size() + outcomes.size()) - 1);
-    m_outcomes.insert(m_outcomes.end(), outcomes.begin(), outcomes.end());
-    endInsertRows();
-}
-
-int OutcomeModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_outcomes.size());
-}
-
-int OutcomeModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 6;
-}
+OutcomeModel::OutcomeModel(QObject* parent)
+    : RowsModel({QStringLiteral("File"), QStringLiteral("Esito"), QStringLiteral("Registro"),
+                 QStringLiteral("Scheda n."), QStringLiteral("Anagrafica"), QStringLiteral("Note")},
+                parent) {}
 
 QStringList OutcomeModel::rowTexts(int row) const {
-    const InvoiceOutcome& o = m_outcomes[std::size_t(row)];
+    const InvoiceOutcome& o = rows()[std::size_t(row)];
     QString file = QFileInfo(o.file).fileName();
     if (o.index > 0)
         file += QStringLiteral(" #%1").arg(o.index);
@@ -140,22 +130,9 @@ QStringList OutcomeModel::rowTexts(int row) const {
     };
 }
 
-QVariant OutcomeModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(m_outcomes.size()))
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return rowTexts(index.row()).value(index.column());
-    if (role == Qt::ForegroundRole && m_outcomes[std::size_t(index.row())].kind == InvoiceOutcome::Kind::Refused)
+QVariant OutcomeModel::styleOf(const InvoiceOutcome& o, int, int role) const {
+    if (role == Qt::ForegroundRole && o.kind == InvoiceOutcome::Kind::Refused)
         return QColor(0xB0, 0x1E, 0x1E);
-    return {};
-}
-
-QVariant OutcomeModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const QStringList headers = {QStringLiteral("File"),       QStringLiteral("Esito"),
-                                        QStringLiteral("Registro"),   QStringLiteral("Scheda n."),
-                                        QStringLiteral("Anagrafica"), QStringLiteral("Note")};
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return headers.value(section);
     return {};
 }
 
@@ -178,17 +155,8 @@ TfrmImportaFatture::TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice
     intro->setGeometry(16, 64, 856, 36);
     intro->setWordWrap(true);
     intro->setStyleSheet(QStringLiteral("color: %1;").arg(palette::kNavy.name()));
-    grdEsiti = named(new QTableView(sheet), QStringLiteral("grdEsiti"));
-    grdEsiti->setModel(m_model);
-    grdEsiti->setGeometry(8, 104, 872, 350);
-    grdEsiti->verticalHeader()->hide();
-    grdEsiti->verticalHeader()->setDefaultSectionSize(22);
-    grdEsiti->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdEsiti->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdEsiti->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (const auto& [column, width] : {std::pair{0, 250}, {1, 100}, {2, 90}, {3, 80}, {4, 140}})
-        grdEsiti->setColumnWidth(column, width);
-    grdEsiti->horizontalHeader()->setStretchLastSection(true);
+    grdEsiti = rowsTable(sheet, QStringLiteral("grdEsiti"), m_model, {8, 104, 872, 350},
+                         {{0, 250}, {1, 100}, {2, 90}, {3, 80}, {4, 140}});
     prgAvanzamento = named(new QProgressBar(sheet), QStringLiteral("prgAvanzamento"));
     prgAvanzamento->setGeometry(8, 462, 872, 22);
     prgAvanzamento->setRange(0, int(files.size()));

@@ -4,8 +4,7 @@
 #include "core/incoming/InvoiceImport.h"
 #include "ui/base/AppContext.h"
 #include "ui/base/FixedDialog.h"
-
-#include <QAbstractTableModel>
+#include "ui/base/RowsModel.h"
 
 #include <memory>
 #include <thread>
@@ -18,20 +17,14 @@ class QTableView;
 namespace tallivo {
 
 // The outcomes of an import, a row each, as the table of the import window shows them.
-class OutcomeModel : public QAbstractTableModel {
+class OutcomeModel : public RowsModel<einvoice::InvoiceOutcome> {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void append(const std::vector<einvoice::InvoiceOutcome>& outcomes);
-    const std::vector<einvoice::InvoiceOutcome>& outcomes() const { return m_outcomes; }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // The texts of a row, as the table shows them.
-    QStringList rowTexts(int row) const;
+    explicit OutcomeModel(QObject* parent);
+    const std::vector<einvoice::InvoiceOutcome>& outcomes() const { return rows(); }
+    QStringList rowTexts(int row) const override;
 
-private:
-    std::vector<einvoice::InvoiceOutcome> m_outcomes;
+protected:
+    QVariant styleOf(const einvoice::InvoiceOutcome& o, int column, int role) const override;
 };
 
 // The import of invoice files: it runs beside the window, which stays live. Each batch's outcomes fill the table

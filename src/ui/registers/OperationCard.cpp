@@ -3,6 +3,7 @@
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/EmettiFattura.h"
 #include "ui/einvoice/FatturaView.h"
+#include "ui/einvoice/FattureEmesse.h"
 #include "ui/einvoice/ImportaFatture.h"
 
 #include "core/archive/ArchiveError.h"
@@ -157,6 +158,8 @@ void OperationCard::buildInvoiceMenu() {
         actEmettiNota->setObjectName(QStringLiteral("actEmettiNota"));
         actReinvia = mnuFatture->addAction(QStringLiteral("Correggi e reinvia fattura scartata..."));
         actReinvia->setObjectName(QStringLiteral("actReinvia"));
+        actFattureEmesse = mnuFatture->addAction(QStringLiteral("Fatture emesse..."));
+        actFattureEmesse->setObjectName(QStringLiteral("actFattureEmesse"));
         connect(mnuFatture, &QMenu::aboutToShow, this, [this] {
             actEmettiNota->setEnabled(hasIssuedInvoice());
             actReinvia->setEnabled(hasRejectedInvoice());
@@ -207,6 +210,8 @@ void OperationCard::buildInvoiceMenu() {
         guarded(actEmettiNota, [this] { emettiNotaDiCredito(m_ctx, *this); });
     if (actReinvia)
         guarded(actReinvia, [this] { reinviaFattura(m_ctx, *this); });
+    if (actFattureEmesse)
+        guarded(actFattureEmesse, [this] { fattureEmesse(m_ctx, *this); });
     guarded(actAzienda, [this] {
         TfrmAzienda window(m_ctx, this);
         m_ctx.platform.runModal(window);

@@ -34,6 +34,7 @@ public:
     QAction* actEmettiFattura = nullptr; // the receipts card's only
     QAction* actEmettiNota = nullptr;    // the same
     QAction* actReinvia = nullptr;       // the same
+    QAction* actFattureEmesse = nullptr; // the same
     PictureButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo;
     PictureButton *btnImpEsame, *btnCalcola;
 
