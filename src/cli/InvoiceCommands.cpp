@@ -2,11 +2,14 @@
 #include "core/archive/ArchiveError.h"
 #include "core/base/DateText.h"
 #include "core/base/InputFile.h"
+#include "core/incoming/AccountantPackage.h"
 #include "core/incoming/ExchangeMessages.h"
 #include "core/incoming/ImportRun.h"
 #include "core/incoming/InvoiceImport.h"
 #include "core/issuing/Business.h"
 #include "core/issuing/IssuedTable.h"
+
+#include <QFileInfo>
 
 namespace tallivo::cli {
 namespace {
@@ -165,6 +168,41 @@ int listIssued(Context& ctx, const Arguments& args) {
     return kOk;
 }
 
+// The period's invoices in one zip for the accountant.
+int writePackage(Context& ctx, const Arguments& args) {
+    if (!args.positional.isEmpty())
+        return unexpectedArgument(args.positional.front());
+    QDate from, to;
+    for (const auto& [option, bound] : {std::pair{u"dal", &from}, std::pair{u"al", &to}}) {
+        const std::optional<QString> day = args.value(QStringView(option));
+        if (!day)
+            return usageError(QStringLiteral("Indicare il periodo con --dal GG/MM/AAAA e --al GG/MM/AAAA."));
+        *bound = parseDateText(*day);
+        if (!bound->isValid())
+            return usageError(QStringLiteral("Data non valida \"%1\": indicarla come GG/MM/AAAA.").arg(echoed(*day)));
+    }
+    if (from > to)
+        return usageError(QStringLiteral("Il periodo finisce prima di cominciare."));
+    const std::optional<QString> outOption = args.value(u"out");
+    if (outOption && outOption->trimmed().isEmpty())
+        return usageError(QStringLiteral("Manca il nome del file dopo --out."));
+    const QString path =
+        QFileInfo(outOption.value_or(ctx.folder.file(einvoice::packageName(from, to)))).absoluteFilePath();
+    try {
+        const einvoice::PackageMade made = einvoice::writePackage(ctx.folder, from, to, path);
+        for (const QString& problem : made.unreadable)
+            err(QStringLiteral("Avviso: %1: lasciata fuori dal pacchetto.\n").arg(problem));
+        out(path + QLatin1Char('\n'));
+        err(QStringLiteral("%1 fatture emesse, %2 ricevute, %3 notifiche.\n")
+                .arg(made.issued)
+                .arg(made.received)
+                .arg(made.messages));
+    } catch (const Failure& e) {
+        return failed(e);
+    }
+    return kOk;
+}
+
 QString businessSynopsis() {
     QStringList options;
     for (const einvoice::BusinessField& f : einvoice::businessFields())
@@ -200,6 +238,19 @@ std::vector<Command> invoiceCommands() {
           {QStringLiteral("al"), QStringLiteral("GG/MM/AAAA"),
            QStringLiteral("Solo le fatture di questa data o prima.")}},
          listIssued},
+        {QStringLiteral("pacchetto"),
+         QStringLiteral("--dal GG/MM/AAAA --al GG/MM/AAAA [--out FILE.zip]"),
+         QStringLiteral("Scrive il pacchetto per il commercialista: un file zip con ogni fattura elettronica emessa "
+                        "(Emesse/, con le notifiche del Sistema di Interscambio in Emesse/Notifiche/) e ricevuta "
+                        "(Ricevute/, gli originali come ricevuti) con data nel periodo, e Indice.csv: direzione, "
+                        "numero, data, controparte, partita IVA o codice fiscale, per aliquota o natura imponibile e "
+                        "imposta, ritenuta, bollo, totale, stato. Il file è scritto accanto e rinominato solo quando "
+                        "è intero; ne stampa il percorso (predefinito Pacchetto_AAAA-MM-GG_AAAA-MM-GG.zip nella "
+                        "cartella del programma). Uscita 1 se il periodo non ha fatture."),
+         {{QStringLiteral("dal"), QStringLiteral("GG/MM/AAAA"), QStringLiteral("Il primo giorno del periodo.")},
+          {QStringLiteral("al"), QStringLiteral("GG/MM/AAAA"), QStringLiteral("L'ultimo giorno del periodo.")},
+          {QStringLiteral("out"), QStringLiteral("FILE.zip"), QStringLiteral("Il file da scrivere.")}},
+         writePackage},
         {QStringLiteral("azienda"), businessSynopsis(),
          QStringLiteral("Mostra o imposta i dati dell'azienda (Azienda.ini nella cartella del programma): la partita "
                         "IVA, che \"fatture\" usa per distinguere le vendite dagli acquisti, e quanto serve alle "

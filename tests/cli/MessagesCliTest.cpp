@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -37,6 +38,7 @@ class MessagesCliTest : public QObject {
     Q_OBJECT
 private slots:
     void messagesFollowEachInvoice();
+    void packageForTheAccountant();
 };
 
 // Three invoices issued, then the exchange system's messages dropped among them: one delivered and accepted, one
@@ -185,6 +187,62 @@ void MessagesCliTest::messagesFollowEachInvoice() {
     QVERIFY2(r.out.contains(invoiceName(2) + QStringLiteral("\tSostituita\t")), qPrintable(r.out));
     QVERIFY2(r.out.contains(invoiceName(4) + QStringLiteral("\tDa inviare\t")), qPrintable(r.out));
     QCOMPARE(cli(tmp, {"reinvia", "2"}).exitCode, 1);
+}
+
+// The period handed to the accountant: the invoices issued (with their messages) and received in it, and an index
+// whose totals are the files' own; read back by unzip and by Python's zipfile. A period without invoices writes
+// nothing.
+void MessagesCliTest::packageForTheAccountant() {
+    test::TempFolder tmp;
+    test::layIssuing(tmp, test::sampleBusiness(), {test::clientCard(kCompany, kCompanyVat, {})},
+                     {test::receipt(QStringLiteral("15"), kCompany, kCompanyVat, QStringLiteral("100,00")),
+                      test::receipt(QStringLiteral("16"), kCompany, kCompanyVat, QStringLiteral("-20,00"))});
+    QCOMPARE(cli(tmp, {"emetti", "1", "--destinatario", "0000000"}).exitCode, 0);
+    QCOMPARE(cli(tmp, {"emetti", "2", "--destinatario", "0000000", "--collegata", "15:10/03/2026"}).exitCode, 0);
+    tmp.write(QStringLiteral("acquisto.xml"), test::readFixture(QStringLiteral("fatture/IT01112223332_A0042.xml")));
+    tmp.write(QStringLiteral("IT01234567897_00001_RC_001.xml"),
+              message("RC", 1, 111,
+                      kReceived + "<DataOraConsegna>2026-03-11T10:05:00</DataOraConsegna><Destinatario><Codice>0000000"
+                                  "</Codice><Descrizione>Officina</Descrizione></Destinatario>"));
+    QCOMPARE(cli(tmp, {"fatture", "--mia-piva", "01234567897", tmp.path(QStringLiteral("acquisto.xml")),
+                       tmp.path(QStringLiteral("IT01234567897_00001_RC_001.xml"))})
+                 .exitCode,
+             0);
+
+    const QString zip = tmp.path(QStringLiteral("marzo.zip"));
+    auto r = cli(tmp, {"pacchetto", "--dal", "01/02/2026", "--al", "31/03/2026", "--out", zip});
+    QCOMPARE(r.err, QStringLiteral("2 fatture emesse, 1 ricevute, 1 notifiche.\n"));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, zip + QLatin1Char('\n'));
+    QCOMPARE(runProcess(QStringLiteral("unzip"), {"-tq", zip}).exitCode, 0);
+    // Every file's own total (or, where it leaves it out, its VAT summary's) against the index's column "Totale".
+    const char* check = R"(
+import csv, io, re, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+names = sorted(n for n in z.namelist() if n.endswith('.xml') and '/Notifiche/' not in n)
+def total(x):
+    given = re.search(rb'<ImportoTotaleDocumento>([^<]+)<', x)
+    if given:
+        return float(given.group(1))
+    return round(sum(float(v) for v in re.findall(rb'<(?:ImponibileImporto|Imposta)>([^<]+)<', x)), 2)
+own = {n.split('/')[-1]: total(z.read(n)) for n in names}
+rows = list(csv.DictReader(io.StringIO(z.read('Indice.csv').decode('utf-8'))))
+indexed = {}
+for row in rows:
+    if row['Totale']:
+        indexed[row['File']] = indexed.get(row['File'], 0) + float(row['Totale'].replace(',', '.'))
+print(' '.join(names), len(z.namelist()), own == indexed, sorted(set(r['Direzione'] for r in rows)))
+)";
+    r = runProcess(QStringLiteral("python3"), {"-c", check, zip});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("Emesse/IT01234567897_00001.xml Emesse/IT01234567897_00002.xml "
+                                   "Ricevute/acquisto.xml 5 True ['emessa', 'ricevuta']\n"));
+
+    r = cli(tmp,
+            {"pacchetto", "--dal", "01/01/2025", "--al", "31/01/2025", "--out", tmp.path(QStringLiteral("x.zip"))});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("x.zip"))));
+    QCOMPARE(cli(tmp, {"pacchetto", "--dal", "31/03/2026", "--al", "01/03/2026"}).exitCode, 2);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(MessagesCliTest)
