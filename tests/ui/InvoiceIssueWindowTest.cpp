@@ -13,10 +13,12 @@
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/EmettiFattura.h"
 #include "ui/einvoice/FattureEmesse.h"
+#include "ui/einvoice/Pacchetto.h"
 #include "ui/registers/Registro.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,6 +86,7 @@ private slots:
     void creditNoteOfPartOfAnInvoice();
     void rejectedInvoiceCorrectedAndSentAgain();
     void issuedInvoicesWindow();
+    void packageForTheAccountant();
     void deferredWithUnitsDiscountsAndDeliveryNotes();
 };
 
@@ -673,6 +676,43 @@ void InvoiceIssueWindowTest::issuedInvoicesWindow() {
     const std::vector<einvoice::IssuedInvoice> issued = einvoice::readIssued(folder);
     QCOMPARE(issued.size(), std::size_t(3));
     QCOMPARE(int(issued[1].state()), int(einvoice::InvoiceState::Replaced));
+}
+
+// "Pacchetto per il commercialista": the month before proposed, the zip written where chosen and its path said; a
+// period without invoices says so and writes nothing.
+void InvoiceIssueWindowTest::packageForTheAccountant() {
+    Sale s(sampleBusiness(), {clientCard(kCompany, kCompanyVat, {})}, sale());
+    const ProgramFolder& folder = s.app.tmp.folder();
+    einvoice::issueInvoice(folder,
+                           einvoice::draftRequest(sampleBusiness(), readRecord(folder, ArchiveKind::Incassi, 1), 1,
+                                                  clientCard(kCompany, kCompanyVat, {}),
+                                                  einvoice::Recipient{QStringLiteral("ABC1234"), {}}),
+                           s.app.platform.today());
+    const QString zip = s.app.path(QStringLiteral("marzo.zip"));
+    QStringList seen;
+    s.app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmPacchetto&>(d);
+        seen << w.txtDal->text() << w.txtAl->text();
+        click(w.btnCrea); // February: nothing
+        w.txtDal->clear();
+        type(w.txtDal, QStringLiteral("01/03/2026"));
+        w.txtAl->clear();
+        type(w.txtAl, QStringLiteral("31/03/2026"));
+        s.app.platform.chooseNext(zip);
+        click(w.btnCrea);
+    });
+    s.app.platform.chooseNext(s.app.path(QStringLiteral("febbraio.zip")));
+    s.card->actPacchetto->trigger();
+    QCOMPARE(seen, (QStringList{"01/02/2026", "28/02/2026"}));
+    const Messages said = Messages(s.app.platform.takeMessages());
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(said[0].text.startsWith(QStringLiteral("Attenzione: Nessuna fattura elettronica")),
+             qPrintable(said[0].text));
+    QCOMPARE(said[1].text, QStringLiteral("Il pacchetto è stato salvato nel file:\r\n%1\r\n\r\n1 fatture emesse, 0 "
+                                          "ricevute, 0 notifiche.")
+                               .arg(zip));
+    QVERIFY(QFileInfo::exists(zip));
+    QVERIFY(!QFileInfo::exists(s.app.path(QStringLiteral("febbraio.zip"))));
 }
 
 TALLIVO_TEST_MAIN(InvoiceIssueWindowTest)

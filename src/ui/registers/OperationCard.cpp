@@ -5,6 +5,7 @@
 #include "ui/einvoice/FatturaView.h"
 #include "ui/einvoice/FattureEmesse.h"
 #include "ui/einvoice/ImportaFatture.h"
+#include "ui/einvoice/Pacchetto.h"
 
 #include "core/archive/ArchiveError.h"
 #include "core/attachments/Attachments.h"
@@ -166,6 +167,8 @@ void OperationCard::buildInvoiceMenu() {
         });
     }
     mnuFatture->addSeparator();
+    actPacchetto = mnuFatture->addAction(QStringLiteral("Pacchetto per il commercialista..."));
+    actPacchetto->setObjectName(QStringLiteral("actPacchetto"));
     actAzienda = mnuFatture->addAction(QStringLiteral("Dati dell'azienda..."));
     actAzienda->setObjectName(QStringLiteral("actAzienda"));
     const auto guarded = [this](QAction* action, std::function<void()> handler) {
@@ -212,6 +215,10 @@ void OperationCard::buildInvoiceMenu() {
         guarded(actReinvia, [this] { reinviaFattura(m_ctx, *this); });
     if (actFattureEmesse)
         guarded(actFattureEmesse, [this] { fattureEmesse(m_ctx, *this); });
+    guarded(actPacchetto, [this] {
+        TfrmPacchetto window(m_ctx, this);
+        m_ctx.platform.runModal(window);
+    });
     guarded(actAzienda, [this] {
         TfrmAzienda window(m_ctx, this);
         m_ctx.platform.runModal(window);
