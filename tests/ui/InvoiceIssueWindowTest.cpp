@@ -9,6 +9,7 @@
 #include "support/Schema.h"
 #include "support/TestMain.h"
 #include "support/ui/TestApp.h"
+#include "ui/base/PictureButton.h"
 #include "ui/contacts/Clienti.h"
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/EmettiFattura.h"
@@ -601,6 +602,10 @@ void InvoiceIssueWindowTest::rejectedInvoiceCorrectedAndSentAgain() {
                                                      {QStringLiteral("00404 Fattura duplicata")},
                                                      QStringLiteral("IT01234567897_00001_NS_001.xml")}));
     QVERIFY(offered());
+    // The card says where the entry's invoice stands, under its "Fatture" button.
+    s.card->showRecord(readRecord(folder, ArchiveKind::Incassi, 1), 1);
+    QVERIFY(!s.card->lblStatoFattura->isHidden());
+    QCOMPARE(s.card->lblStatoFattura->text(), QStringLiteral("Scartata"));
 
     QStringList seen;
     s.app.platform.onModal([&](QDialog& d) {
@@ -620,6 +625,9 @@ void InvoiceIssueWindowTest::rejectedInvoiceCorrectedAndSentAgain() {
     QCOMPARE(issued[1].number, QStringLiteral("15"));
     QCOMPARE(readRecord(folder, ArchiveKind::Incassi, 1).text(u"File02"), issued[1].file);
     QVERIFY(!offered());
+    QCOMPARE(s.card->lblStatoFattura->text(), QStringLiteral("Da inviare"));
+    s.card->cmdNuovo->click();
+    QVERIFY(s.card->lblStatoFattura->isHidden());
 }
 
 // "Fatture emesse": every issued invoice with its state, the rejected one standing out and filtered by its state;

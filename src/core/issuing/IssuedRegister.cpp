@@ -8,6 +8,8 @@
 #include "core/base/OutputFile.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 
 #include <utility>
@@ -117,6 +119,39 @@ std::vector<IssuedInvoice> readIssued(const ProgramFolder& folder) {
         }
     }
     return issued;
+}
+
+std::optional<InvoiceState> EntryStates::of(const ProgramFolder& folder, qint64 entry) {
+    const QFileInfo info(folder.file(kIssuedFile));
+    const qint64 size = info.exists() ? info.size() : 0;
+    const qint64 modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
+    if (size != m_size || modified != m_modified) {
+        QByteArray bytes = issuedBytes(folder);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CsvReader reader(buffer);
+        QHash<qint64, QString> latest;            // each entry's latest invoice
+        QHash<QString, InvoiceState> stateOfFile; // each invoice's state as the lines leave it
+        CsvRow row;
+        bool header = true;
+        while (reader.next(row, 16)) {
+            if (std::exchange(header, false) || row.cut || row.cells.size() < 5)
+                continue;
+            if (const QString state = row.cells.value(5); state.isEmpty()) {
+                latest.insert(row.cells[4].toLongLong(), row.cells[3]);
+                stateOfFile.insert(row.cells[3], InvoiceState::ToSend);
+            } else if (const std::optional<InvoiceState> s = stateFromText(state)) {
+                stateOfFile.insert(row.cells[3], *s);
+            }
+        }
+        m_states.clear();
+        for (auto it = latest.cbegin(); it != latest.cend(); ++it)
+            m_states.insert(it.key(), stateOfFile.value(it.value(), InvoiceState::ToSend));
+        m_size = size;
+        m_modified = modified;
+    }
+    const auto found = m_states.constFind(entry);
+    return found == m_states.cend() ? std::nullopt : std::optional<InvoiceState>(*found);
 }
 
 QByteArray issuedLine(const QByteArray& register_, const IssuedInvoice& i) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,19 @@ struct IssuedInvoice {
 // out, and so is a change of state of no invoice listed before it. Throws ArchiveError when the register cannot be
 // read.
 std::vector<IssuedInvoice> readIssued(const ProgramFolder& folder);
+
+// The state of each receipts entry's latest invoice, for a card that shows it at every entry: the register is read
+// again only when it changed on disk (its size or time), and without looking for each file.
+class EntryStates {
+public:
+    // Nothing for an entry without an issued invoice. Throws ArchiveError when the register cannot be read.
+    std::optional<InvoiceState> of(const ProgramFolder& folder, qint64 entry);
+
+private:
+    qint64 m_size = -1;
+    qint64 m_modified = -1;
+    QHash<qint64, InvoiceState> m_states;
+};
 
 // The register's bytes as they stand (empty when there is none), and what one more invoice adds at its end (the
 // heading too, for a register yet to be made).

@@ -377,6 +377,7 @@ void SectionedCard::showRecord(const Record& record, qint64 number) {
         }
     }
     lblPosizione->setText(QString::number(number));
+    recordShown(number);
 }
 
 Record SectionedCard::fillRecord() const {
@@ -412,6 +413,7 @@ void SectionedCard::blankCard() {
     m_flag->setChecked(false);
     lblPosizione->clear();
     control(m_profile.firstFocus)->setFocus();
+    recordShown(0);
 }
 
 void SectionedCard::archiveFailure(const ArchiveError& e) {

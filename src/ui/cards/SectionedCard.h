@@ -85,6 +85,8 @@ protected:
 
     // Blank card: every bound control emptied, the flag cleared, no number, focus to the first field.
     virtual void blankCard();
+    // After an entry was shown (0: the blank card), for what a card shows beside its fields.
+    virtual void recordShown(qint64 /*number*/) {}
     void setControlText(const QString& name, const QString& text);
     QString controlText(const QString& name) const;
     void archiveFailure(const ArchiveError& e);

@@ -14,8 +14,10 @@
 #include "core/fatturapa/InvoiceReader.h"
 #include "core/issuing/CreditNote.h"
 #include "core/rules/Amounts.h"
+#include "ui/base/Conventions.h"
 #include "ui/base/EnterChain.h"
 #include "ui/base/ErrorReport.h"
+#include "ui/base/Palette.h"
 #include "ui/base/PictureButton.h"
 #include "ui/export/ExportWindow.h"
 #include "ui/lists/ListWindow.h"
@@ -159,6 +161,8 @@ void OperationCard::buildInvoiceMenu() {
         actEmettiNota->setObjectName(QStringLiteral("actEmettiNota"));
         actReinvia = mnuFatture->addAction(QStringLiteral("Correggi e reinvia fattura scartata..."));
         actReinvia->setObjectName(QStringLiteral("actReinvia"));
+        lblStatoFattura = named(new QLabel(this), QStringLiteral("lblStatoFattura"));
+        lblStatoFattura->hide();
         actFattureEmesse = mnuFatture->addAction(QStringLiteral("Fatture emesse..."));
         actFattureEmesse->setObjectName(QStringLiteral("actFattureEmesse"));
         connect(mnuFatture, &QMenu::aboutToShow, this, [this] {
@@ -257,6 +261,32 @@ void OperationCard::openDatePicker(const QString& tag) {
     TfrmCalendario picker(m_ctx, this);
     picker.lblMemory->setText(tag);
     m_ctx.platform.runModal(picker);
+}
+
+void OperationCard::recordShown(qint64 number) {
+    if (!lblStatoFattura)
+        return;
+    std::optional<einvoice::InvoiceState> state;
+    try {
+        state = number > 0 ? m_states.of(m_ctx.folder, number) : std::nullopt;
+    } catch (const ArchiveError&) {
+        state.reset(); // a register that does not read is said by the commands that need it
+    }
+    lblStatoFattura->setVisible(state.has_value());
+    if (!state)
+        return;
+    const bool attention = *state == einvoice::InvoiceState::Rejected || *state == einvoice::InvoiceState::Refused;
+    // "Non consegnata (nell'area riservata del cliente)" in full in the tooltip; the label has room for its first
+    // words.
+    const QString text = einvoice::stateText(*state);
+    lblStatoFattura->setText(text.section(QLatin1String(" ("), 0, 0));
+    lblStatoFattura->setToolTip(QStringLiteral("Fattura elettronica: ") + text);
+    lblStatoFattura->setStyleSheet(QStringLiteral("background: white; border-radius: 4px; padding: 0 4px; color: %1;")
+                                       .arg(attention ? QStringLiteral("#b01e1e") : palette::kNavy.name()));
+    const QPoint below = cmdFatture->mapTo(this, QPoint(cmdFatture->width() / 2, cmdFatture->height()));
+    lblStatoFattura->adjustSize();
+    lblStatoFattura->move(below.x() - lblStatoFattura->width() / 2, below.y() + 12);
+    lblStatoFattura->raise();
 }
 
 void OperationCard::blankCard() {

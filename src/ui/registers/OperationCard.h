@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/issuing/IssuedRegister.h"
 #include "ui/cards/SectionedCard.h"
 #include "ui/registers/OperationProfile.h"
 
@@ -35,11 +36,14 @@ public:
     QAction* actEmettiNota = nullptr;    // the same
     QAction* actReinvia = nullptr;       // the same
     QAction* actFattureEmesse = nullptr; // the same
+    // Under the "Fatture" button on the receipts card: where the entry's invoice stands with the exchange system.
+    QLabel* lblStatoFattura = nullptr;
     PictureButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo;
     PictureButton *btnImpEsame, *btnCalcola;
 
 protected:
     void blankCard() override;
+    void recordShown(qint64 number) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -60,6 +64,7 @@ private:
     void openDatePicker(const QString& tag);
 
     const OperationProfile& m_profile;
+    einvoice::EntryStates m_states;
 };
 
 } // namespace tallivo
