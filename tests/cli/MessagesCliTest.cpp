@@ -26,8 +26,8 @@ QString invoiceName(int n) {
     return QStringLiteral("IT01234567897_%1.xml").arg(n, 5, 10, QLatin1Char('0'));
 }
 
-QByteArray message(const char* type, int n, qint64 sdiId, const QByteArray& body = {}) {
-    return test::exchangeMessage(type, invoiceName(n), sdiId, body);
+QByteArray message(const char* type, int n, qint64 sdiId, const QByteArray& body = {}, const QByteArray& afterId = {}) {
+    return test::exchangeMessage(type, invoiceName(n), sdiId, body, afterId);
 }
 
 const QByteArray kReceived = "<DataOraRicezione>2026-03-11T10:00:00</DataOraRicezione>";
@@ -73,6 +73,11 @@ void MessagesCliTest::messagesFollowEachInvoice() {
                  "</EsitoCommittente>")},
         {stem + "00002_NS_001.xml", message("NS", 2, 222, kReceived + errors)},
         {stem + "00003_MC_001.xml", message("MC", 3, 333, kReceived)},
+        // The certificate of an invoice that could not be delivered.
+        {stem + "00003_AT_002.xml",
+         message("AT", 3, 333,
+                 kReceived + "<Destinatario><Codice>0000000</Codice><Descrizione>Officina</Descrizione></Destinatario>",
+                 "<HashFileOriginale>0123456789abcdef</HashFileOriginale>")},
         // For an invoice this folder never issued.
         {stem + "00009_RC_001.xml",
          message("RC", 9, 999,
@@ -103,11 +108,16 @@ void MessagesCliTest::messagesFollowEachInvoice() {
         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><types:NotificaDecorrenzaTermini "
         "xmlns:types=\"http://www.fatturapa.gov.it/sdi/messaggi/v1.0\">&a;</types:NotificaDecorrenzaTermini>");
     hostile.close();
+    QByteArray flood =
+        "<?xml version=\"1.0\"?><types:NotificaScarto xmlns:types=\"http://www.fatturapa.gov.it/sdi/messaggi/v1.0\"";
+    for (int i = 0; i < 300; ++i)
+        flood += " a" + QByteArray::number(i) + "=\"x\"";
+    tmp.write(QStringLiteral("sdi/IT01234567897_00002_NS_009.xml"), flood + "/>");
 
     auto r = cli(tmp, {"fatture", tmp.path(QStringLiteral("sdi"))});
     QCOMPARE(r.exitCode, 1);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.size(), 10);
     const auto lineOf = [&](const QString& name) {
         for (const QString& l : lines)
             if (l.startsWith(stem + name))
@@ -129,6 +139,10 @@ void MessagesCliTest::messagesFollowEachInvoice() {
     QCOMPARE(lineOf("00001_RC_009.xml"),
              QStringLiteral("\tnon applicata\tmessaggio RC già registrato per %1").arg(invoiceName(1)));
     QVERIFY2(lineOf("00001_DT_001.xml").startsWith(QStringLiteral("\tnon applicata\t")), qPrintable(r.out));
+    QVERIFY2(lineOf("00002_NS_009.xml").startsWith(QStringLiteral("\tnon applicata\t")), qPrintable(r.out));
+    QCOMPARE(lineOf("00003_AT_002.xml"), QStringLiteral("\tnotifica\tAT\t%1\tNon consegnata (nell'area riservata del "
+                                                        "cliente)")
+                                             .arg(invoiceName(3)));
 
     const std::vector<IssuedInvoice> issued = readIssued(tmp.folder());
     QCOMPARE(issued.size(), std::size_t(3));
@@ -204,14 +218,21 @@ void MessagesCliTest::packageForTheAccountant() {
               message("RC", 1, 111,
                       kReceived + "<DataOraConsegna>2026-03-11T10:05:00</DataOraConsegna><Destinatario><Codice>0000000"
                                   "</Codice><Descrizione>Officina</Descrizione></Destinatario>"));
-    QCOMPARE(cli(tmp, {"fatture", "--mia-piva", "01234567897", tmp.path(QStringLiteral("acquisto.xml")),
-                       tmp.path(QStringLiteral("IT01234567897_00001_RC_001.xml"))})
-                 .exitCode,
-             0);
+    // Delivered, then the terms expired.
+    tmp.write(QStringLiteral("IT01234567897_00001_DT_002.xml"),
+              message("DT", 1, 111, "<Descrizione>Decorsi i termini per l'esito</Descrizione>"));
+    const QStringList sent = {tmp.path(QStringLiteral("IT01234567897_00001_RC_001.xml")),
+                              tmp.path(QStringLiteral("IT01234567897_00001_DT_002.xml"))};
+    QCOMPARE(test::schemaVerdicts(sent, nullptr, test::messagesSchemaFile()), QList<bool>({true, true}));
+    QCOMPARE(
+        cli(tmp, QStringList{"fatture", "--mia-piva", "01234567897", tmp.path(QStringLiteral("acquisto.xml"))} + sent)
+            .exitCode,
+        0);
+    QVERIFY(cli(tmp, {"emesse", "--stato", "decorsi-termini"}).out.contains(invoiceName(1)));
 
     const QString zip = tmp.path(QStringLiteral("marzo.zip"));
     auto r = cli(tmp, {"pacchetto", "--dal", "01/02/2026", "--al", "31/03/2026", "--out", zip});
-    QCOMPARE(r.err, QStringLiteral("2 fatture emesse, 1 ricevute, 1 notifiche.\n"));
+    QCOMPARE(r.err, QStringLiteral("2 fatture emesse, 1 ricevute, 2 notifiche.\n"));
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, zip + QLatin1Char('\n'));
     QCOMPARE(runProcess(QStringLiteral("unzip"), {"-tq", zip}).exitCode, 0);
@@ -236,7 +257,7 @@ print(' '.join(names), len(z.namelist()), own == indexed, sorted(set(r['Direzion
     r = runProcess(QStringLiteral("python3"), {"-c", check, zip});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.out, QStringLiteral("Emesse/IT01234567897_00001.xml Emesse/IT01234567897_00002.xml "
-                                   "Ricevute/acquisto.xml 5 True ['emessa', 'ricevuta']\n"));
+                                   "Ricevute/acquisto.xml 6 True ['emessa', 'ricevuta']\n"));
 
     r = cli(tmp,
             {"pacchetto", "--dal", "01/01/2025", "--al", "31/01/2025", "--out", tmp.path(QStringLiteral("x.zip"))});

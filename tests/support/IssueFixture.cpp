@@ -126,7 +126,8 @@ QString compactXml(const QByteArray& xml) {
 
 // A message of the exchange system about the invoice file, as the schema has it, with the enveloped signature every
 // message carries (kept as it is, not verified).
-QByteArray exchangeMessage(const char* type, const QString& invoiceFile, qint64 sdiId, const QByteArray& body) {
+QByteArray exchangeMessage(const char* type, const QString& invoiceFile, qint64 sdiId, const QByteArray& body,
+                           const QByteArray& afterId) {
     static const QHash<QByteArray, QByteArray> roots = {
         {"RC", "RicevutaConsegna"},          {"NS", "NotificaScarto"},
         {"MC", "NotificaMancataConsegna"},   {"NE", "NotificaEsito"},
@@ -135,7 +136,7 @@ QByteArray exchangeMessage(const char* type, const QString& invoiceFile, qint64 
     const QByteArray file = invoiceFile.toUtf8();
     const QByteArray inner = "<IdentificativoSdI>" + QByteArray::number(sdiId) + "</IdentificativoSdI><NomeFile>" +
                              file + "</NomeFile>" + body + "<MessageId>" + QByteArray::number(sdiId % 1000) +
-                             "</MessageId>";
+                             "</MessageId>" + afterId;
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<types:" + root +
            " xmlns:types=\"http://www.fatturapa.gov.it/sdi/messaggi/v1.0\" "
            "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" versione=\"1.0\">" +

@@ -32,7 +32,9 @@ QStringList fileArithmeticProblems(const QByteArray& xml);
 // A message of the exchange system (RC, NS, MC, NE, DT, AT) about an invoice file, as the schema of the messages has
 // it: `body` the elements of its type after NomeFile, then the message's identifier and the enveloped signature every
 // message carries.
-QByteArray exchangeMessage(const char* type, const QString& invoiceFile, qint64 sdiId, const QByteArray& body = {});
+// `afterId` the elements that follow the identifier (an attestation's HashFileOriginale).
+QByteArray exchangeMessage(const char* type, const QString& invoiceFile, qint64 sdiId, const QByteArray& body = {},
+                           const QByteArray& afterId = {});
 
 // The file without the blanks between its elements, to look for several of them together.
 QString compactXml(const QByteArray& xml);
