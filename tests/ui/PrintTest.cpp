@@ -10,6 +10,7 @@
 #include "ui/registers/Registro.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
@@ -243,6 +244,21 @@ void PrintTest::longPrintPaintedBesideTheWindow() {
         [&] { abandoned = true; }));
     QCOMPARE(told, 3);
     QVERIFY(abandoned);
+
+    // Printed to a file and stopped part-way: nothing under the name chosen, no temporary file beside it; a file that
+    // stood there before stays as it was.
+    tmp.write(QStringLiteral("Vecchia.pdf"), "la stampa di ieri");
+    printer.setOutputFileName(tmp.path(QStringLiteral("Vecchia.pdf")));
+    QVERIFY(!paintWhole(printer, [&] {
+        return report::paintReport(
+            printer, *pages, [](qint64 done, qint64) { return done < 2; }, [&printer] { printer.abort(); });
+    }));
+    QCOMPARE(tmp.read(QStringLiteral("Vecchia.pdf")), QByteArray("la stampa di ieri"));
+    QCOMPARE(printer.outputFileName(), tmp.path(QStringLiteral("Vecchia.pdf")));
+    QCOMPARE(QDir(tmp.dir()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    // Whole, it takes the name.
+    QVERIFY(paintWhole(printer, [&] { return report::paintReport(printer, *pages); }));
+    QVERIFY(pdfText(tmp.path(QStringLiteral("Vecchia.pdf"))).contains(QStringLiteral("Riga numero 400")));
 }
 
 TALLIVO_TEST_MAIN(PrintTest)

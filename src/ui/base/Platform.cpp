@@ -116,7 +116,13 @@ bool RealPlatform::print(QWidget* owner, const report::PreparedReport& report) {
     dialog.setWindowTitle(QStringLiteral("Stampa"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return paintBeside(owner, printer, report);
+    if (paintBeside(owner, printer, report))
+        return true;
+    // A print to a file that was stopped wrote nothing: said, as a file of that name would be taken for the print.
+    if (!printer.outputFileName().isEmpty())
+        message(owner, MessageKind::Notice,
+                QStringLiteral("Stampa annullata: il file \"%1\" non è stato scritto.").arg(printer.outputFileName()));
+    return false;
 }
 
 QDateTime RealPlatform::now() const {
