@@ -93,7 +93,8 @@ void ReportTest::listFlowsOntoPages() {
     QStringList lines;
     for (int i = 1; i <= 100; ++i)
         lines.append(QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0')));
-    const Report r = listReport(QStringLiteral("Riepilogo clienti in archivio"), lines, 0);
+    const Report r = listReport(QStringLiteral(" Riepilogo clienti in archivio"), lines, 0);
+    QCOMPARE(r.layout().name, QStringLiteral("Riepilogo clienti in archivio"));
     const PreparedReport prepared = r.prepare(kAt);
     // 53 lines under the title on the first landscape page, the rest on the second.
     QCOMPARE(int(prepared.pages.size()), 2);

@@ -57,6 +57,9 @@ QStringList wrapLines(const QStringList& lines, int width, qsizetype indent) {
 report::Report listReport(const QString& title, const QStringList& lines, qsizetype indent) {
     report::Report r = report::Report::load(QStringLiteral("riepilogo_dati"));
     r.setText(kTitle, title);
+    // The job's name is the list's: what the print dialog proposes for a file ("Riepilogo persone da ricontattare.pdf")
+    // and the preview's title, rather than the template's for every list.
+    r.setName(title.trimmed());
     r.setLines(kBody, wrapLines(lines, r.charactersPerLine(kBody), indent));
     return r;
 }
