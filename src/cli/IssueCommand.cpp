@@ -240,8 +240,7 @@ int resend(Context& ctx, const Arguments& args) {
                             .arg(number)
                             .arg(rejected ? QStringLiteral("stato: ") + stateText(rejected->state()).toLower()
                                           : QStringLiteral("nessuna fattura emessa"))});
-    const QDate rejectedOn = QDateTime::fromString(rejected->history.back().at.left(19), Qt::ISODate).date();
-    if (rejectedOn.isValid() && rejectedOn.daysTo(QDate::currentDate()) > kResendDays)
+    if (tooLateToResend(*rejected, QDate::currentDate()))
         err(QStringLiteral("Avviso: la fattura %1 è stata scartata da oltre %2 giorni: per il Sistema di Interscambio "
                            "va ora emessa come nuovo documento, con un nuovo numero e una nuova data.\n")
                 .arg(rejected->file)

@@ -47,6 +47,13 @@ std::optional<InvoiceState> stateFromKey(const QString& key) {
     return std::nullopt;
 }
 
+bool tooLateToResend(const IssuedInvoice& invoice, QDate today) {
+    if (invoice.state() != InvoiceState::Rejected)
+        return false;
+    const QDate rejected = QDateTime::fromString(invoice.history.back().at.left(19), Qt::ISODate).date();
+    return rejected.isValid() && rejected.daysTo(today) > kResendDays;
+}
+
 std::vector<IssuedRow> issuedRows(const ProgramFolder& folder, const IssuedFilter& filter, QDate today) {
     std::vector<IssuedRow> rows;
     for (IssuedInvoice& invoice : readIssued(folder)) {
@@ -59,10 +66,7 @@ std::vector<IssuedRow> issuedRows(const ProgramFolder& folder, const IssuedFilte
             readWholeInput(attachments::filePath(folder, invoice.file), kMaxInvoiceBytes, Links::Refuse);
         if (file.status == InputStatus::Ok)
             row.total = totalIn(file.bytes);
-        if (invoice.state() == InvoiceState::Rejected) {
-            const QDate rejected = QDateTime::fromString(invoice.history.back().at.left(19), Qt::ISODate).date();
-            row.tooLateToResend = rejected.isValid() && rejected.daysTo(today) > kResendDays;
-        }
+        row.tooLateToResend = tooLateToResend(invoice, today);
         row.invoice = std::move(invoice);
         rows.push_back(std::move(row));
     }

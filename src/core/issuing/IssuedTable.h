@@ -36,4 +36,7 @@ std::vector<IssuedRow> issuedRows(const ProgramFolder& folder, const IssuedFilte
 // The days the exchange system leaves to send a rejected file again with the same number and date.
 inline constexpr int kResendDays = 5;
 
+// A rejected invoice whose rejection is more than kResendDays old on `today`: it must now be a new document.
+bool tooLateToResend(const IssuedInvoice& invoice, QDate today);
+
 } // namespace tallivo::einvoice

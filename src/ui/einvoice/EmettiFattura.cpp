@@ -702,8 +702,7 @@ void reinviaFattura(AppContext& ctx, SectionedCard& card) {
                                                    "Sistema di Interscambio: si reinvia solo una fattura scartata."));
         return;
     }
-    const QDate rejectedOn = QDateTime::fromString(rejected->history.back().at.left(19), Qt::ISODate).date();
-    if (rejectedOn.isValid() && rejectedOn.daysTo(ctx.platform.today()) > kResendDays &&
+    if (tooLateToResend(*rejected, ctx.platform.today()) &&
         !ctx.platform.question(&card, QStringLiteral("Attenzione: la fattura %1 è stata scartata da oltre %2 giorni: "
                                                      "per il Sistema di Interscambio va ora emessa come nuovo "
                                                      "documento, con un nuovo numero e una nuova data. Reinviarla "
