@@ -10,6 +10,9 @@
 
 namespace tallivo::attachments {
 
+// The three attachment slots of a record: the field of a file's name and the field of its description.
+inline constexpr const char16_t* kSlots[][2] = {{u"File01", u"Desc01"}, {u"File02", u"Desc02"}, {u"File03", u"Desc03"}};
+
 // The folder of the attached files of every card, in the program folder.
 QString folderPath(const ProgramFolder& folder);
 // The folder, made when missing. A link at its name (or a file) is refused, never followed: through it the program's

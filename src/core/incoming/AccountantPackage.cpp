@@ -20,7 +20,7 @@
 namespace tallivo::einvoice {
 namespace {
 
-constexpr const char16_t* kSlots[][2] = {{u"File01", u"Desc01"}, {u"File02", u"Desc02"}, {u"File03", u"Desc03"}};
+using attachments::kSlots;
 
 const QByteArray kHeader = "Direzione,Numero,Data,Controparte,Partita IVA o codice fiscale,Aliquota o natura,"
                            "Imponibile,Imposta,Ritenuta,Bollo,Totale,Stato,File\r\n";

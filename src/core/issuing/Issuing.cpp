@@ -24,7 +24,7 @@
 namespace tallivo::einvoice {
 namespace {
 
-constexpr const char16_t* kSlots[][2] = {{u"File01", u"Desc01"}, {u"File02", u"Desc02"}, {u"File03", u"Desc03"}};
+using attachments::kSlots;
 
 QString sameName(const QString& name) {
     return trimmed(name).simplified().toCaseFolded();
