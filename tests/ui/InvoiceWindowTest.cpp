@@ -230,6 +230,41 @@ void InvoiceWindowTest::importFromTheCardsButton() {
                               .arg(shown)
                               .arg(300 - shown));
     QCOMPARE(QDir(app.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files).size(), shown + 1);
+
+    // Closing mid-batch asks; No goes on, Yes (here from the title bar) stops after the file at hand and the window
+    // stays with how far it got until closed again. A refusal's reason is read in full under the table.
+    for (int i = 1; i <= 300; ++i)
+        app.tmp.write(
+            QStringLiteral("molte/%1.xml").arg(i, 3, 10, QLatin1Char('0')),
+            QByteArray(purchase).replace("<Numero>42/A</Numero>", "<Numero>" + QByteArray::number(i) + "/C</Numero>"));
+    app.tmp.write(QStringLiteral("molte/000.xml"), "<FatturaElettronica>");
+    app.platform.chooseNext(app.path(QStringLiteral("molte")));
+    bool stayed = false;
+    QString detail;
+    app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmImportaFatture&>(d);
+        app.platform.takeMessages();
+        app.platform.answerNext(Answer::No);
+        QVERIFY(QTest::qWaitFor([&] { return w.prgAvanzamento->value() > 0; }, 30000));
+        click(w.btnChiudi);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.btnInterrompi->isEnabled());
+        w.close(); // the title bar's close button
+        const Messages asked = app.platform.takeMessages();
+        QCOMPARE(asked.size(), std::size_t(2));
+        QVERIFY(asked.front().text.contains(QStringLiteral("interromperla")));
+        rowsWhenDone(w);
+        stayed = w.isVisible();
+        summary = w.lblRiepilogo->text();
+        w.grdEsiti->selectRow(0);
+        detail = w.lblDettaglio->text();
+        click(w.btnChiudi);
+        QVERIFY(!w.isVisible());
+    });
+    card->actImportaCartella->trigger();
+    QVERIFY(stayed);
+    QVERIFY2(summary.contains(QStringLiteral("Importazione interrotta: ")), qPrintable(summary));
+    QVERIFY2(detail.startsWith(QStringLiteral("000.xml: ")) && detail.size() > 20, qPrintable(detail));
 }
 
 TALLIVO_TEST_MAIN(InvoiceWindowTest)

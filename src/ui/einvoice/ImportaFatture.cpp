@@ -35,6 +35,8 @@ namespace {
 
 using einvoice::InvoiceOutcome;
 
+const QColor kRefused(0xB0, 0x1E, 0x1E);
+
 QString outcomeWords(const InvoiceOutcome& o) {
     switch (o.kind) {
     case InvoiceOutcome::Kind::Registered:
@@ -132,7 +134,7 @@ QStringList OutcomeModel::rowTexts(int row) const {
 
 QVariant OutcomeModel::styleOf(const InvoiceOutcome& o, int, int role) const {
     if (role == Qt::ForegroundRole && o.kind == InvoiceOutcome::Kind::Refused)
-        return QColor(0xB0, 0x1E, 0x1E);
+        return kRefused;
     return {};
 }
 
@@ -155,15 +157,20 @@ TfrmImportaFatture::TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice
     intro->setGeometry(16, 64, 856, 36);
     intro->setWordWrap(true);
     intro->setStyleSheet(QStringLiteral("color: %1;").arg(palette::kNavy.name()));
-    grdEsiti = rowsTable(sheet, QStringLiteral("grdEsiti"), m_model, {8, 104, 872, 350},
+    grdEsiti = rowsTable(sheet, QStringLiteral("grdEsiti"), m_model, {8, 104, 872, 288},
                          {{0, 250}, {1, 100}, {2, 90}, {3, 80}, {4, 140}});
     prgAvanzamento = named(new QProgressBar(sheet), QStringLiteral("prgAvanzamento"));
     prgAvanzamento->setGeometry(8, 462, 872, 22);
     prgAvanzamento->setRange(0, int(files.size()));
     prgAvanzamento->setValue(0);
+    // A refusal's reason can be long: the selected row's note is read in full here.
+    lblDettaglio = named(new QLabel(sheet), QStringLiteral("lblDettaglio"));
+    lblDettaglio->setGeometry(8, 396, 872, 40);
+    lblDettaglio->setWordWrap(true);
+    lblDettaglio->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDettaglio->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblRiepilogo = named(new QLabel(sheet), QStringLiteral("lblRiepilogo"));
-    lblRiepilogo->setGeometry(310, 494, 256, 40);
-    lblRiepilogo->setWordWrap(true);
+    lblRiepilogo->setGeometry(8, 438, 872, 20);
     lblRiepilogo->setStyleSheet(QStringLiteral("color: %1;").arg(palette::kNavy.name()));
     btnChiudi = named(new QPushButton(QStringLiteral("Chiudi"), sheet), QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(8, 498, 150, 32);
@@ -178,8 +185,8 @@ TfrmImportaFatture::TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice
     btnApri->setGeometry(730, 498, 150, 32);
     btnApri->setEnabled(false);
     connect(btnChiudi, &QPushButton::clicked, this, [this] {
-        join();
-        accept();
+        if (mayClose())
+            accept();
     });
     onClick(btnApri, this, m_ctx.platform, [this] { btnApriClick(); });
     onClick(btnVisualizza, this, m_ctx.platform, [this] { btnVisualizzaClick(); });
@@ -187,6 +194,7 @@ TfrmImportaFatture::TfrmImportaFatture(AppContext& ctx, QWidget* owner, einvoice
     connect(grdEsiti->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         btnApri->setEnabled(selected() != nullptr);
         btnVisualizza->setEnabled(selected() != nullptr);
+        showDetail();
     });
     connect(grdEsiti, &QTableView::doubleClicked, this, [this] {
         if (btnApri->isEnabled())
@@ -233,9 +241,21 @@ void TfrmImportaFatture::join() {
     m_worker.join();
 }
 
+// Closing while files are still being imported would leave the user believing the import finished: it asks, stops
+// after the file at hand, and keeps the window with its summary until closed again.
+bool TfrmImportaFatture::mayClose() {
+    if (!running())
+        return true;
+    if (!m_stopping &&
+        m_ctx.platform.question(this, QStringLiteral("L'importazione è in corso: interromperla? Le fatture già "
+                                                     "registrate restano registrate.")))
+        btnInterrompiClick();
+    return false;
+}
+
 void TfrmImportaFatture::reject() {
-    join();
-    FixedDialog::reject();
+    if (mayClose())
+        FixedDialog::reject();
 }
 
 void TfrmImportaFatture::finish(const einvoice::ImportSummary& summary) {
@@ -248,7 +268,8 @@ void TfrmImportaFatture::finish(const einvoice::ImportSummary& summary) {
                        .arg(summary.present)
                        .arg(summary.refused);
     if (summary.stopped)
-        text += QStringLiteral(" Importazione interrotta: %1 file non importati.").arg(summary.filesLeft);
+        text += QStringLiteral(" Importazione interrotta: %1 file non importati.")
+                    .arg(QLocale(QLocale::Italian, QLocale::Italy).toString(qlonglong(summary.filesLeft)));
     lblRiepilogo->setText(text);
     // An archive that cannot be used stops the import: the files after it are left alone.
     if (summary.failure)
@@ -256,9 +277,23 @@ void TfrmImportaFatture::finish(const einvoice::ImportSummary& summary) {
 }
 
 void TfrmImportaFatture::btnInterrompiClick() {
+    m_stopping = true;
     m_run->stop();
     btnInterrompi->setEnabled(false);
     lblRiepilogo->setText(QStringLiteral("Interruzione dopo il file in corso..."));
+}
+
+void TfrmImportaFatture::showDetail() {
+    const int row = grdEsiti->currentIndex().row();
+    if (row < 0 || row >= m_model->rowCount()) {
+        lblDettaglio->clear();
+        return;
+    }
+    const QStringList texts = m_model->rowTexts(row);
+    const bool refused = outcomes()[std::size_t(row)].kind == InvoiceOutcome::Kind::Refused;
+    lblDettaglio->setStyleSheet(QStringLiteral("color: %1;").arg((refused ? kRefused : palette::kNavy).name()));
+    lblDettaglio->setText(texts.value(5).isEmpty() ? texts.value(0) + QStringLiteral(": ") + texts.value(1)
+                                                   : texts.value(0) + QStringLiteral(": ") + texts.value(5));
 }
 
 const InvoiceOutcome* TfrmImportaFatture::selected() const {
@@ -283,6 +318,8 @@ void TfrmImportaFatture::btnApriClick() {
     if (!card)
         return;
     const Record record = readRecord(m_ctx.folder, o.register_, o.number);
+    if (!mayClose())
+        return;
     accept();
     if (card != m_owner)
         m_ctx.windows->open(card, m_owner);

@@ -43,7 +43,7 @@ public:
 
     QTableView* grdEsiti;
     QProgressBar* prgAvanzamento;
-    QLabel* lblRiepilogo;
+    QLabel *lblRiepilogo, *lblDettaglio;
     QPushButton *btnApri, *btnVisualizza, *btnInterrompi, *btnChiudi;
 
 protected:
@@ -57,6 +57,9 @@ private:
     // The outcome of the selected row, when it is not a refusal.
     const einvoice::InvoiceOutcome* selected() const;
     void btnInterrompiClick();
+    void showDetail();
+    // False while the import runs: the user is asked whether to stop it, and the window stays.
+    bool mayClose();
     // Waits for the import to end, once it was told to stop.
     void join();
 
@@ -67,6 +70,7 @@ private:
     std::thread m_worker;
     bool m_started = false;
     bool m_finished = false;
+    bool m_stopping = false;
 };
 
 // Imports invoice files or folders (dropped on `owner`, the main menu or a register card, or chosen from its
