@@ -47,6 +47,7 @@ private slots:
     void search();
     void findNext_data();
     void findNext();
+    void findNextReportsAndStops();
     void fillOrderAndFlags();
     void recordOfLine();
     void longListAsksForLargePages();
@@ -194,6 +195,32 @@ void ListsTest::findNext() {
     const Lines lines = entriesOf({"Rossini Anna", "Bianchi Luca", "Rossi Mario"});
     const std::optional<int> at = lists::findNext(lines, current, key, lastKey);
     QCOMPARE(at.value_or(-1), found);
+}
+
+// A long search tells how far it got, and stops when told to, finding nothing even where a later line holds the key.
+void ListsTest::findNextReportsAndStops() {
+    Lines lines{LineComposer(ArchiveKind::Clienti, QStringLiteral("Note"))};
+    constexpr qint64 kLines = 40000;
+    const Record plain = make(ArchiveKind::Clienti, {{"Cliente", "Bianchi"}});
+    for (qint64 n = 1; n < kLines; ++n)
+        lines.append(plain, n);
+    lines.append(make(ArchiveKind::Clienti, {{"Cliente", "Rossi"}}), kLines);
+    std::vector<std::pair<qint64, qint64>> told;
+    const auto listen = [&](bool goOn) {
+        return [&told, goOn](qint64 done, qint64 total) {
+            told.emplace_back(done, total);
+            return goOn;
+        };
+    };
+    QCOMPARE(lists::findNext(lines, 0, QStringLiteral("ross"), QString(), listen(true)).value_or(-1), int(kLines - 1));
+    QVERIFY(told.size() >= 2);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        QCOMPARE(told[i].second, kLines);
+        QVERIFY(told[i].first < kLines && (i == 0 || told[i].first > told[i - 1].first));
+    }
+    told.clear();
+    QVERIFY(!lists::findNext(lines, 0, QStringLiteral("ross"), QString(), listen(false)));
+    QCOMPARE(told.size(), std::size_t(1));
 }
 
 void ListsTest::fillOrderAndFlags() {

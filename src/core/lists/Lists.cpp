@@ -107,7 +107,8 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
     return result;
 }
 
-std::optional<int> findNext(const Lines& lines, int current, const QString& key, const QString& lastKey) {
+std::optional<int> findNext(const Lines& lines, int current, const QString& key, const QString& lastKey,
+                            const Progress& progress) {
     const int count = int(lines.size());
     if (count == 0 || key.isEmpty())
         return std::nullopt;
@@ -117,7 +118,10 @@ std::optional<int> findNext(const Lines& lines, int current, const QString& key,
     // A new key starts at the top and tests the first line first; the same key again goes on after the
     // current line and tests it last.
     const int start = wanted == lastKey ? current + 1 : 0;
+    constexpr int kReportEvery = 1 << 14;
     for (int i = 0; i < count; ++i) {
+        if (progress && i % kReportEvery == kReportEvery - 1 && !progress(i, count))
+            return std::nullopt;
         const int at = (start + i) % count;
         if (lowerAZ(lines.line(std::size_t(at))).contains(wanted))
             return at;

@@ -61,7 +61,10 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
 
 // The line after a "Trova" with `key` (the find box's text), from the line `current` (-1: none) of
 // `lines`, the last key `lastKey`. Nothing when no line holds the key.
-std::optional<int> findNext(const Lines& lines, int current, const QString& key, const QString& lastKey);
+// `progress`, when given, hears of the lines tested and of all the lines now and then; false stops the search, which
+// then finds nothing.
+std::optional<int> findNext(const Lines& lines, int current, const QString& key, const QString& lastKey,
+                            const Progress& progress = {});
 
 // The record of a list line, read again; nothing when it no longer gives that line (another copy saved
 // it meanwhile). Throws ArchiveError.

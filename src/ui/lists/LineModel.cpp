@@ -1,5 +1,7 @@
 #include "ui/lists/LineModel.h"
 
+#include "ui/base/LongWork.h"
+
 #include <QColor>
 #include <QFont>
 #include <QListView>
@@ -66,7 +68,13 @@ bool findLine(QListView* view, const LineModel& model, const QString& key, QStri
         current = 0;
         view->setCurrentIndex(model.index(0));
     }
-    if (const std::optional<int> found = lists::findNext(model.entries(), current, key, lastKey)) {
+    // A list of a million lines takes a good part of a second to search: beside the window, with a bar when long.
+    std::optional<int> found;
+    if (!runLongWork(view->window(), QStringLiteral("Ricerca in corso..."), [&](const WorkProgress& progress) {
+            found = lists::findNext(model.entries(), current, key, lastKey, progress);
+        }))
+        return true;
+    if (found) {
         const QModelIndex index = model.index(*found);
         view->setCurrentIndex(index);
         view->scrollTo(index);
