@@ -103,6 +103,17 @@ void ReportTest::listFlowsOntoPages() {
     QCOMPARE(topOf(prepared, prepared.pages.front(), QStringLiteral("txtPagina")), -1.0);
     const double footer = topOf(prepared, prepared.pages.back(), QStringLiteral("txtPagina"));
     QVERIFY(footer > topOf(prepared, prepared.pages.back(), QStringLiteral("txtRiepilogo")));
+    // Each page of a print of several says which it is; a page alone does not.
+    const auto pageNumber = [](const PreparedReport& report, const PreparedPage& page) {
+        for (const PageItem& item : page.items)
+            if (report.objectOf(item).name == QLatin1String("txtNumeroPagina"))
+                return item.lines.join(QLatin1Char('\n'));
+        return QStringLiteral("missing");
+    };
+    QCOMPARE(pageNumber(prepared, prepared.pages.front()), QStringLiteral("Pagina 1 di 2"));
+    QCOMPARE(pageNumber(prepared, prepared.pages.back()), QStringLiteral("Pagina 2 di 2"));
+    const PreparedReport alone = listReport(QStringLiteral("Riepilogo"), lines.mid(0, 3), 0).prepare(kAt);
+    QCOMPARE(pageNumber(alone, alone.pages.front()), QString());
     // A copy is a report of its own: its items find their look in its own template.
     PreparedReport copy = prepared;
     const PreparedReport moved = std::move(copy);
@@ -296,6 +307,8 @@ void ReportTest::listLinesWrap_data() {
     QTest::newRow("inside a long word") << "Nome: A  Note: Supercalifragilistichespiralidoso"
                                         << QStringList{"Nome: A  Note:", indent + "Supercali", indent + "fragilist",
                                                        indent + "ichespira", indent + "lidoso"};
+    QTest::newRow("an amount too long beside the indent goes on at the margin, whole")
+        << "Nome: A  Note: x 1234567890,12" << QStringList{"Nome: A  Note: x", "1234567890,12"};
 }
 
 // A line past the page's width goes on under the start of its closing field, broken at a blank where it can be:

@@ -37,10 +37,21 @@ QStringList wrapLines(const QStringList& lines, int width, qsizetype indent) {
         QStringView rest(line);
         qsizetype room = width;
         QString lead;
-        while (rest.size() > room) {
+        bool midWord = false; // the last break had no blank to take
+        while (true) {
+            // A word (an amount) too long for the room beside the indent but not for the line goes on at the
+            // margin rather than being cut.
+            const qsizetype blank = rest.indexOf(QLatin1Char(' ')), word = blank < 0 ? rest.size() : blank;
+            if (!lead.isEmpty() && !midWord && word > room && word <= width) {
+                lead.clear();
+                room = width;
+            }
+            if (rest.size() <= room)
+                break;
             qsizetype cut = rest.left(room + 1).lastIndexOf(QLatin1Char(' '));
             // A break inside the indent or at the line's start would make no progress.
-            if (cut <= 0)
+            midWord = cut <= 0;
+            if (midWord)
                 cut = room;
             out.append(lead + rest.left(cut).toString());
             rest = rest.mid(cut);

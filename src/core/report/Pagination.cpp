@@ -96,6 +96,11 @@ void Paginator::closePages() {
         for (std::size_t i = 0; i < objects.size(); ++i) {
             const ReportObject& o = objects[i];
             QStringList lines = linesOf(o);
+            // "Pagina 2 di 14" where a print has several pages; nothing on a page alone.
+            lines.replaceInStrings(QStringLiteral("[PAGINA]"),
+                                   m_out.pages.size() > 1
+                                       ? QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(m_out.pages.size())
+                                       : QString());
             lines.replaceInStrings(QStringLiteral("[PAGE]"), QString::number(p + 1));
             lines.replaceInStrings(QStringLiteral("[PAGES]"), count);
             m_out.pages[p].items.push_back({o.kind,

@@ -56,7 +56,8 @@ enum class BandKind {
     Master,     // one row; may split its lines across pages
     Footer,     // once, after the master band
     Detail,     // a design: laid out only as the copies a report adds (Report::addBand), as many as it wants
-    PageFooter, // at the foot of every page; [PAGE] and [PAGES] in its memos are the page's number and the count
+    PageFooter, // at the foot of every page; [PAGE] and [PAGES] in its memos are the page's number and the count,
+                // [PAGINA] "Pagina 2 di 14" when there are several pages
 };
 
 struct Band {
