@@ -10,9 +10,6 @@
 #include "ui/shell/WindowRegistry.h"
 
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <csignal>
 
@@ -36,13 +33,10 @@ int main(int argc, char** argv) {
     // The font configuration loads beside the toolkit's start.
     fontConfigWarmUp::start();
     const FontConfigJoined fontsJoined;
+    // The toolkit's own dialogs (printing, files, messages) speak Italian too, whatever LANG says.
+    ItalianToolkit italian;
     Application app(argc, argv);
-    // The toolkit's own dialogs (printing, files) speak Italian too.
-    QTranslator toolkit;
-    if (toolkit.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&toolkit);
-    applyFormatConventions();
+    italian.speakItalian();
     RealPlatform platform;
     app.setPlatform(&platform);
     // The program folder: --dir, TALLIVO_DIR, the executable's own (a portable program), or the user's data

@@ -230,6 +230,9 @@ void InvoiceWindowTest::importFromTheCardsButton() {
                               .arg(shown)
                               .arg(300 - shown));
     QCOMPARE(QDir(app.path(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files).size(), shown + 1);
+    // Each dialog opened where the last import's was left: first the program folder, then the chosen file's.
+    const QString programFolder = QDir(app.tmp.folder().dir()).absolutePath();
+    QCOMPARE(app.platform.startFolders, (QStringList{programFolder, programFolder}));
 
     // Closing mid-batch asks; No goes on, Yes (here from the title bar) stops after the file at hand and the window
     // stays with how far it got until closed again. A refusal's reason is read in full under the table.
@@ -262,6 +265,7 @@ void InvoiceWindowTest::importFromTheCardsButton() {
         QVERIFY(!w.isVisible());
     });
     card->actImportaCartella->trigger();
+    QCOMPARE(app.platform.startFolders.last(), app.path(QStringLiteral("molte")));
     QVERIFY(stayed);
     // On a busy machine the import may have reached its last file before the question was answered.
     QVERIFY2(summary.contains(QStringLiteral("Importazione interrotta: ")) ||

@@ -1,19 +1,16 @@
 #include "core/export/Export.h"
 
-#include "core/base/IniFile.h"
-#include "core/base/InputFile.h"
 #include "core/export/HtmlSheet.h"
 #include "core/export/XlsxSheet.h"
+#include "core/shell/Preferences.h"
 
 #include <QLocale>
 
 namespace tallivo::spreadsheet {
 namespace {
 
-const QString kPreferences = QStringLiteral("Preferenze.ini");
 const QString kSection = QStringLiteral("Esportazione");
 const QString kKey = QStringLiteral("Formato");
-constexpr qint64 kMaxPreferencesBytes = 64 * 1024;
 
 qint64 writeSheet(OutputFile& file, SheetWriter& writer, const Table& table,
                   const std::function<void(SheetWriter&, RowCells&)>& rows) {
@@ -122,26 +119,12 @@ std::optional<Format> formatByName(const QString& name) {
 }
 
 Format preferredFormat(const ProgramFolder& folder) {
-    const WholeInput input = readWholeInput(folder.file(kPreferences), kMaxPreferencesBytes, Links::Refuse);
-    if (input.status != InputStatus::Ok)
-        return Format::Xls;
-    const IniFile ini(input.bytes);
-    return formatByName(ini.value(kSection, kKey).value_or(QString()).trimmed()).value_or(Format::Xls);
+    return formatByName(preferences::value(folder, kSection, kKey).value_or(QString()).trimmed()).value_or(Format::Xls);
 }
 
 bool rememberFormat(const ProgramFolder& folder, Format format) {
-    const QString path = folder.file(kPreferences);
-    const WholeInput input = readWholeInput(path, kMaxPreferencesBytes);
-    IniFile ini(input.status == InputStatus::Ok ? input.bytes : QByteArray());
-    ini.setValue(kSection, kKey, format == Format::Xls ? QStringLiteral("xls") : QStringLiteral("xlsx"));
-    try {
-        OutputFile file(path);
-        file.open().write(ini.bytes());
-        file.commit();
-        return true;
-    } catch (const OutputError&) {
-        return false;
-    }
+    return preferences::setValue(folder, kSection, kKey,
+                                 format == Format::Xls ? QStringLiteral("xls") : QStringLiteral("xlsx"));
 }
 
 } // namespace tallivo::spreadsheet

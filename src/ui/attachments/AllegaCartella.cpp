@@ -2,6 +2,7 @@
 
 #include "core/attachments/Attachments.h"
 #include "core/base/Text.h"
+#include "core/shell/Preferences.h"
 #include "ui/base/Banner.h"
 #include "ui/base/Conventions.h"
 #include "ui/base/ErrorReport.h"
@@ -92,9 +93,11 @@ TfrmAllegaCartella::TfrmAllegaCartella(AppContext& ctx, QWidget* owner)
 
 void TfrmAllegaCartella::btnSfogliaClick(int slot) {
     const QString chosen =
-        m_ctx.platform.chooseFile(this, QStringLiteral("Selezionare il file da allegare:"), QString());
+        m_ctx.platform.chooseFile(this, QStringLiteral("Selezionare il file da allegare:"),
+                                  preferences::lastFolder(m_ctx.folder, preferences::Purpose::Attachments));
     if (chosen.isEmpty())
         return; // cancelled: nothing to copy, nothing to ask
+    preferences::rememberFolder(m_ctx.folder, preferences::Purpose::Attachments, chosen);
     const QString name = QFileInfo(chosen).fileName();
     if (attachments::isStored(m_ctx.folder, name) &&
         !m_ctx.platform.question(this, QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un "

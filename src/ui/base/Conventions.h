@@ -11,6 +11,20 @@ namespace tallivo {
 // the fonts we install, so layouts and PDFs look the same on every machine.
 void applyFormatConventions();
 
+// The toolkit's standard dialogs (files, printing, messages) take their dates, sizes and file types from the
+// system's locale, which is the user's LANG: the program speaks Italian whatever it says. Called before the
+// application object is made; `speakItalian` once it is, to load the toolkit's Italian words.
+class ItalianToolkit {
+public:
+    ItalianToolkit();
+    ~ItalianToolkit();
+    void speakItalian();
+
+private:
+    struct Kept;
+    Kept* m_kept;
+};
+
 // Sets a widget's objectName and returns it, so that controls can be created in one line.
 template <class W> W* named(W* widget, const QString& name) {
     widget->setObjectName(name);

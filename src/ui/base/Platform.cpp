@@ -1,5 +1,6 @@
 #include "ui/base/Platform.h"
 
+#include "ui/base/FileDialogs.h"
 #include "ui/base/PrintBeside.h"
 
 #include "core/report/Report.h"
@@ -92,20 +93,21 @@ int RealPlatform::runModal(QDialog& dialog) {
 }
 
 QString RealPlatform::chooseFile(QWidget* owner, const QString& title, const QString& startDir) {
-    return QFileDialog::getOpenFileName(owner, title, startDir);
+    return chosenIn(*fileDialog(owner, FileDialogKind::OpenFile, title, startDir)).value(0);
 }
 
-QStringList RealPlatform::chooseFiles(QWidget* owner, const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileNames(owner, title, QString(), filter);
+QStringList RealPlatform::chooseFiles(QWidget* owner, const QString& title, const QString& startDir,
+                                      const QString& filter) {
+    return chosenIn(*fileDialog(owner, FileDialogKind::OpenFiles, title, startDir, filter));
 }
 
 QString RealPlatform::chooseFolder(QWidget* owner, const QString& title, const QString& startDir) {
-    return QFileDialog::getExistingDirectory(owner, title, startDir);
+    return chosenIn(*fileDialog(owner, FileDialogKind::Folder, title, startDir)).value(0);
 }
 
 QString RealPlatform::chooseSaveFile(QWidget* owner, const QString& title, const QString& proposed,
                                      const QString& filter) {
-    return QFileDialog::getSaveFileName(owner, title, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return chosenIn(*fileDialog(owner, FileDialogKind::Save, title, proposed, filter)).value(0);
 }
 
 bool RealPlatform::print(QWidget* owner, const report::PreparedReport& report) {

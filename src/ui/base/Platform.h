@@ -32,9 +32,10 @@ public:
     virtual int runModal(QDialog& dialog) = 0;
     // The file-open dialog; an empty text when the user cancels.
     virtual QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) = 0;
-    // The file-open dialog for several files of a kind (`filter`: "Fatture elettroniche (*.xml *.p7m)"); none when
-    // the user cancels.
-    virtual QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) = 0;
+    // The file-open dialog for several files of a kind (`filter`: "Fatture elettroniche (*.xml *.p7m)"), opened in
+    // `startDir`; none when the user cancels.
+    virtual QStringList chooseFiles(QWidget* owner, const QString& title, const QString& startDir,
+                                    const QString& filter) = 0;
     // The folder dialog; an empty text when the user cancels.
     virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& startDir) = 0;
     // The file-save dialog, opened at `proposed` (a folder and a name), for files of a kind (`filter`: "Documenti PDF
@@ -65,7 +66,8 @@ public:
     void shellOpen(const QString& text) override;
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget* owner, const QString& title, const QString& startDir) override;
-    QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) override;
+    QStringList chooseFiles(QWidget* owner, const QString& title, const QString& startDir,
+                            const QString& filter) override;
     QString chooseFolder(QWidget* owner, const QString& title, const QString& startDir) override;
     QString chooseSaveFile(QWidget* owner, const QString& title, const QString& proposed,
                            const QString& filter) override;

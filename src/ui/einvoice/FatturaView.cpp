@@ -3,6 +3,7 @@
 #include "core/base/InputFile.h"
 #include "core/fatturapa/EmbeddedFiles.h"
 #include "core/printing/InvoicePrint.h"
+#include "core/shell/Preferences.h"
 #include "ui/printing/ReportPreview.h"
 
 #include <QAction>
@@ -14,11 +15,14 @@ namespace {
 
 void createPdf(AppContext& ctx, QWidget* owner, const report::PreparedReport& pages,
                const einvoice::InvoiceDocument& document) {
-    const QString chosen = ctx.platform.chooseSaveFile(owner, QStringLiteral("Salva la fattura in PDF"),
-                                                       ctx.folder.file(invoicePdfProposedName(document)),
-                                                       QStringLiteral("Documenti PDF (*.pdf)"));
+    const QString chosen =
+        ctx.platform.chooseSaveFile(owner, QStringLiteral("Salva la fattura in PDF"),
+                                    QDir(preferences::lastFolder(ctx.folder, preferences::Purpose::InvoicePdf))
+                                        .filePath(invoicePdfProposedName(document)),
+                                    QStringLiteral("Documenti PDF (*.pdf)"));
     if (chosen.isEmpty())
         return;
+    preferences::rememberFolder(ctx.folder, preferences::Purpose::InvoicePdf, chosen);
     QString path = QFileInfo(chosen).absoluteFilePath();
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
@@ -40,9 +44,11 @@ QString listed(const QStringList& names) {
 void saveAttachments(AppContext& ctx, QWidget* owner, const std::vector<einvoice::EmbeddedFile>& files,
                      const QString& startDir) {
     const QString folder = ctx.platform.chooseFolder(
-        owner, QStringLiteral("Selezionare la cartella in cui salvare gli allegati"), startDir);
+        owner, QStringLiteral("Selezionare la cartella in cui salvare gli allegati"),
+        preferences::lastFolder(ctx.folder, preferences::Purpose::InvoiceAttachments, startDir));
     if (folder.isEmpty())
         return;
+    preferences::rememberFolder(ctx.folder, preferences::Purpose::InvoiceAttachments, folder, true);
     const QStringList existing = einvoice::existingNames(files, folder);
     const bool replace =
         existing.isEmpty() ||

@@ -3,11 +3,13 @@
 #include "core/base/DateText.h"
 #include "core/incoming/AccountantPackage.h"
 #include "core/issuing/Issuing.h"
+#include "core/shell/Preferences.h"
 #include "ui/base/ErrorReport.h"
 #include "ui/base/LongWork.h"
 #include "ui/einvoice/FormParts.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,9 +50,12 @@ void TfrmPacchetto::btnCreaClick() {
     }
     const QString chosen = m_ctx.platform.chooseSaveFile(
         this, QStringLiteral("Salva il pacchetto per il commercialista"),
-        m_ctx.folder.file(einvoice::packageName(from, to)), QStringLiteral("Archivi zip (*.zip)"));
+        QDir(preferences::lastFolder(m_ctx.folder, preferences::Purpose::AccountantPackage))
+            .filePath(einvoice::packageName(from, to)),
+        QStringLiteral("Archivi zip (*.zip)"));
     if (chosen.isEmpty())
         return;
+    preferences::rememberFolder(m_ctx.folder, preferences::Purpose::AccountantPackage, chosen);
     QString path = QFileInfo(chosen).absoluteFilePath();
     if (!path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
         path += QStringLiteral(".zip");

@@ -1,5 +1,6 @@
 #include "ui/registers/OperationCard.h"
 
+#include "core/shell/Preferences.h"
 #include "ui/einvoice/Azienda.h"
 #include "ui/einvoice/EmettiFattura.h"
 #include "ui/einvoice/FatturaView.h"
@@ -180,17 +181,23 @@ void OperationCard::buildInvoiceMenu() {
                 [this, handler = std::move(handler)] { runGuarded(m_ctx.platform, this, handler); });
     };
     guarded(actImportaFatture, [this] {
-        const QStringList files = m_ctx.platform.chooseFiles(this, QStringLiteral("Importa fatture elettroniche"),
-                                                             QStringLiteral("Fatture elettroniche (*.xml *.XML *.p7m "
-                                                                            "*.P7M);;Tutti i file (*)"));
-        if (!files.isEmpty())
-            importInvoices(m_ctx, this, files);
+        const QStringList files = m_ctx.platform.chooseFiles(
+            this, QStringLiteral("Importa fatture elettroniche"),
+            preferences::lastFolder(m_ctx.folder, preferences::Purpose::InvoiceImport),
+            QStringLiteral("Fatture elettroniche (*.xml *.XML *.p7m *.P7M);;Tutti i file (*)"));
+        if (files.isEmpty())
+            return;
+        preferences::rememberFolder(m_ctx.folder, preferences::Purpose::InvoiceImport, files.front());
+        importInvoices(m_ctx, this, files);
     });
     guarded(actImportaCartella, [this] {
-        const QString folder = m_ctx.platform.chooseFolder(
-            this, QStringLiteral("Importa una cartella di fatture elettroniche"), QString());
-        if (!folder.isEmpty())
-            importInvoices(m_ctx, this, {folder});
+        const QString folder =
+            m_ctx.platform.chooseFolder(this, QStringLiteral("Importa una cartella di fatture elettroniche"),
+                                        preferences::lastFolder(m_ctx.folder, preferences::Purpose::InvoiceImport));
+        if (folder.isEmpty())
+            return;
+        preferences::rememberFolder(m_ctx.folder, preferences::Purpose::InvoiceImport, folder, true);
+        importInvoices(m_ctx, this, {folder});
     });
     guarded(actVisualizzaFattura, [this] {
         const QStringList invoices = attachedInvoices();

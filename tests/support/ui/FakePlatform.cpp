@@ -53,7 +53,8 @@ bool FakePlatform::print(QWidget*, const report::PreparedReport& report) {
     return true;
 }
 
-QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&) {
+QString FakePlatform::chooseFile(QWidget*, const QString&, const QString& startDir) {
+    startFolders.append(startDir);
     if (m_files.empty())
         return {};
     const QString f = m_files.front();
@@ -66,7 +67,8 @@ QString FakePlatform::chooseSaveFile(QWidget* owner, const QString& title, const
     return chooseFile(owner, title, proposed);
 }
 
-QStringList FakePlatform::chooseFiles(QWidget*, const QString&, const QString&) {
+QStringList FakePlatform::chooseFiles(QWidget*, const QString&, const QString& startDir, const QString&) {
+    startFolders.append(startDir);
     if (m_fileLists.empty())
         return {};
     const QStringList files = m_fileLists.front();

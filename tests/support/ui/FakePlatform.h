@@ -31,7 +31,7 @@ public:
     int runModal(QDialog& dialog) override;
     QString chooseFile(QWidget*, const QString&, const QString&) override;
     // The next scripted files, or none.
-    QStringList chooseFiles(QWidget*, const QString&, const QString&) override;
+    QStringList chooseFiles(QWidget*, const QString&, const QString&, const QString&) override;
     QString chooseFolder(QWidget*, const QString&, const QString&) override;
     // The next scripted file, like chooseFile; the name proposed is kept in `proposedSaves`.
     QString chooseSaveFile(QWidget*, const QString&, const QString& proposed, const QString&) override;
@@ -55,6 +55,7 @@ public:
     QStringList asked;  // the choices of every question with choices
     QStringList modals; // objectNames of the modal windows shown
     QStringList proposedSaves;
+    QStringList startFolders; // where each file or folder dialog opened (a save dialog: the name proposed)
     std::vector<report::PreparedReport> printed;
     bool printAnswer = true;
     QString printFailure; // when set, the printer fails with this text
