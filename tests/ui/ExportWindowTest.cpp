@@ -20,8 +20,10 @@ const QString kAskExport =
     QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del "
                    "numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati "
                    "adesso?");
-const QString kAskOpen =
-    QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
+QString askOpen(const QString& file) {
+    return QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nFile: ") + file +
+           QStringLiteral("\r\n\r\nSi vuole aprire il file di Excel?");
+}
 
 struct Export {
     TestApp app;
@@ -74,7 +76,7 @@ void ExportWindowTest::editedCellExportedArchiveUnchanged() {
     QCOMPARE(grid, (QStringList{"2", "Rossi Mario", "Sì"}));
     QVERIFY(readOnlyRefused);
     const QString path = e.app.path(QStringLiteral("Registro_Incassi.xls"));
-    QCOMPARE(e.messages(), (Messages{{MessageKind::Question, kAskExport}, {MessageKind::Question, kAskOpen}}));
+    QCOMPARE(e.messages(), (Messages{{MessageKind::Question, kAskExport}, {MessageKind::Question, askOpen(path)}}));
     QCOMPARE(e.app.platform.opened, QStringList{QLatin1Char('"') + path + QLatin1Char('"')});
     const QByteArray doc = e.app.tmp.read(QStringLiteral("Registro_Incassi.xls"));
     QCOMPARE(doc.count("<tr>"), 3);
@@ -109,7 +111,7 @@ void ExportWindowTest::workbookChosenAndRemembered() {
     const QString workbook = e.app.path(QStringLiteral("Registro_Incassi.xlsx"));
     QVERIFY(e.app.tmp.read(QStringLiteral("Registro_Incassi.xlsx")).startsWith("PK"));
     QVERIFY(!QFile::exists(e.app.path(QStringLiteral("Registro_Incassi.xls"))));
-    QCOMPARE(e.messages(), (Messages{{MessageKind::Question, kAskExport}, {MessageKind::Question, kAskOpen}}));
+    QCOMPARE(e.messages(), (Messages{{MessageKind::Question, kAskExport}, {MessageKind::Question, askOpen(workbook)}}));
     QVERIFY(QFile::remove(workbook));
     // Yes without a kind this time: the default is the workbook.
     e.app.platform.answerNext(Answer::Yes);

@@ -22,8 +22,10 @@ using namespace tallivo::test;
 
 namespace {
 
-const QString kAskOpen =
-    QStringLiteral("L'esportazione della scheda in PDF è terminata con successo.\r\n\r\nSi vuole aprire il file?");
+QString askOpen(const QString& file) {
+    return QStringLiteral("L'esportazione della scheda in PDF è terminata con successo.\r\n\r\nFile: ") + file +
+           QStringLiteral("\r\n\r\nSi vuole aprire il file?");
+}
 const QString kFooter = QStringLiteral("Stampa eseguita in data 14/03/2026 alle ore 10:30:00");
 
 } // namespace
@@ -74,7 +76,8 @@ void PrintTest::pdfReplacedAndOpenedOnRequest() {
     card.name()->setText(QStringLiteral("Seconda"));
     card.window->chkRicontatta->setChecked(true);
     card.press("cmdPDF");
-    QCOMPARE(card.messages(), (Messages{{MessageKind::Question, kAskOpen}, {MessageKind::Question, kAskOpen}}));
+    QCOMPARE(card.messages(),
+             (Messages{{MessageKind::Question, askOpen(file)}, {MessageKind::Question, askOpen(file)}}));
     QCOMPARE(card.app.platform.opened, QStringList{QLatin1Char('"') + file + QLatin1Char('"')});
     const QString text = pdfText(file);
     QVERIFY(text.contains(QStringLiteral("Seconda")) && !text.contains(QStringLiteral("Prima")));

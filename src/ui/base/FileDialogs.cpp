@@ -1,5 +1,6 @@
 #include "ui/base/FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -35,6 +36,11 @@ private:
 };
 
 } // namespace
+
+QString writtenFileText(const QString& done, const QString& path, const QString& question) {
+    return done + QStringLiteral("\r\n\r\nFile: ") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n") +
+           question;
+}
 
 QString sizeText(qint64 bytes) {
     const QLocale italian(QLocale::Italian, QLocale::Italy);

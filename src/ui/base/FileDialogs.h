@@ -21,6 +21,9 @@ std::unique_ptr<QFileDialog> fileDialog(QWidget* owner, FileDialogKind kind, con
 // Shows the dialog and returns what was chosen; nothing when the user cancels.
 QStringList chosenIn(QFileDialog& dialog);
 
+// What a command wrote, with its full path, then what it asks: "<done>\r\n\r\nFile: <path>\r\n\r\n<question>".
+QString writtenFileText(const QString& done, const QString& path, const QString& question);
+
 // "2,9 KB": a size as the dialog's size column shows it.
 QString sizeText(qint64 bytes);
 

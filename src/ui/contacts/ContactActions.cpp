@@ -2,6 +2,7 @@
 
 #include "core/base/Text.h"
 #include "ui/attachments/AllegaCartella.h"
+#include "ui/base/FileDialogs.h"
 #include "ui/lists/ListWindow.h"
 #include "ui/printing/ReportPreview.h"
 #include "ui/validators/Carta.h"
@@ -90,8 +91,9 @@ void ContactCard::cmdPDFClick() {
     // Replaced without asking; a failure reaches the default error report and asks nothing.
     const QString path = m_ctx.folder.file(contactPdfName(m_profile.archive));
     report::writePdf(preparedPage(CardOutput::Pdf), path, contactPdfInfo());
-    if (m_ctx.platform.question(this, QStringLiteral("L'esportazione della scheda in PDF è terminata con successo."
-                                                     "\r\n\r\nSi vuole aprire il file?")))
+    if (m_ctx.platform.question(
+            this, writtenFileText(QStringLiteral("L'esportazione della scheda in PDF è terminata con successo."), path,
+                                  QStringLiteral("Si vuole aprire il file?"))))
         m_ctx.platform.shellOpen(QLatin1Char('"') + path + QLatin1Char('"'));
 }
 

@@ -4,6 +4,7 @@
 #include "ui/base/Banner.h"
 #include "ui/base/Conventions.h"
 #include "ui/base/ErrorReport.h"
+#include "ui/base/FileDialogs.h"
 #include "ui/base/LongWork.h"
 #include "ui/base/Palette.h"
 #include "ui/base/Panel.h"
@@ -318,8 +319,8 @@ void ExportWindow::cmdEsportaClick() {
                                                     "per le prossime esportazioni."));
     if (m_ctx.platform.message(
             this, MessageKind::Question,
-            QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole "
-                           "aprire il file di Excel?")) != Answer::No)
+            writtenFileText(QStringLiteral("Le schede in archivio sono state esportate con successo."), path,
+                            QStringLiteral("Si vuole aprire il file di Excel?"))) != Answer::No)
         m_ctx.platform.shellOpen(QLatin1Char('"') + path + QLatin1Char('"'));
 }
 
