@@ -82,6 +82,7 @@ private slots:
 // a bar that moves without a figure and no Annulla; the work runs to its end.
 void ConventionsTest::longWorkWithoutAnnulla() {
     QWidget window;
+    window.setGeometry(700, 400, 500, 300);
     window.show();
     // The bar is looked at as it shows, and the work ends only after that: however slow or fast the machine,
     // no timer decides what the test sees.
@@ -89,6 +90,7 @@ void ConventionsTest::longWorkWithoutAnnulla() {
         std::mutex lock;
         std::condition_variable shown;
         bool seen = false, offeredAnnulla = true, busy = false;
+        QRect at;
         bool eventFilter(QObject* watched, QEvent* event) override {
             auto* bar = qobject_cast<QProgressDialog*>(watched);
             if (event->type() == QEvent::Show && bar && bar->objectName() == QLatin1String("dlgAvanzamento")) {
@@ -96,6 +98,7 @@ void ConventionsTest::longWorkWithoutAnnulla() {
                 seen = true;
                 offeredAnnulla = bar->findChild<QPushButton*>() != nullptr;
                 busy = bar->maximum() == 0;
+                at = bar->frameGeometry();
                 shown.notify_all();
             }
             return false;
@@ -116,6 +119,8 @@ void ConventionsTest::longWorkWithoutAnnulla() {
     QVERIFY(watch.seen);
     QVERIFY(!watch.offeredAnnulla);
     QVERIFY(watch.busy);
+    // Over its window, not where a window of its own would go.
+    QVERIFY(window.frameGeometry().contains(watch.at.center()));
 }
 
 void ConventionsTest::statusLineHintsAndEmptying() {

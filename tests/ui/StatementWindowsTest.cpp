@@ -64,6 +64,14 @@ struct Selection {
     Messages messages() { return app.platform.takeMessages(); }
 };
 
+// The view a selection opened, once it has read its register.
+StatementView& viewRead(QDialog& d) {
+    auto& v = dynamic_cast<StatementView&>(d);
+    if (!QTest::qWaitFor([&] { return v.read(); }, 20000))
+        qWarning("the statement was not read");
+    return v;
+}
+
 QStringList linesOf(StatementView& v) {
     QStringList out;
     for (const lists::ListEntry& e : v.lines())
@@ -155,7 +163,7 @@ void StatementWindowsTest::viewFindAndPrint() {
     int first = -1, second = -1, third = -1;
     bool noticeWhileOpen = false;
     s.app.platform.onModal([&](QDialog& d) {
-        auto& v = dynamic_cast<StatementView&>(d);
+        auto& v = viewRead(d);
         noticeWhileOpen = s.menu->lblAttendere->isVisible();
         lines = linesOf(v);
         total = v.lblTotCosti->text();
@@ -204,7 +212,7 @@ void StatementWindowsTest::emptyStatementPrintsNothing() {
     s.menu->txtParty->setText(QStringLiteral("Acme"));
     QString total, header;
     s.app.platform.onModal([&](QDialog& d) {
-        auto& v = dynamic_cast<StatementView&>(d);
+        auto& v = viewRead(d);
         QCOMPARE(v.objectName(), QStringLiteral("TfrmRiepPagamenti"));
         total = v.lblTotCosti->text();
         header = v.lblTipologia->text() + QLatin1Char(' ') + v.titTipologia->text();
@@ -231,7 +239,7 @@ void StatementWindowsTest::registerInUse() {
     Selection s;
     s.period("2014", 1, 3, 31, 3);
     QString total;
-    s.app.platform.onModal([&](QDialog& d) { total = dynamic_cast<StatementView&>(d).lblTotCosti->text(); });
+    s.app.platform.onModal([&](QDialog& d) { total = viewRead(d).lblTotCosti->text(); });
     withArchive(s.app.tmp.folder(), ArchiveKind::Incassi, Access::Write, [&](RecordFile&) { s.visualizza(); });
     QCOMPARE(s.messages(), (Messages{{MessageKind::Plain, kArchiveBusyText}}));
     QCOMPARE(total, QString());
@@ -296,7 +304,7 @@ void StatementWindowsTest::typicalRoad() {
     QStringList lines;
     QString total;
     app.platform.onModal([&](QDialog& d) {
-        auto& view = dynamic_cast<StatementView&>(d);
+        auto& view = viewRead(d);
         lines = linesOf(view);
         total = view.lblTotCosti->text();
     });

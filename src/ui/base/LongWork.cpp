@@ -109,6 +109,11 @@ bool runLongWork(QWidget* window, const QString& label, const std::function<void
                 button->setEnabled(false);
         });
         update();
+        // Over the window it belongs to, wherever the window manager would put a window of its own.
+        if (top->isVisible()) {
+            dialog->adjustSize();
+            dialog->move(top->frameGeometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+        }
         dialog->show();
         refresh.start(kRefreshMs);
     });

@@ -151,7 +151,11 @@ void StatementView::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_filled) {
         m_filled = true;
-        runGuarded(m_ctx.platform, this, [this] { fill(); });
+        // Once the window is on screen: a long reading shows its progress over it, not in a corner of the screen.
+        QTimer::singleShot(0, this, [this] {
+            runGuarded(m_ctx.platform, this, [this] { fill(); });
+            m_read = true;
+        });
     }
 }
 

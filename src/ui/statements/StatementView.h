@@ -34,6 +34,8 @@ public:
     QPushButton *btnStampa, *btnEsci;
 
     const lists::Lines& lines() const;
+    // Whether the register has been read (or could not be), once the window is on screen.
+    bool read() const { return m_read; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +53,7 @@ private:
     statements::Query m_query;
     LineModel* m_model;
     bool m_filled = false;
+    bool m_read = false;
 };
 
 // The views of the two statements.
