@@ -21,11 +21,7 @@ int yearAtAGlance(Context& ctx, const Arguments& args) {
     if (!year)
         return usageError(
             QStringLiteral("Anno non valido: \"%1\" (indicare quattro cifre, AAAA).").arg(echoed(yearText)));
-    // From a terminal there is no selection window to say which register a filter is for: it applies to both.
-    charts::YearQuery query;
-    query.year = *year;
-    query.receipts = {party, code};
-    query.payments = {party, code};
+    const charts::YearQuery query = charts::YearQuery::both(*year, {party, code});
     const charts::YearFigures figures = charts::runYearQuery(ctx.folder, query);
     if (figures.failed())
         return failed(figures.failure, figures.failureText());

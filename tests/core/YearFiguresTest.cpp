@@ -265,6 +265,11 @@ void YearFiguresTest::texts() {
     QCOMPARE(filtersText({kYear, {" Rossi ", "MAN"}, {}}),
              QStringLiteral("Incassi: cliente \"Rossi\", codice \"MAN\" - Pagamenti: tutti"));
     QCOMPARE(filtersText({kYear, {}, {"", "cons"}}), QStringLiteral("Incassi: tutti - Pagamenti: codice \"cons\""));
+    // The same filters, as the statement compares them, are said once.
+    QCOMPARE(filtersText(YearQuery::both(kYear, {"rossi", ""})),
+             QStringLiteral("Incassi e pagamenti: cliente o fornitore \"rossi\""));
+    QCOMPARE(filtersText({kYear, {"Rossi", " MAN"}, {"rossi", " man"}}),
+             QStringLiteral("Incassi e pagamenti: cliente o fornitore \"Rossi\", codice \"MAN\""));
     QCOMPARE(tableHeader(kYear), (QStringList{"Mese", "Incassi 2025", "Pagamenti 2025", "Differenza 2025",
                                               "Incassi 2024", "Pagamenti 2024"}));
     QCOMPARE(tableRows(f).at(2), (QStringList{"Marzo", "1.500,50", "0,00", "1.500,50", "0,00", "1.200,00"}));

@@ -75,13 +75,14 @@ void YearChartWindowTest::fromEitherSelection_data() {
     QTest::addColumn<bool>("expense");
     QTest::addColumn<QString>("filters");
     QTest::addColumn<QStringList>("march");
-    QTest::newRow("income") << false << "Incassi: cliente \"rossi\" - Pagamenti: tutti"
-                            << QStringList{"Marzo", "1.000,00", "35,00", "965,00", "80,00", "0,00"};
-    QTest::newRow("expense") << true << "Incassi: tutti - Pagamenti: fornitore \"rossi\""
-                             << QStringList{"Marzo", "1.050,00", "30,00", "1.020,00", "80,00", "0,00"};
+    // Whichever selection opened it, the filter is on both registers, as from the terminal.
+    QTest::newRow("income") << false << "Incassi e pagamenti: cliente o fornitore \"rossi\""
+                            << QStringList{"Marzo", "1.000,00", "30,00", "970,00", "80,00", "0,00"};
+    QTest::newRow("expense") << true << "Incassi e pagamenti: cliente o fornitore \"rossi\""
+                             << QStringList{"Marzo", "1.000,00", "30,00", "970,00", "80,00", "0,00"};
 }
 
-// The selection's year and filters, the latter on its own register only; the chart, the table, the year before
+// The selection's year and filters, the latter on both registers; the chart, the table, the year before
 // shown or hidden, what a bar says, the page printed and written as a PDF, and the help.
 void YearChartWindowTest::fromEitherSelection() {
     QFETCH(bool, expense);
@@ -120,6 +121,10 @@ void YearChartWindowTest::fromEitherSelection() {
         click(w.imgGuida);
         click(w.btnEsci);
     });
+    // The terminal's figures for the same filter.
+    QCOMPARE(
+        charts::textLines(charts::runYearQuery(app.tmp.folder(), charts::YearQuery::both(2025, {"rossi", ""}))).at(2),
+        QStringLiteral("Marzo\t1000,00\t30,00\t970,00\t80,00\t0,00"));
     QCOMPARE(app.platform.printed.size(), std::size_t(1));
     const QString page = pdfText(app.platform.printed.front());
     for (const QString& expected :

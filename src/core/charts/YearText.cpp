@@ -2,6 +2,7 @@
 
 #include "core/base/InputFile.h"
 #include "core/base/Text.h"
+#include "core/lists/Lines.h"
 #include "core/rules/Amounts.h"
 #include "core/statements/Statement.h"
 
@@ -24,15 +25,27 @@ const MonthTotals& totalsOf(const YearFigures& f, ArchiveKind kind, bool previou
     return previousYear ? f.of(kind).previous : f.of(kind).year;
 }
 
-QString registerFilters(ArchiveKind kind, const Filters& filters) {
+// "cliente \"rossi\", codice \"man\"", or nothing without filters.
+QString filterWords(const Filters& filters, const QString& party) {
     QStringList parts;
     if (!trimmed(filters.party).isEmpty())
-        parts.append((kind == ArchiveKind::Incassi ? QStringLiteral("cliente \"") : QStringLiteral("fornitore \"")) +
-                     echoed(trimmed(filters.party)) + QLatin1Char('"'));
+        parts.append(party + QStringLiteral(" \"") + echoed(trimmed(filters.party)) + QLatin1Char('"'));
     if (!trimmed(filters.code).isEmpty())
         parts.append(QStringLiteral("codice \"") + echoed(trimmed(filters.code)) + QLatin1Char('"'));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString registerFilters(ArchiveKind kind, const Filters& filters) {
+    const QString words =
+        filterWords(filters, kind == ArchiveKind::Incassi ? QStringLiteral("cliente") : QStringLiteral("fornitore"));
     return (kind == ArchiveKind::Incassi ? QStringLiteral("Incassi: ") : QStringLiteral("Pagamenti: ")) +
-           (parts.isEmpty() ? QStringLiteral("tutti") : parts.join(QStringLiteral(", ")));
+           (words.isEmpty() ? QStringLiteral("tutti") : words);
+}
+
+// The same filters as the statement compares them: lower-cased, a blank one imposing nothing.
+bool sameFilters(const YearQuery& q) {
+    const auto key = [](const QString& s) { return trimmed(s).isEmpty() ? QString() : lists::lowerAZ(s); };
+    return key(q.receipts.party) == key(q.payments.party) && key(q.receipts.code) == key(q.payments.code);
 }
 
 } // namespace
@@ -97,6 +110,8 @@ QString differenceTip(const YearFigures& f, int month) {
 QString filtersText(const YearQuery& q) {
     if (!q.receipts.inUse() && !q.payments.inUse())
         return QStringLiteral("Senza filtri: tutti gli incassi e tutti i pagamenti");
+    if (sameFilters(q))
+        return QStringLiteral("Incassi e pagamenti: ") + filterWords(q.receipts, QStringLiteral("cliente o fornitore"));
     return registerFilters(ArchiveKind::Incassi, q.receipts) + QStringLiteral(" - ") +
            registerFilters(ArchiveKind::Pagamenti, q.payments);
 }

@@ -32,7 +32,7 @@ QString barTip(const YearFigures& figures, ArchiveKind kind, int month, bool pre
 // What a point of the line says: the difference summed from January to its month.
 QString differenceTip(const YearFigures& figures, int month);
 
-// Which operations the figures hold: the filters of each register, or that there are none.
+// Which operations the figures hold: the filters, once when both registers have the same, or that there are none.
 QString filtersText(const YearQuery& query);
 // "Anno 2025 confrontato con il 2024".
 QString yearText(int year);
