@@ -29,8 +29,9 @@ int yearAtAGlance(Context& ctx, const Arguments& args) {
         err(warning + QLatin1Char('\n'));
     if (pdfFile) {
         report::installFontSubstitutions();
-        return writePdfFile(yearChartReport(figures, query, true).prepare(QDateTime::currentDateTime()),
-                            yearChartPdfInfo(*year), *pdfFile);
+        return writePdfFile(
+            yearChartReport(figures, query, charts::ChartOptions{}).prepare(QDateTime::currentDateTime()),
+            yearChartPdfInfo(*year), *pdfFile);
     }
     for (const QString& line : charts::textLines(figures))
         out(line + QLatin1Char('\n'));
