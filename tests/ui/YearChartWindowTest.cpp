@@ -1,4 +1,5 @@
 #include "core/charts/YearText.h"
+#include "core/printing/YearChartReport.h"
 #include "core/statements/Statement.h"
 #include "support/Operations.h"
 #include "support/PdfText.h"
@@ -282,15 +283,16 @@ void YearChartWindowTest::rereadCancelled() {
     QVERIFY(app.platform.messages.empty());
 }
 
-// A month far above the others is drawn cut with its value, on screen and on paper, and amounts of a hundred
-// billion keep their axis labels whole on paper.
+// A month far above the others is drawn cut with its value, on screen and on paper, and amounts of a thousand
+// billion keep their axis labels whole on paper, on both sides.
 void YearChartWindowTest::largeMonthAndAmounts() {
     TestApp app;
     appendOperations(app.tmp.folder(), ArchiveKind::Incassi,
-                     {{"10/03/2025", "Rossi Mario", "150000000000"},
-                      {"10/04/2025", "Rossi Mario", "20000000000"},
-                      {"10/05/2025", "Rossi Mario", "25000000000"}});
+                     {{"10/03/2025", "Rossi Mario", "999000000000"},
+                      {"10/04/2025", "Rossi Mario", "150000000000"},
+                      {"10/05/2025", "Rossi Mario", "200000000000"}});
     StatementMenu* menu = selection(app, false, "2025");
+    charts::YearFigures figures;
     openChart(app, menu, [&](TfrmAndamento& w) {
         w.chkAnnoPrecedente->setChecked(false);
         QValueAxis* values = nullptr;
@@ -298,17 +300,32 @@ void YearChartWindowTest::largeMonthAndAmounts() {
             if (axis->alignment() == Qt::AlignLeft)
                 values = qobject_cast<QValueAxis*>(axis);
         QVERIFY(values);
-        QCOMPARE(values->max(), 25000000000.0);
+        QCOMPARE(values->max(), 200000000000.0);
         QStringList written;
         for (QGraphicsItem* item : w.grfAndamento->scene()->items())
             if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
                 written.append(text->text());
-        QVERIFY2(written.contains(QStringLiteral("€ 150.000.000.000,00")), qPrintable(written.join(u'|')));
+        QVERIFY2(written.contains(QStringLiteral("€ 999.000.000.000,00")), qPrintable(written.join(u'|')));
+        figures = w.figures();
         click(w.btnStampa);
     });
     const QString page = pdfText(app.platform.printed.front());
-    for (const char* expected : {"€ 150.000.000.000,00", "€ 25.000.000.000", "€ 250.000.000.000"})
+    for (const char* expected : {"€ 999.000.000.000,00", "€ 200.000.000.000", "€ 2.000.000.000.000"})
         QVERIFY2(page.contains(QString::fromUtf8(expected)), qPrintable(page));
+    // Every amount drawn on the page fits its place, inside the chart's frame.
+    const report::PreparedReport prepared =
+        yearChartReport(figures, charts::YearQuery::both(2025, {}), {charts::Period::Month, false})
+            .prepare(QDateTime());
+    int amounts = 0;
+    for (const report::PageItem& item : prepared.pages.front().items) {
+        const report::ReportObject& look = prepared.objectOf(item);
+        if (item.kind != report::ObjectKind::Memo || item.lines.size() != 1 || !item.lines.front().startsWith(u'€'))
+            continue;
+        ++amounts;
+        QVERIFY2(report::textWidth(look, item.lines.front()) <= item.rect.width() - 1, qPrintable(item.lines.front()));
+        QVERIFY2(item.rect.left() >= 10 && item.rect.right() <= 287, qPrintable(item.lines.front()));
+    }
+    QCOMPARE(amounts, 2 * 5 + 1); // two axes of five labels, and the bar drawn cut
 }
 
 // A record the statement would leave out is left out with its warning; a register that cannot be read draws no
