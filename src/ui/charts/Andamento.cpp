@@ -195,9 +195,14 @@ TfrmAndamento::Reading TfrmAndamento::read(int year) {
     charts::YearQuery query = m_query;
     query.year = year;
     charts::YearFigures figures;
-    // The year's field takes no step while its year is read.
+    // The year's field takes no step while its year is read, and has the focus back after, if it had it.
+    const bool focused = spnAnno->hasFocus();
     spnAnno->setEnabled(false);
-    const auto enable = qScopeGuard([this] { spnAnno->setEnabled(true); });
+    const auto enable = qScopeGuard([this, focused] {
+        spnAnno->setEnabled(true);
+        if (focused)
+            spnAnno->setFocus();
+    });
     const bool finished =
         runLongWork(this, QStringLiteral("Lettura dei registri in corso..."), [&](const WorkProgress& progress) {
             figures = charts::runYearQuery(m_ctx.folder, query, progress);
