@@ -251,7 +251,8 @@ void YearChartWindowTest::yearAndQuarters() {
     QVERIFY(!page.contains(QStringLiteral("Maggio")));
 }
 
-// Annulla during the reading of another year keeps the year shown, in the field too.
+// Annulla during the reading of another year, or a register that cannot be read, keeps the year shown, in the
+// field too.
 void YearChartWindowTest::rereadCancelled() {
     TestApp app(std::chrono::milliseconds(10000));
     appendOperations(app.tmp.folder(), ArchiveKind::Incassi, {{"10/03/2025", "Rossi Mario", "1000"}});
@@ -278,9 +279,19 @@ void YearChartWindowTest::rereadCancelled() {
         QCOMPARE(w.figures().year, 2025);
         QCOMPARE(w.lblAnno->text(), QStringLiteral("Anno 2025 confrontato con il 2024"));
         QCOMPARE(tableRow(w, 2).at(1), QStringLiteral("1.000,00"));
+        QVERIFY(app.platform.messages.empty());
+
+        // A register that cannot be read says why, and the year shown stays too.
+        QFile::remove(app.path(QStringLiteral("Operazioni_Pagamenti.pro")));
+        QVERIFY(QDir().mkdir(app.path(QStringLiteral("Operazioni_Pagamenti.pro"))));
+        w.spnAnno->setValue(2021);
+        QVERIFY(QTest::qWaitFor([&] { return !app.platform.messages.empty(); }));
+        QCOMPARE(app.platform.messages.front().kind, MessageKind::Plain);
+        QVERIFY(QTest::qWaitFor([&] { return w.spnAnno->value() == 2025; }));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.figures().year, 2025);
     });
     QVERIFY(progressShown);
-    QVERIFY(app.platform.messages.empty());
 }
 
 // A month far above the others is drawn cut with its value, on screen and on paper, and amounts of a thousand
