@@ -21,11 +21,7 @@ int yearAtAGlance(Context& ctx, const Arguments& args) {
     if (!year)
         return usageError(
             QStringLiteral("Anno non valido: \"%1\" (indicare quattro cifre, AAAA).").arg(echoed(yearText)));
-    // From a terminal there is no selection window to say which register a filter is for: it applies to both.
-    charts::YearQuery query;
-    query.year = *year;
-    query.receipts = {party, code};
-    query.payments = {party, code};
+    const charts::YearQuery query = charts::YearQuery::both(*year, {party, code});
     const charts::YearFigures figures = charts::runYearQuery(ctx.folder, query);
     if (figures.failed())
         return failed(figures.failure, figures.failureText());
@@ -33,8 +29,9 @@ int yearAtAGlance(Context& ctx, const Arguments& args) {
         err(warning + QLatin1Char('\n'));
     if (pdfFile) {
         report::installFontSubstitutions();
-        return writePdfFile(yearChartReport(figures, query, true).prepare(QDateTime::currentDateTime()),
-                            yearChartPdfInfo(*year), *pdfFile);
+        return writePdfFile(
+            yearChartReport(figures, query, charts::ChartOptions{}).prepare(QDateTime::currentDateTime()),
+            yearChartPdfInfo(*year), *pdfFile);
     }
     for (const QString& line : charts::textLines(figures))
         out(line + QLatin1Char('\n'));

@@ -112,6 +112,13 @@ private slots:
     void unreadableRegister();
     void scale_data();
     void scale();
+    void cut_data();
+    void cut();
+    void quarters();
+    void percent_data();
+    void percent();
+    void filterTexts_data();
+    void filterTexts();
     void texts();
 };
 
@@ -189,8 +196,12 @@ void YearFiguresTest::emptyAndPaymentsOnly() {
     QCOMPARE(f.difference(1), -120.5);
     QCOMPARE(f.cumulative(11), -120.5);
     QCOMPARE(textLines(f).at(1), QStringLiteral("Febbraio\t0,00\t120,50\t-120,50\t0,00\t0,00"));
-    const ValueScale s = chartScale(f, true);
-    QVERIFY(s.low <= -120.5 && s.high >= 0);
+    // The bars above zero on the left, the difference below it on the right, their zeros on one grid line.
+    const ChartScales s = chartScales(f, {});
+    QVERIFY(s.bars.high >= 120.5);
+    QVERIFY(s.difference.low <= -120.5);
+    QCOMPARE(s.difference.steps(), s.bars.steps());
+    QCOMPARE(std::lround(-s.difference.low / s.difference.step), std::lround(-s.bars.low / s.bars.step));
 }
 
 // The progress runs over both registers' records; a stop leaves figures that say they are not whole.
@@ -249,25 +260,158 @@ void YearFiguresTest::scale() {
     QCOMPARE(axisLabel(s.high, s), label);
 }
 
+void YearFiguresTest::cut_data() {
+    QTest::addColumn<QList<double>>("receipts");       // of the year, January on
+    QTest::addColumn<QList<double>>("paymentsBefore"); // of the year before
+    QTest::addColumn<bool>("previousYear");
+    QTest::addColumn<double>("high");     // of the bars' scale
+    QTest::addColumn<QList<int>>("cuts"); // the receipts' months drawn cut
+    QTest::newRow("one month far above") << QList<double>{100000, 1000, 900} << QList<double>{} << true << 1000.0
+                                         << QList<int>{0};
+    // Three steps of the bars widened to the four of the difference (4.000 at the end of the year).
+    QTest::newRow("three times is not far")
+        << QList<double>{3000, 1000} << QList<double>{} << true << 4000.0 << QList<int>{};
+    QTest::newRow("two months alike") << QList<double>{100000, 100000, 10} << QList<double>{} << true << 100000.0
+                                      << QList<int>{};
+    QTest::newRow("a single bar") << QList<double>{5000} << QList<double>{} << true << 5000.0 << QList<int>{};
+    QTest::newRow("the year before beside it")
+        << QList<double>{10000, 1000} << QList<double>{9000} << true << 10000.0 << QList<int>{};
+    QTest::newRow("the year before hidden")
+        << QList<double>{10000, 1000} << QList<double>{9000} << false << 1000.0 << QList<int>{0};
+    QTest::newRow("a month of the year before far above")
+        << QList<double>{500, 1000} << QList<double>{2e11} << true << 1000.0 << QList<int>{};
+}
+
+// A bar far above the others is cut, on a scale made for them; the difference has its own axis, zero on the same
+// line.
+void YearFiguresTest::cut() {
+    QFETCH(QList<double>, receipts);
+    QFETCH(QList<double>, paymentsBefore);
+    QFETCH(bool, previousYear);
+    QFETCH(double, high);
+    QFETCH(QList<int>, cuts);
+    std::map<int, double> r, p;
+    for (int m = 0; m < receipts.size(); ++m)
+        r[m] = receipts[m];
+    for (int m = 0; m < paymentsBefore.size(); ++m)
+        p[m] = paymentsBefore[m];
+    const YearFigures f = figures(r, p);
+    const ChartScales s = chartScales(f, {Period::Month, previousYear});
+    QCOMPARE(s.bars.high, high);
+    QList<int> cut;
+    for (int m = 0; m < 12; ++m)
+        if (s.isCut(f.receipts.year.months[std::size_t(m)]))
+            cut.append(m);
+    QCOMPARE(cut, cuts);
+    QCOMPARE(s.difference.steps(), s.bars.steps());
+    QVERIFY(s.difference.high >= f.cumulative(11));
+    QCOMPARE(cutText(100000), QStringLiteral("€ 100.000,00"));
+}
+
+// By quarter: three months a bar, a row and a point of the line; the tips say the quarter.
+void YearFiguresTest::quarters() {
+    const YearFigures f = figures({{0, 100}, {2, 50.5}, {3, 10}, {11, 1}}, {{1, 40}, {4, 5}});
+    QCOMPARE(periodCount(Period::Quarter), 4);
+    QCOMPARE(periodLabel(Period::Quarter, 3), QStringLiteral("4° trim."));
+    QCOMPARE(periodLabel(Period::Month, 0), QStringLiteral("Gen"));
+    const std::vector<BarSeries> bars = barSeries(f, {Period::Quarter, true});
+    QCOMPARE(bars.size(), std::size_t(4));
+    QCOMPARE(bars[0].name, QStringLiteral("Incassi 2024"));
+    QCOMPARE(bars[1].values, (std::vector<double>{150.5, 10, 0, 1}));
+    QCOMPARE(bars[2].values, (std::vector<double>{40, 5, 0, 0}));
+    QCOMPARE(barSeries(f, {Period::Quarter, false}).size(), std::size_t(2));
+    QCOMPARE(periodCumulative(f, Period::Quarter, 1), 160.5);
+    QCOMPARE(tableHeader(kYear, Period::Quarter).first(), QStringLiteral("Trimestre"));
+    const std::vector<QStringList> rows = tableRows(f, Period::Quarter);
+    QCOMPARE(rows.size(), std::size_t(5));
+    QCOMPARE(rows[0], (QStringList{"1° trimestre", "150,50", "0,00", "150,50", "0,00", "40,00", "-40,00", "+476,3%"}));
+    QCOMPARE(
+        barTip(f, ArchiveKind::Incassi, Period::Quarter, 0, false),
+        QStringLiteral("1° trimestre 2025 - Incassi\n€ 150,50\nRispetto al 1° trimestre 2024 (€ 0,00): € +150,50"));
+    QCOMPARE(differenceTip(f, Period::Quarter, 1),
+             QStringLiteral("Differenza progressiva 2025 alla fine del 2° trimestre\n€ 160,50"));
+    QVERIFY(!nothingToDraw(f, {Period::Quarter, false}));
+    QVERIFY(nothingToDraw(figures({}, {{1, 40}}), {Period::Quarter, false}));
+    QVERIFY(!nothingToDraw(figures({}, {{1, 40}}), {Period::Quarter, true}));
+    QVERIFY(nothingToDraw(figures({{1, 0.001}}, {}), {}));
+}
+
+void YearFiguresTest::percent_data() {
+    QTest::addColumn<double>("now");
+    QTest::addColumn<double>("before");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("up") << 150.0 << 100.0 << "+50,0%";
+    QTest::newRow("down") << 50.0 << 100.0 << "-50,0%";
+    QTest::newRow("same") << 100.0 << 100.0 << "0,0%";
+    QTest::newRow("loss narrowed") << -50.0 << -100.0 << "+50,0%";
+    QTest::newRow("loss to gain") << 100.0 << -100.0 << "+200,0%";
+    QTest::newRow("against nothing") << 100.0 << 0.004 << "";
+    QTest::newRow("rounded") << 1.0 << 3.0 << "-66,7%";
+}
+
+void YearFiguresTest::percent() {
+    QFETCH(double, now);
+    QFETCH(double, before);
+    QFETCH(QString, text);
+    QCOMPARE(percentText(now, before), text);
+}
+
+void YearFiguresTest::filterTexts_data() {
+    QTest::addColumn<QStringList>("receipts"); // party, code
+    QTest::addColumn<QStringList>("payments");
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QString>("empty");
+    QTest::newRow("none") << QStringList{"", ""} << QStringList{" ", ""}
+                          << "Senza filtri: tutti gli incassi e tutti i pagamenti"
+                          << "Nessun incasso e nessun pagamento nel 2025";
+    QTest::newRow("the same party") << QStringList{"rossi", ""} << QStringList{"rossi", ""}
+                                    << "Incassi e pagamenti: cliente o fornitore \"rossi\""
+                                    << "Nessun incasso e nessun pagamento nel 2025 per cliente o fornitore \"rossi\"";
+    QTest::newRow("the same, as the statement compares") << QStringList{"Rossi", " MAN"} << QStringList{"rossi", " man"}
+                                                         << "Incassi e pagamenti: cliente o fornitore \"Rossi\", "
+                                                            "codice \"MAN\""
+                                                         << "Nessun incasso e nessun pagamento nel 2025 per cliente o "
+                                                            "fornitore \"Rossi\", codice \"MAN\"";
+    QTest::newRow("each its own") << QStringList{" Rossi ", "MAN"} << QStringList{"", ""}
+                                  << "Incassi: cliente \"Rossi\", codice \"MAN\" - Pagamenti: tutti"
+                                  << "Nessun incasso e nessun pagamento nel 2025 con i filtri indicati";
+    QTest::newRow("code of the payments")
+        << QStringList{"", ""} << QStringList{"", "cons"} << "Incassi: tutti - Pagamenti: codice \"cons\""
+        << "Nessun incasso e nessun pagamento nel 2025 con i filtri indicati";
+}
+
+void YearFiguresTest::filterTexts() {
+    QFETCH(QStringList, receipts);
+    QFETCH(QStringList, payments);
+    QFETCH(QString, filters);
+    QFETCH(QString, empty);
+    const YearQuery q{kYear, {receipts[0], receipts[1]}, {payments[0], payments[1]}};
+    QCOMPARE(filtersText(q), filters);
+    QCOMPARE(emptyText(q), empty);
+}
+
 void YearFiguresTest::texts() {
     const YearFigures f = figures({{2, 1500.5}, {3, 80}}, {{2, 1200}});
     QCOMPARE(euroText(-1234567.891), QStringLiteral("€ -1.234.567,89"));
     QCOMPARE(euroText(-0.001), QStringLiteral("€ 0,00"));
-    QCOMPARE(barTip(f, ArchiveKind::Incassi, 2, false),
+    QCOMPARE(barTip(f, ArchiveKind::Incassi, Period::Month, 2, false),
              QStringLiteral("Marzo 2025 - Incassi\n€ 1.500,50\nRispetto a marzo 2024 (€ 0,00): € +1.500,50"));
     QCOMPARE(
-        barTip(f, ArchiveKind::Pagamenti, 2, false),
+        barTip(f, ArchiveKind::Pagamenti, Period::Month, 2, false),
         QStringLiteral("Marzo 2025 - Pagamenti\n€ 0,00\nRispetto a marzo 2024 (€ 1.200,00): € -1.200,00, -100,0%"));
-    QCOMPARE(barTip(f, ArchiveKind::Pagamenti, 2, true), QStringLiteral("Marzo 2024 - Pagamenti\n€ 1.200,00"));
-    QCOMPARE(differenceTip(f, 3), QStringLiteral("Differenza progressiva 2025 a fine aprile\n€ 1.580,50"));
-    QCOMPARE(filtersText({kYear, {}, {" ", ""}}),
-             QStringLiteral("Senza filtri: tutti gli incassi e tutti i pagamenti"));
-    QCOMPARE(filtersText({kYear, {" Rossi ", "MAN"}, {}}),
-             QStringLiteral("Incassi: cliente \"Rossi\", codice \"MAN\" - Pagamenti: tutti"));
-    QCOMPARE(filtersText({kYear, {}, {"", "cons"}}), QStringLiteral("Incassi: tutti - Pagamenti: codice \"cons\""));
-    QCOMPARE(tableHeader(kYear), (QStringList{"Mese", "Incassi 2025", "Pagamenti 2025", "Differenza 2025",
-                                              "Incassi 2024", "Pagamenti 2024"}));
-    QCOMPARE(tableRows(f).at(2), (QStringList{"Marzo", "1.500,50", "0,00", "1.500,50", "0,00", "1.200,00"}));
+    QCOMPARE(barTip(f, ArchiveKind::Pagamenti, Period::Month, 2, true),
+             QStringLiteral("Marzo 2024 - Pagamenti\n€ 1.200,00"));
+    QCOMPARE(differenceTip(f, Period::Month, 3),
+             QStringLiteral("Differenza progressiva 2025 a fine aprile\n€ 1.580,50"));
+    QCOMPARE(yearText(kYear, true), QStringLiteral("Anno 2025 confrontato con il 2024"));
+    QCOMPARE(yearText(kYear, false), QStringLiteral("Anno 2025"));
+    QCOMPARE(tableHeader(kYear, Period::Month),
+             (QStringList{"Mese", "Incassi 2025", "Pagamenti 2025", "Differenza 2025", "Incassi 2024", "Pagamenti 2024",
+                          "Differenza 2024", "Variazione"}));
+    QCOMPARE(tableRows(f, Period::Month).at(2),
+             (QStringList{"Marzo", "1.500,50", "0,00", "1.500,50", "0,00", "1.200,00", "-1.200,00", "+225,0%"}));
+    QCOMPARE(tableRows(f, Period::Month).at(0),
+             (QStringList{"Gennaio", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "—"}));
     QCOMPARE(textLines(f).at(2), QStringLiteral("Marzo\t1500,50\t0,00\t1500,50\t0,00\t1200,00"));
     QCOMPARE(textLines(f).size(), 13);
 }

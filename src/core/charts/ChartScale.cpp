@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace tallivo::charts {
 
@@ -31,21 +33,39 @@ ValueScale valueScale(double least, double most, int wanted) {
     return {std::floor(lo / step + 1e-9) * step, std::ceil(hi / step - 1e-9) * step, step};
 }
 
-ValueScale chartScale(const YearFigures& f, bool previousYear) {
-    double least = 0, most = 0;
-    const auto hold = [&](double v) {
-        least = std::min(least, v);
-        most = std::max(most, v);
-    };
-    for (int m = 0; m < 12; ++m) {
-        for (const RegisterYear* r : {&f.receipts, &f.payments}) {
-            hold(r->year.months[std::size_t(m)]);
-            if (previousYear)
-                hold(r->previous.months[std::size_t(m)]);
-        }
-        hold(f.cumulative(m));
+namespace {
+
+// Widens both scales to the same count of steps below and above zero.
+void align(ValueScale& a, ValueScale& b) {
+    const auto below = [](const ValueScale& s) { return std::lround(-s.low / s.step); };
+    const auto above = [](const ValueScale& s) { return std::lround(s.high / s.step); };
+    const long down = std::max(below(a), below(b)), up = std::max(above(a), above(b));
+    for (ValueScale* s : {&a, &b}) {
+        s->low = -double(down) * s->step;
+        s->high = double(up) * s->step;
     }
-    return valueScale(least, most);
+}
+
+} // namespace
+
+ChartScales chartScales(const YearFigures& f, const ChartOptions& options) {
+    std::vector<double> values;
+    for (const BarSeries& s : barSeries(f, options))
+        values.insert(values.end(), s.values.begin(), s.values.end());
+    std::sort(values.begin(), values.end(), std::greater<>());
+    // The largest bar far above the next is cut: the scale is made for the others.
+    const double most =
+        values.size() > 1 && values[1] > 0 && values[0] > kCutRatio * values[1] ? values[1] : values.front();
+    ChartScales scales;
+    scales.bars = valueScale(values.back(), most);
+    double least = 0, highest = 0;
+    for (int i = 0; i < periodCount(options.period); ++i) {
+        least = std::min(least, periodCumulative(f, options.period, i));
+        highest = std::max(highest, periodCumulative(f, options.period, i));
+    }
+    scales.difference = valueScale(least, highest);
+    align(scales.bars, scales.difference);
+    return scales;
 }
 
 QString axisLabel(double value, const ValueScale& scale) {

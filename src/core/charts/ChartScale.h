@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/charts/YearFigures.h"
+#include "core/charts/YearView.h"
 
 #include <QColor>
 #include <QString>
@@ -21,9 +21,20 @@ struct ValueScale {
 // value from `least` to `most`. With nothing to hold, 0 to 100.
 ValueScale valueScale(double least, double most, int wanted = 5);
 
-// The axis for what the chart shows: the bars of the year (and of the year before, when shown) and the line of the
-// difference summed from January.
-ValueScale chartScale(const YearFigures& figures, bool previousYear);
+// A bar more than this many times the next largest is drawn cut, on a scale made for the others: one large month
+// must not flatten the rest.
+inline constexpr double kCutRatio = 3;
+
+// The two value axes of the chart: the bars on the left, the difference summed from January on the right, each
+// with its own unit, so that neither flattens the other. Both have their zero on the same grid line and as many
+// steps, so that the grid serves both.
+struct ChartScales {
+    ValueScale bars;
+    ValueScale difference;
+    // A bar drawn cut at the top of the scale, its value written on it.
+    bool isCut(double value) const { return value > bars.high + bars.step * 1e-6; }
+};
+ChartScales chartScales(const YearFigures& figures, const ChartOptions& options);
 
 // A label of the value axis: "€ 12.000", with the scale's decimals.
 QString axisLabel(double value, const ValueScale& scale);

@@ -21,11 +21,14 @@ struct Filters {
     bool inUse() const;
 };
 
-// A calendar year and the filters of each register: a filter applies to its own register only.
+// A calendar year and the filters of each register.
 struct YearQuery {
     int year = 0;
     Filters receipts;
     Filters payments;
+    // The same filters on both registers, as the window and the terminal take them: receipts less payments means
+    // something only when both registers are narrowed alike.
+    static YearQuery both(int year, const Filters& filters) { return {year, filters, filters}; }
 };
 
 // The amounts due of one register dated in one year, month by month from January.

@@ -1,6 +1,5 @@
 #include "core/printing/YearChartReport.h"
 
-#include "core/base/Colours.h"
 #include "core/charts/ChartScale.h"
 #include "core/charts/YearText.h"
 #include "core/printing/ListReports.h"
@@ -17,18 +16,21 @@ using charts::YearFigures;
 
 const QColor kGrid(0xD9, 0xDE, 0xE5);
 const QColor kAxis(0x40, 0x40, 0x40);
-constexpr double kLabelWidth = 24; // mm left of the plot for the value labels
-constexpr double kLegendHeight = 10;
+constexpr double kLegendHeight = 15; // mm above the plot: the legend, then the value of a bar drawn cut
 constexpr double kMonthsHeight = 7;
+constexpr double kLabelPoints = 7;
 
 // The chart in the rectangle `area` of the page (millimetres from the printable area's top left), made of the
 // template's own kinds of objects.
 class ChartDrawing {
 public:
-    ChartDrawing(report::Report& report, const QRectF& area, const YearFigures& figures, bool previousYear)
-        : m_report(report), m_figures(figures), m_previous(previousYear),
-          m_scale(charts::chartScale(figures, previousYear)),
-          m_plot(area.adjusted(kLabelWidth, kLegendHeight, -4, -kMonthsHeight)) {
+    ChartDrawing(report::Report& report, const QRectF& area, const YearFigures& figures,
+                 const charts::ChartOptions& options)
+        : m_report(report), m_figures(figures), m_options(options), m_scales(charts::chartScales(figures, options)),
+          m_count(charts::periodCount(options.period)) {
+        // Each value axis as wide as its longest label, so that no amount is cut however large.
+        m_plot = area.adjusted(labelsWidth(m_scales.bars) + 2, kLegendHeight, -labelsWidth(m_scales.difference) - 2,
+                               -kMonthsHeight);
         legend(area);
         grid(area);
         bars();
@@ -36,15 +38,30 @@ public:
     }
 
 private:
-    double y(double value) const {
-        return m_plot.bottom() - (value - m_scale.low) / (m_scale.high - m_scale.low) * m_plot.height();
+    double y(double value, const charts::ValueScale& scale) const {
+        return m_plot.bottom() - (value - scale.low) / (scale.high - scale.low) * m_plot.height();
     }
-    double groupWidth() const { return m_plot.width() / 12; }
+    double groupWidth() const { return m_plot.width() / m_count; }
+
+    static report::ReportObject label(const QString& line) {
+        report::ReportObject o;
+        o.pointSize = kLabelPoints;
+        o.lines = QStringList{line};
+        return o;
+    }
+    static double labelsWidth(const charts::ValueScale& scale) {
+        double widest = 0;
+        for (int i = 0; i <= scale.steps(); ++i) {
+            const QString text = charts::axisLabel(scale.low + i * scale.step, scale);
+            widest = std::max(widest, report::textWidth(label(text), text));
+        }
+        // The half millimetre the painter leaves each side, and a little air.
+        return widest + 2;
+    }
 
     // An object of the drawing in `r`; lines may run up or to the left, their end being the start plus a width
     // and a height of either sign.
-    static report::ReportObject placed(report::ObjectKind kind, const QRectF& r) {
-        report::ReportObject o;
+    static report::ReportObject placed(report::ReportObject o, report::ObjectKind kind, const QRectF& r) {
         o.kind = kind;
         o.x = r.x();
         o.y = r.y();
@@ -53,22 +70,21 @@ private:
         return o;
     }
     void rectangle(const QRectF& r, const QColor& fill) {
-        report::ReportObject o = placed(report::ObjectKind::Rectangle, r);
+        report::ReportObject o = placed({}, report::ObjectKind::Rectangle, r);
         o.fill = fill;
         m_report.addObject(std::move(o));
     }
     void segment(QPointF from, QPointF to, const QColor& colour, double width) {
         report::ReportObject o =
-            placed(report::ObjectKind::Line, QRectF(from, QSizeF(to.x() - from.x(), to.y() - from.y())));
+            placed({}, report::ObjectKind::Line, QRectF(from, QSizeF(to.x() - from.x(), to.y() - from.y())));
         o.stroke = colour;
         o.strokeWidth = width;
         m_report.addObject(std::move(o));
     }
-    void text(const QRectF& r, const QString& line, Qt::Alignment align) {
-        report::ReportObject o = placed(report::ObjectKind::Memo, r);
-        o.pointSize = 7;
+    void text(const QRectF& r, const QString& line, Qt::Alignment align, const QColor& colour = Qt::black) {
+        report::ReportObject o = placed(label(line), report::ObjectKind::Memo, r);
         o.align = align | Qt::AlignVCenter;
-        o.lines = QStringList{line};
+        o.color = colour;
         m_report.addObject(std::move(o));
     }
 
@@ -83,58 +99,56 @@ private:
             text({x + 6, top - 0.5, 40, 4}, name, Qt::AlignLeft);
             x += 48;
         };
-        const int year = m_figures.year;
-        entry(charts::seriesName(ArchiveKind::Incassi, year), colours::kReceipts, false);
-        entry(charts::seriesName(ArchiveKind::Pagamenti, year), colours::kPayments, false);
-        if (m_previous) {
-            entry(charts::seriesName(ArchiveKind::Incassi, year - 1), charts::paler(colours::kReceipts), false);
-            entry(charts::seriesName(ArchiveKind::Pagamenti, year - 1), charts::paler(colours::kPayments), false);
-        }
-        entry(charts::differenceName(year), charts::kDifferenceColour, true);
+        for (const charts::BarSeries& s : charts::barSeries(m_figures, m_options))
+            entry(s.name, s.colour, false);
+        entry(charts::differenceName(m_figures.year), charts::kDifferenceColour, true);
     }
 
     void grid(const QRectF& area) {
-        for (int i = 0; i <= m_scale.steps(); ++i) {
-            const double value = m_scale.low + i * m_scale.step;
-            segment({m_plot.left(), y(value)}, {m_plot.right(), y(value)}, kGrid, 0.15);
-            text({area.left() + 1, y(value) - 2, kLabelWidth - 3, 4}, charts::axisLabel(value, m_scale),
-                 Qt::AlignRight);
+        const charts::ValueScale &left = m_scales.bars, &right = m_scales.difference;
+        for (int i = 0; i <= left.steps(); ++i) {
+            const double at = y(left.low + i * left.step, left);
+            segment({m_plot.left(), at}, {m_plot.right(), at}, kGrid, 0.15);
+            text({area.left(), at - 2, m_plot.left() - area.left() - 1, 4},
+                 charts::axisLabel(left.low + i * left.step, left), Qt::AlignRight);
+            text({m_plot.right() + 1, at - 2, area.right() - m_plot.right() - 1, 4},
+                 charts::axisLabel(right.low + i * right.step, right), Qt::AlignLeft, charts::kDifferenceColour);
         }
-        for (int m = 0; m < 12; ++m)
-            text({m_plot.left() + m * groupWidth(), m_plot.bottom() + 1, groupWidth(), 4}, charts::shortMonth(m),
-                 Qt::AlignHCenter);
+        for (int i = 0; i < m_count; ++i)
+            text({m_plot.left() + i * groupWidth(), m_plot.bottom() + 1, groupWidth(), 4},
+                 charts::periodLabel(m_options.period, i), Qt::AlignHCenter);
     }
 
     void bars() {
-        struct Series {
-            const charts::MonthTotals& totals;
-            QColor colour;
-        };
-        std::vector<Series> series;
-        if (m_previous)
-            series.push_back({m_figures.receipts.previous, charts::paler(colours::kReceipts)});
-        series.push_back({m_figures.receipts.year, colours::kReceipts});
-        if (m_previous)
-            series.push_back({m_figures.payments.previous, charts::paler(colours::kPayments)});
-        series.push_back({m_figures.payments.year, colours::kPayments});
+        const std::vector<charts::BarSeries> series = charts::barSeries(m_figures, m_options);
         const double width = groupWidth() * 0.8 / double(series.size());
-        for (int m = 0; m < 12; ++m)
+        const charts::ValueScale& scale = m_scales.bars;
+        for (int i = 0; i < m_count; ++i)
             for (std::size_t s = 0; s < series.size(); ++s) {
-                const double top = y(series[s].totals.months[std::size_t(m)]), zero = y(0);
+                const double value = series[s].values[std::size_t(i)];
+                const bool cut = m_scales.isCut(value);
+                const double top = cut ? m_plot.top() : y(value, scale), zero = y(0, scale);
                 if (std::abs(top - zero) < 1e-6)
                     continue;
-                rectangle({m_plot.left() + (m + 0.1) * groupWidth() + double(s) * width, std::min(top, zero), width,
-                           std::abs(top - zero)},
-                          series[s].colour);
+                const double left = m_plot.left() + (i + 0.1) * groupWidth() + double(s) * width;
+                rectangle({left, std::min(top, zero), width, std::abs(top - zero)}, series[s].colour);
+                if (cut) {
+                    // A white gap under the top says the bar goes on; its value is written above it.
+                    rectangle({left - 0.2, top + 2, width + 0.4, 1}, Qt::white);
+                    const QString value = charts::cutText(series[s].values[std::size_t(i)]);
+                    const double wide = report::textWidth(label(value), value) + 2;
+                    text({left + width / 2 - wide / 2, top - 4.5, wide, 4}, value, Qt::AlignHCenter);
+                }
             }
-        segment({m_plot.left(), y(0)}, {m_plot.right(), y(0)}, kAxis, 0.3);
+        segment({m_plot.left(), y(0, scale)}, {m_plot.right(), y(0, scale)}, kAxis, 0.3);
     }
 
     void line() {
         QPointF last;
-        for (int m = 0; m < 12; ++m) {
-            const QPointF point(m_plot.left() + (m + 0.5) * groupWidth(), y(m_figures.cumulative(m)));
-            if (m > 0)
+        for (int i = 0; i < m_count; ++i) {
+            const QPointF point(m_plot.left() + (i + 0.5) * groupWidth(),
+                                y(charts::periodCumulative(m_figures, m_options.period, i), m_scales.difference));
+            if (i > 0)
                 segment(last, point, charts::kDifferenceColour, 0.5);
             rectangle({point.x() - 0.7, point.y() - 0.7, 1.4, 1.4}, charts::kDifferenceColour);
             last = point;
@@ -143,33 +157,43 @@ private:
 
     report::Report& m_report;
     const YearFigures& m_figures;
-    bool m_previous;
-    charts::ValueScale m_scale;
+    charts::ChartOptions m_options;
+    charts::ChartScales m_scales;
+    int m_count;
     QRectF m_plot;
 };
 
-const QString kColumns[] = {QStringLiteral("txtColMese"),        QStringLiteral("txtColIncassi"),
-                            QStringLiteral("txtColPagamenti"),   QStringLiteral("txtColDifferenza"),
-                            QStringLiteral("txtColIncassiPrec"), QStringLiteral("txtColPagamentiPrec")};
+const QString kColumns[] = {QStringLiteral("txtColMese"),           QStringLiteral("txtColIncassi"),
+                            QStringLiteral("txtColPagamenti"),      QStringLiteral("txtColDifferenza"),
+                            QStringLiteral("txtColIncassiPrec"),    QStringLiteral("txtColPagamentiPrec"),
+                            QStringLiteral("txtColDifferenzaPrec"), QStringLiteral("txtColVariazione")};
 
 } // namespace
 
-report::Report yearChartReport(const YearFigures& figures, const charts::YearQuery& query, bool previousYear) {
+report::Report yearChartReport(const YearFigures& figures, const charts::YearQuery& query,
+                               const charts::ChartOptions& options) {
     report::Report r = report::Report::load(QStringLiteral("andamento"));
     r.setName(charts::chartTitle() + QLatin1Char(' ') + QString::number(figures.year));
-    r.setText(QStringLiteral("txtAnno"), charts::yearText(figures.year));
+    r.setText(QStringLiteral("txtAnno"), charts::yearText(figures.year, options.previousYear));
     r.setText(QStringLiteral("txtFiltri"), charts::filtersText(query));
     // A copy: the drawing adds objects beside it.
     const report::ReportObject frame = r.memo(QStringLiteral("shpGrafico"));
-    ChartDrawing(r, QRectF(frame.x, frame.y, frame.width, frame.height), figures, previousYear);
-    const QStringList header = charts::tableHeader(figures.year);
-    const std::vector<QStringList> rows = charts::tableRows(figures);
+    if (charts::nothingToDraw(figures, options))
+        r.setText(QStringLiteral("txtVuoto"), charts::emptyText(query));
+    else
+        ChartDrawing(r, QRectF(frame.x, frame.y, frame.width, frame.height), figures, options);
+    const QStringList header = charts::tableHeader(figures.year, options.period);
+    const std::vector<QStringList> rows = charts::tableRows(figures, options.period);
     for (int c = 0; c < int(std::size(kColumns)); ++c) {
         QStringList column{header.at(c)};
         for (const QStringList& row : rows)
             column.append(row.at(c));
         r.setLines(kColumns[c], column);
     }
+    // The total's band under the last period.
+    report::ReportObject& total = r.memo(QStringLiteral("shpTotale"));
+    const report::ReportObject& months = r.memo(QStringLiteral("txtColMese"));
+    total.y = months.y + double(rows.size()) * months.lineHeight;
     return r;
 }
 

@@ -91,6 +91,8 @@ private:
 // A text broken into the lines that a memo's width holds in its font: at blanks where it can, inside a word longer
 // than the width; the text's own line breaks kept.
 QStringList wrapLines(const ReportObject& memo, const QString& text);
+// The width in millimetres of one line of text in a memo's font, as the PDF writer draws it.
+double textWidth(const ReportObject& memo, const QString& text);
 
 // Paints one page on a painter whose device has `dotsPerMm` in both directions.
 void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double dotsPerMm);

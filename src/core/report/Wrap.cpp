@@ -77,3 +77,14 @@ QStringList wrapLines(const ReportObject& memo, const QString& text) {
 }
 
 } // namespace tallivo::report
+
+namespace tallivo::report {
+
+double textWidth(const ReportObject& memo, const QString& text) {
+    QFont font(memo.font);
+    font.setPointSizeF(memo.pointSize);
+    font.setBold(memo.bold);
+    return QFontMetricsF(font, &measuringDevice()).horizontalAdvance(text) * 25.4 / kDotsPerInch;
+}
+
+} // namespace tallivo::report

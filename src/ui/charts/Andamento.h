@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/charts/YearFigures.h"
+#include "core/charts/YearView.h"
 #include "core/report/Report.h"
 #include "ui/base/AppContext.h"
 
@@ -9,6 +9,8 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
+class QSpinBox;
 class QTableWidget;
 
 namespace tallivo {
@@ -17,16 +19,19 @@ class Banner;
 class PictureButton;
 class YearChart;
 
-// "Andamento dell'anno": the year month by month against the year before, as a chart and as a table, from the
-// year and filters of the statement selection that opened it. It reads the registers once it is on screen, beside
-// it, with a progress bar when that takes long; Stampa and Crea PDF put the chart and the table on one page.
+// "Andamento dell'anno": the year month by month (or quarter by quarter) against the year before, as a chart and as
+// a table, from the year and filters of the statement selection that opened it, the filters on both registers. It
+// reads the registers once it is on screen, beside it, with a progress bar when that takes long, and again for
+// another year chosen in it; Stampa and Crea PDF put the chart and the table on one page.
 class TfrmAndamento : public QDialog {
 public:
     TfrmAndamento(AppContext& ctx, QWidget* owner, const charts::YearQuery& query, const QColor& gradient);
 
     Banner* imgLogo;
     PictureButton* imgGuida;
-    QLabel *lblAnno, *lblFiltri;
+    QLabel *lblAnno, *lblFiltri, *lblVuoto;
+    QSpinBox* spnAnno;
+    QRadioButton *optMesi, *optTrimestri;
     QCheckBox* chkAnnoPrecedente;
     YearChart* grfAndamento;
     QTableWidget* tblMesi;
@@ -40,9 +45,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    enum class Reading { Done, Stopped, Failed };
+    Reading read(int year);
     void fill();
+    void spnAnnoChanged();
+    charts::ChartOptions options() const;
     void draw();
     void showTable();
+    void fitTable();
     report::PreparedReport page() const;
     void btnStampaClick();
     void btnPDFClick();

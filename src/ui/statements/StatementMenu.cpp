@@ -266,12 +266,10 @@ void StatementMenu::btnAndamentoClick() {
         txtAnno->setFocus();
         return;
     }
-    charts::YearQuery query;
-    query.year = *year;
-    // The filters of this selection are its register's.
-    (m_profile.archive == ArchiveKind::Incassi ? query.receipts : query.payments) = {txtParty->text(),
-                                                                                     txtCodice->text()};
-    TfrmAndamento window(m_ctx, this, query, m_profile.gradient);
+    // The filters narrow both registers, as from the terminal: a difference of all receipts less one supplier's
+    // payments would mean nothing.
+    TfrmAndamento window(m_ctx, this, charts::YearQuery::both(*year, {txtParty->text(), txtCodice->text()}),
+                         m_profile.gradient);
     m_ctx.platform.runModal(window);
 }
 
