@@ -175,7 +175,8 @@ void YearChartWindowTest::fromEitherSelection() {
     QCOMPARE(pdfText(pdf), page);
     QCOMPARE(app.platform.messages,
              (Messages{{MessageKind::Question, QStringLiteral("L'esportazione del grafico in PDF è terminata con "
-                                                              "successo.\r\n\r\nSi vuole aprire il file?")}}));
+                                                              "successo.\r\n\r\nFile: ") +
+                                                   pdf + QStringLiteral("\r\n\r\nSi vuole aprire il file?")}}));
     QCOMPARE(app.platform.opened, QStringList{QLatin1Char('"') + pdf + QLatin1Char('"')});
     QCOMPARE(app.platform.modals, (QStringList{"TfrmAndamento", "TfrmGuida"}));
 }

@@ -5,6 +5,7 @@
 #include "ui/base/Banner.h"
 #include "ui/base/Conventions.h"
 #include "ui/base/ErrorReport.h"
+#include "ui/base/FileDialogs.h"
 #include "ui/base/LongWork.h"
 #include "ui/base/Palette.h"
 #include "ui/base/Panel.h"
@@ -298,8 +299,9 @@ void TfrmAndamento::btnPDFClick() {
     // Replaced without asking, as the cards' PDF; a failure reaches the default error report.
     const QString path = m_ctx.folder.file(yearChartPdfName(m_figures.year));
     report::writePdf(page(), path, yearChartPdfInfo(m_figures.year));
-    if (m_ctx.platform.question(this, QStringLiteral("L'esportazione del grafico in PDF è terminata con successo."
-                                                     "\r\n\r\nSi vuole aprire il file?")))
+    if (m_ctx.platform.question(
+            this, writtenFileText(QStringLiteral("L'esportazione del grafico in PDF è terminata con successo."), path,
+                                  QStringLiteral("Si vuole aprire il file?"))))
         m_ctx.platform.shellOpen(QLatin1Char('"') + path + QLatin1Char('"'));
 }
 
