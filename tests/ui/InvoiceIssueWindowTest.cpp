@@ -198,6 +198,21 @@ void InvoiceIssueWindowTest::whatIsMissingIsNamedWithAWayToFillItIn() {
         auto* clients = s.app.window<TfrmClienti>();
         QVERIFY(clients->isVisible());
         QCOMPARE(clients->lblPosizione->text(), QStringLiteral("2"));
+        // Completed and closed, the card gives way to the same entry and its issuing window.
+        clients->edit(QStringLiteral("txtCapRes"))->setText(QStringLiteral("20100"));
+        click(clients->findChild<QWidget*>(QStringLiteral("cmdSalva")));
+        s.app.platform.takeMessages();
+        QString shown;
+        s.app.platform.onModal([&](QDialog& d) { shown = dynamic_cast<TfrmEmettiFattura&>(d).windowTitle(); });
+        click(clients->cmdEsci);
+        QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty(); }));
+        QVERIFY(s.card->isVisible() && !clients->isVisible());
+        QCOMPARE(s.card->lblPosizione->text(), QStringLiteral("1"));
+        QCOMPARE(s.app.platform.modals, QStringList{"TfrmEmettiFattura"});
+        // Leaving it the way the user chose, the menu comes back as after any card.
+        s.app.windows.open(clients, s.card);
+        click(clients->cmdEsci);
+        QVERIFY(s.app.windows.menu()->isVisible());
     }
     {
         Sale s(sampleBusiness(), {}, sale());

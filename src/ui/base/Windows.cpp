@@ -3,6 +3,8 @@
 #include "ui/base/Platform.h"
 #include "ui/base/WorkspaceWindow.h"
 
+#include <QTimer>
+
 namespace tallivo {
 
 Windows::~Windows() {
@@ -21,6 +23,8 @@ WorkspaceWindow* Windows::byName(const QString& className) {
 }
 
 void Windows::open(WorkspaceWindow* target, QWidget* from) {
+    if (m_return && from == m_return->detour && target != m_return->back)
+        m_return.reset();
     target->prepare();
     target->showMaximized();
     target->raise();
@@ -29,7 +33,20 @@ void Windows::open(WorkspaceWindow* target, QWidget* from) {
         from->hide();
 }
 
+void Windows::openReturning(WorkspaceWindow* target, WorkspaceWindow* from, std::function<void()> then) {
+    open(target, from);
+    m_return = Return{target, from, std::move(then)};
+}
+
 void Windows::closed(WorkspaceWindow* window) {
+    if (m_return && m_return->detour == window) {
+        const Return back = std::move(*m_return);
+        m_return.reset();
+        open(back.back, window);
+        // Once the window it comes back to is on screen, as if the user had come back to it.
+        QTimer::singleShot(0, back.back, back.then);
+        return;
+    }
     if (window == m_menu || !m_menu) {
         m_platform.quit();
         return;

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tallivo {
@@ -38,6 +40,9 @@ public:
 
     // Shows `target` cleared and maximised and hides `from`.
     void open(WorkspaceWindow* target, QWidget* from);
+    // As open, for a detour: when `target` is closed, `from` comes back instead of the menu, and `then` runs once
+    // it is on screen. Leaving `target` for another window forgets the way back.
+    void openReturning(WorkspaceWindow* target, WorkspaceWindow* from, std::function<void()> then);
     // A workspace window was closed: the menu comes back, or the program ends if it was the menu.
     void closed(WorkspaceWindow* window);
 
@@ -50,6 +55,14 @@ protected:
     std::vector<std::unique_ptr<QWidget>> m_windows;
     WorkspaceWindow* m_menu = nullptr;
     QWidget* m_login = nullptr;
+
+private:
+    struct Return {
+        WorkspaceWindow* detour;
+        WorkspaceWindow* back;
+        std::function<void()> then;
+    };
+    std::optional<Return> m_return;
 };
 
 } // namespace tallivo

@@ -80,13 +80,16 @@ bool showsStored(const SectionedCard& card, const Record& stored) {
     return true;
 }
 
-// The client's card, to complete it: the one found, or a new one with the entry's name and codice fiscale.
-void openClientCard(AppContext& ctx, QWidget* from, const std::optional<ClientCard>& client, const Record& entry) {
+// The client's card, to complete it: the one found, or a new one with the entry's name and codice fiscale. Once
+// it is closed, the receipts card comes back and `resume` takes the user where they were.
+void openClientCard(AppContext& ctx, SectionedCard& from, const std::optional<ClientCard>& client, const Record& entry,
+                    std::function<void()> resume) {
     auto* card =
         ctx.windows ? dynamic_cast<SectionedCard*>(ctx.windows->byName(QStringLiteral("TfrmClienti"))) : nullptr;
     if (!card)
         return;
-    ctx.windows->open(card, from);
+    ctx.windows->openReturning(card, &from,
+                               [&ctx, &from, resume = std::move(resume)] { runGuarded(ctx.platform, &from, resume); });
     if (client) {
         card->showRecord(client->card, client->number);
     } else {
@@ -626,10 +629,10 @@ std::optional<Record> savedEntry(AppContext& ctx, SectionedCard& card, qint64 nu
 // Whether the client's card is there and complete; when it is not, the user may open it to complete it. `buyer`: the
 // client as the invoice names it, a client abroad with the country and identifier kept for it.
 bool clientReady(AppContext& ctx, SectionedCard& card, const std::optional<ClientCard>& client, const Record& entry,
-                 const Buyer& buyer) {
+                 const Buyer& buyer, const std::function<void()>& resume) {
     if (!client) {
         if (ctx.platform.question(&card, clientNotFoundText(entry) + QStringLiteral(" Aprire l'anagrafica clienti?")))
-            openClientCard(ctx, &card, client, entry);
+            openClientCard(ctx, card, client, entry, resume);
         return false;
     }
     QStringList gaps = buyerGaps(buyer);
@@ -642,7 +645,7 @@ bool clientReady(AppContext& ctx, SectionedCard& card, const std::optional<Clien
         if (ctx.platform.question(&card, QStringLiteral("Nella scheda del cliente \"%1\" mancano: %2. Aprire la scheda "
                                                         "del cliente?")
                                              .arg(buyer.name, gaps.join(QStringLiteral(", ")))))
-            openClientCard(ctx, &card, client, entry);
+            openClientCard(ctx, card, client, entry, resume);
         return false;
     }
     return true;
@@ -673,7 +676,13 @@ void issueWindow(AppContext& ctx, SectionedCard& card, const Record& entry, qint
     if (client)
         draft = draftRequest(*business, entry, number, client->card,
                              readRecipient(ctx.folder, recipientKeyOf(buyerOf(client->card))));
-    if (!clientReady(ctx, card, client, entry, draft ? draft->buyer : Buyer()))
+    // Back from completing the client's card: the same entry, read again, and its window.
+    const auto resume = [&ctx, &card, number, replaces] {
+        const Record again = readRecord(ctx.folder, ArchiveKind::Incassi, number);
+        card.showRecord(again, number);
+        issueWindow(ctx, card, again, number, replaces);
+    };
+    if (!clientReady(ctx, card, client, entry, draft ? draft->buyer : Buyer(), resume))
         return;
     draft->replaces = replaces;
     TfrmEmettiFattura window(ctx, &card, *draft, entry);
@@ -725,7 +734,11 @@ void emettiNotaDiCredito(AppContext& ctx, SectionedCard& card) {
         ctx.platform.warning(&card, e.userText());
         return;
     }
-    if (!clientReady(ctx, card, findClient(ctx.folder, *entry), *entry, draft->request.buyer))
+    const auto resume = [&ctx, &card, number] {
+        card.showRecord(readRecord(ctx.folder, ArchiveKind::Incassi, number), number);
+        emettiNotaDiCredito(ctx, card);
+    };
+    if (!clientReady(ctx, card, findClient(ctx.folder, *entry), *entry, draft->request.buyer, resume))
         return;
     TfrmEmettiFattura window(ctx, &card, draft->request, draft->entry, draft);
     ctx.platform.runModal(window);
