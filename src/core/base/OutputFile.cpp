@@ -252,7 +252,8 @@ void OutputFile::commit() {
     if (!m_device)
         fail(EBADF);
     const bool now = m_durability == Durability::Now;
-    if (!m_device->flushBuffer() || (now && !systemfile::syncFile(m_device->fd())) || !m_device->closeDescriptor())
+    const bool synced = now || m_durability == Durability::Named;
+    if (!m_device->flushBuffer() || (synced && !systemfile::syncFile(m_device->fd())) || !m_device->closeDescriptor())
         fail(m_device->failure() ? m_device->failure() : errno);
     // A link planted while the file was written is refused too; rename would only have replaced the link.
     if (!m_direct) {

@@ -6,6 +6,7 @@
 #include "core/base/DateText.h"
 #include "core/base/Log.h"
 #include "core/base/OutputFile.h"
+#include "core/base/SystemFile.h"
 #include "core/base/Text.h"
 #include "core/fatturapa/SchemaCheck.h"
 #include "core/issuing/InvoiceChecks.h"
@@ -64,7 +65,7 @@ bool nameTaken(const QString& path) {
 // already taken among the attachments (a folder copied from elsewhere) moves it on.
 QString reserveProgressive(const ProgramFolder& folder, const Business& seller) {
     for (;;) {
-        const std::optional<QString> next = reserveCounter(folder, seller);
+        const std::optional<QString> next = reserveCounter(folder, seller, Durability::Named);
         if (!next)
             throw IssueRefused({QStringLiteral("Il contatore degli invii (Progressivo in Azienda.ini, \"%1\") è "
                                                "esaurito o non valido: correggerlo prima di emettere altre fatture.")
@@ -253,17 +254,27 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
         kept.country = r.buyer.country;
         kept.foreignId = r.buyer.foreignId;
     }
-    writeRecipient(folder, recipientKeyOf(r.buyer), kept);
-    const QString progressive = reserveProgressive(folder, r.seller);
-    const QString name = invoiceFileName(r.seller, progressive);
-    attach(saved, slot, name);
-    const QString path = attachments::filePath(folder, name);
 
     // The invoice, its register line and the entry stand together or not at all: the file is named in the batch
     // journal before it is made, the register's size kept there before its line, and the entry's old bytes kept in
     // the archive's journal before it is rewritten; a failure, a signal or a kill before the commit mark takes all
     // three back (at the next access when the process died), one after it leaves all three.
-    batchjournal::Writer journal(folder.dir());
+    std::optional<batchjournal::Writer> made;
+    QString progressive;
+    try {
+        // Both written whole and synced; their new names reach the disk with the program folder's sync that makes
+        // the batch journal, before the invoice can, or with the one below when no journal is made.
+        writeRecipient(folder, recipientKeyOf(r.buyer), kept, Durability::Named);
+        progressive = reserveProgressive(folder, r.seller);
+        made.emplace(folder.dir());
+    } catch (...) {
+        (void)systemfile::syncFolder(folder.dir());
+        throw;
+    }
+    batchjournal::Writer& journal = *made;
+    const QString name = invoiceFileName(r.seller, progressive);
+    attach(saved, slot, name);
+    const QString path = attachments::filePath(folder, name);
     if (!journal.add(name))
         throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
     const bool ownAppend = !file.appending();
@@ -290,7 +301,9 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
             file.journalRewrite(r.entry - 1);
         file.seek(r.entry - 1);
         file.write(saved);
-        file.syncAppend();
+        // The invoice, its folder's entry, the register's line and the entry reach the disk together, then the
+        // commit mark.
+        journal.sync([&] { file.syncAppend(); });
         journal.markCommitted();
     } catch (...) {
         journal.rollback();
