@@ -9,6 +9,7 @@
 #include "core/base/SystemFile.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -326,7 +327,7 @@ void Writer::forget(const QString& name) {
     m_added.removeAll(name);
 }
 
-void Writer::sync(const std::function<void()>& alongside) {
+void Writer::sync(const std::function<void()>& alongside, Names names) {
     // The file system commits its journal once for all the syncs that wait on it together: the files, the files'
     // folder, the registers and the journal synced from a few threads at once cost a handful of journal commits
     // rather than one each. Every one of them is a change the commit mark relies on, and none relies on another:
@@ -348,6 +349,16 @@ void Writer::sync(const std::function<void()>& alongside) {
         for (const Register& r : m_registers)
             jobs.push_back({{}, r.fd, false, r.path});
     jobs.push_back({{}, m_fd, false, pathIn(m_folder)});
+    const int programFd =
+        names == Names::AndProgramFolder ? systemfile::openFolder(native(m_folder), Links::Follow) : -1;
+    if (names == Names::AndProgramFolder && programFd < 0)
+        fail("sync", m_folder);
+    const auto closeProgram = qScopeGuard([&] {
+        if (programFd >= 0)
+            ::close(programFd);
+    });
+    if (programFd >= 0)
+        jobs.push_back({{}, programFd, true, m_folder});
     std::atomic<std::size_t> next{0};
     std::mutex failureMutex;
     int failedErrno = 0;

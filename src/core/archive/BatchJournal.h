@@ -28,6 +28,9 @@ inline constexpr char kFilesFolder[] = "Documenti_Allegati";
 inline constexpr const char* kRegisters[] = {"FattureEmesse.csv"};
 
 QString pathIn(const QString& folder);
+
+// The folders whose names a batch's sync makes durable.
+enum class Names { Files, AndProgramFolder };
 bool pending(const QString& folder);
 
 // Settles a journal left by a batch that no longer runs; waits up to `wait` for one that still does, then
@@ -57,8 +60,9 @@ public:
     void forget(const QString& name);
     // Every file added on disk with its name, the registers' lines and the journal, synced together: before the
     // commit point. `alongside`, when given, runs meanwhile on the calling thread (the caller's own sync, the
-    // records'); what it throws is thrown once the others are done. Throws ArchiveError.
-    void sync(const std::function<void()>& alongside = {});
+    // records'); what it throws is thrown once the others are done. With Names::AndProgramFolder the program folder
+    // is synced too, for the files the caller renamed into it. Throws ArchiveError.
+    void sync(const std::function<void()>& alongside = {}, Names names = Names::Files);
     // The commit point: from here on the batch stands, whatever happens. The registers' lines reach the disk first.
     void markCommitted();
     // The journal goes; nothing of the batch is undone any more.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
-#include "core/base/OutputFile.h"
+#include "core/base/Durability.h"
 
 #include <QString>
 #include <QStringList>
