@@ -383,8 +383,9 @@ void Writer::sync(const std::function<void()>& alongside, Names names) {
     };
     {
         std::vector<std::jthread> helpers;
-        // One more helper when the caller's own sync runs on this thread.
-        const std::size_t threads = std::min<std::size_t>(kSyncThreads, jobs.size() + (alongside ? 1 : 0));
+        // A helper a job, at most kSyncThreads in all: this thread is one of them unless it runs the caller's sync.
+        // No helper without a job, which on a busy machine could wait long to be scheduled only to end.
+        const std::size_t threads = std::min<std::size_t>(kSyncThreads, jobs.size());
         for (std::size_t h = alongside ? 0 : 1; h < threads; ++h)
             helpers.emplace_back(syncSome);
         if (alongside)
