@@ -1,7 +1,7 @@
 // Issuing from the terminal: `tallivo-cli emetti` for 1,000 receipts entries of a generated program folder, each
 // timed against a bare `tallivo-cli count` started just before it, so that a machine busy with other work slows both
 // alike. The goal: an invoice at most 1.5 times a bare count. The figures are medians over the 1,000. And the peak
-// memory of the page of an invoice of 1 and 5 MB written as a PDF.
+// memory of the page of an invoice of 1, 2.5 and 5 MB written as a PDF.
 #include "core/archive/Archive.h"
 #include "generator/ArchiveGenerator.h"
 #include "generator/InvoiceGenerator.h"
@@ -103,8 +103,8 @@ QByteArray grownInvoice(const QByteArray& issued, qint64 bytes) {
     return issued.left(begin) + lines + issued.mid(end);
 }
 
-// The page of an invoice of 1 and of 5 MB, the most the exchange system takes, written as a PDF by tallivo-cli pdf
-// fattura: its peak memory, which should not grow with the file.
+// The page of an invoice of 1, 2.5 and 5 MB (the argument in KiB), the most the exchange system takes, written as a
+// PDF by tallivo-cli pdf fattura: its peak memory, which should not grow with the file.
 void BM_InvoicePagePeak(benchmark::State& state) {
     QTemporaryDir dir;
     const ProgramFolder folder(dir.path());
@@ -120,7 +120,7 @@ void BM_InvoicePagePeak(benchmark::State& state) {
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("grande.xml"));
         QFile grown(path);
-        if (!grown.open(QIODevice::WriteOnly) || grown.write(grownInvoice(xml, state.range(0) << 20)) <= 0) {
+        if (!grown.open(QIODevice::WriteOnly) || grown.write(grownInvoice(xml, state.range(0) << 10)) <= 0) {
             state.SkipWithError("the invoice was not written");
             return;
         }
@@ -133,7 +133,7 @@ void BM_InvoicePagePeak(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_InvoicePagePeak)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_InvoicePagePeak)->Arg(1024)->Arg(2560)->Arg(5120)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_IssueInvoices)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -104,6 +104,8 @@ int failed(const std::exception_ptr& failure, const QString& text = {});
 // Writes a print as a PDF file and prints the file's full path; the file's Italian message and its exit status
 // when it cannot be written.
 int writePdfFile(const report::PreparedReport& print, const report::PdfInfo& info, const QString& path);
+// The same for a PDF that `write` writes at the full path it is given.
+int writePdfFile(const QString& path, const std::function<void(const QString& full)>& write);
 
 // Command groups, each in a file of its own.
 std::vector<Command> archiveCommands();

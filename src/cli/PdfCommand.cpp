@@ -26,11 +26,12 @@ int invoicePdf(Context& ctx, const QStringList& args, const std::optional<QStrin
     report::installFontSubstitutions();
     const QDateTime now = QDateTime::currentDateTime();
     const report::PdfInfo info = invoicePdfInfo(std::get<einvoice::InvoiceDocument>(read));
-    const report::PreparedReport pages =
-        invoiceReport(std::get<einvoice::InvoiceDocument>(read), QFileInfo(file).fileName()).prepare(now);
-    // The invoice as read is all on the pages now: a large one is let go before they are painted.
+    report::Report pages = invoiceReport(std::get<einvoice::InvoiceDocument>(read), QFileInfo(file).fileName());
+    // The invoice as read is all in the report's texts now: a large one is let go before its pages are laid out,
+    // one at a time.
     read = einvoice::Refused{};
-    return writePdfFile(pages, info, outFile ? *outFile : ctx.folder.file(invoicePdfName()));
+    const QString path = outFile ? *outFile : ctx.folder.file(invoicePdfName());
+    return writePdfFile(path, [&](const QString& full) { report::writePdf(std::move(pages), now, full, info); });
 }
 
 // A card's page: a client's or supplier's as "Crea PDF" writes it, an operation's as its card prints it,

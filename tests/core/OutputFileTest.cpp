@@ -116,12 +116,16 @@ void OutputFileTest::strayTemporariesSweptLiveOnesKept() {
     const QString stray = QStringLiteral(".elenco.pdf.0badf00d.tmp"), live = QStringLiteral(".elenco.pdf.00c0ffee.tmp");
     tmp.write(stray, "resti");
     tmp.write(live, "in corso");
+    // Another file's, or a name only like it: not this file's to sweep.
+    const QString others[] = {QStringLiteral(".elenco.pdfa.0badf00d.tmp"), QStringLiteral(".altro.pdf.0badf00d.tmp")};
+    for (const QString& other : others)
+        tmp.write(other, "altro");
     const int held = ::open(QFile::encodeName(tmp.path(live)).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX), 0);
     writeWhole(tmp.path(QStringLiteral("elenco.pdf")), "pdf");
     QCOMPARE(tmp.read(QStringLiteral("elenco.pdf")), QByteArray("pdf"));
-    QCOMPARE(leftovers(tmp), QStringList{live});
+    QCOMPARE(leftovers(tmp), (QStringList{others[1], live, others[0]}));
     ::close(held);
 }
 

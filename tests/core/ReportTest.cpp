@@ -54,6 +54,7 @@ private slots:
     void everyFilledNameExists();
     void detailRowsStayWholeUnderTheirHeader();
     void rowTallerThanAPageFlows();
+    void pagesLaidOutOneAtATime();
     void wrapsWithinTheMemo_data();
     void wrapsWithinTheMemo();
 };
@@ -346,26 +347,33 @@ Report tableReport() {
     ]})"));
 }
 
+// Two tables of `count` rows under their titles and column titles, each row's description after its number given by
+// `words` from the row's index; the rows' bands.
+std::vector<int> addTables(Report& r, int count, const std::function<QString(int)>& words) {
+    std::vector<int> rows;
+    for (int table = 1; table <= 2; ++table) {
+        r.setText(r.addBand(QStringLiteral("Titolo")), QStringLiteral("txtTitolo"),
+                  QStringLiteral("Tabella %1").arg(table));
+        const int header = r.addBand(QStringLiteral("Testata"));
+        for (int i = 1; i <= count; ++i) {
+            const int row = r.addBand(QStringLiteral("Riga"), header);
+            r.setText(row, QStringLiteral("txtDescrizione"),
+                      QStringLiteral("Riga %1.%2 ").arg(table).arg(i) + words(i));
+            r.setText(row, QStringLiteral("txtImporto"), QStringLiteral("%1,00").arg(i));
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 // Rows of one to four lines over several pages: none is cut across two, every page opens with the column titles,
 // a second table begins a page of its own, and every page closes with its number.
 void ReportTest::detailRowsStayWholeUnderTheirHeader() {
     Report r = tableReport();
-    std::vector<int> rows;
-    for (int table = 1; table <= 2; ++table) {
-        r.setText(r.addBand(QStringLiteral("Titolo")), QStringLiteral("txtTitolo"),
-                  QStringLiteral("Tabella %1").arg(table));
-        const int header = r.addBand(QStringLiteral("Testata"));
-        for (int i = 1; i <= 90; ++i) {
-            const int row = r.addBand(QStringLiteral("Riga"), header);
-            r.setText(row, QStringLiteral("txtDescrizione"),
-                      QStringLiteral("Riga %1.%2 ").arg(table).arg(i) +
-                          QString(QStringLiteral("parola ")).repeated(i % 4 * 6));
-            r.setText(row, QStringLiteral("txtImporto"), QStringLiteral("%1,00").arg(i));
-            rows.push_back(row);
-        }
-    }
+    const std::vector<int> rows =
+        addTables(r, 90, [](int i) { return QString(QStringLiteral("parola ")).repeated(i % 4 * 6); });
     const PreparedReport prepared = r.prepare(kAt);
     QVERIFY(prepared.pages.size() > 4);
     QHash<int, QSet<std::size_t>> pagesOfBand;
@@ -415,6 +423,38 @@ void ReportTest::rowTallerThanAPageFlows() {
     const QString text = test::pdfText(prepared);
     QCOMPARE(text.count(QStringLiteral("Descrizione Importo")), 3);
     QVERIFY(text.contains(QStringLiteral("Paragrafo 150")));
+}
+
+// Laid out one page at a time, a report of rows, of a row taller than a page and of a second table has the pages that
+// prepare() gives, each numbered of the right count, with only the page at hand held; its PDF reads the same.
+void ReportTest::pagesLaidOutOneAtATime() {
+    Report r = tableReport();
+    addTables(r, 70, [](int i) {
+        return i == 30 ? QStringLiteral("\nParagrafo").repeated(90) : QStringLiteral("parola ").repeated(i % 5 * 5);
+    });
+    const PreparedReport prepared = r.prepare(kAt);
+    QVERIFY(prepared.pages.size() > 5);
+    std::size_t at = 0;
+    Report copy = r;
+    const qint64 total = std::move(copy).layOut(kAt, [&](const PreparedReport& laid, const PreparedPage& page) {
+        QCOMPARE(laid.pages.size(), std::size_t(1));
+        QVERIFY(at < prepared.pages.size());
+        const PreparedPage& expected = prepared.pages[at++];
+        QCOMPARE(page.items.size(), expected.items.size());
+        for (std::size_t i = 0; i < page.items.size(); ++i) {
+            QCOMPARE(page.items[i].rect, expected.items[i].rect);
+            QCOMPARE(page.items[i].lines, expected.items[i].lines);
+            QCOMPARE(laid.objectOf(page.items[i]).name, prepared.objectOf(expected.items[i]).name);
+        }
+    });
+    QCOMPARE(total, qint64(prepared.pages.size()));
+    QCOMPARE(at, prepared.pages.size());
+
+    test::TempFolder tmp;
+    const QString path = tmp.path(QStringLiteral("Tabella.pdf"));
+    writePdf(std::move(r), kAt, path, {QStringLiteral("Tabella"), {}, {}, {}});
+    QCOMPARE(test::pdfText(path), test::pdfText(prepared));
+    QVERIFY(test::pdfText(path).contains(QStringLiteral("Pagina %1 di %1").arg(total)));
 }
 
 void ReportTest::wrapsWithinTheMemo_data() {

@@ -9,6 +9,7 @@
 #include "core/base/SystemFile.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -270,18 +272,19 @@ bool Writer::write(const QString& name, const QByteArray& bytes) {
     const int fd = ::openat(m_filesFd, native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    bool whole = systemfile::writeAll(fd, bytes);
-    if (whole)
-        hold::at("batch-file");
-    whole = whole && systemfile::syncFile(fd);
+    const bool whole = systemfile::writeAll(fd, bytes);
     const int cause = errno;
+    // Its writing starts now; sync() before the commit point waits for it, with the batch's other files.
+    if (whole)
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::close(fd);
-    if (!whole || ::fsync(m_filesFd) != 0) {
-        const int failure = whole ? errno : cause;
+    if (!whole) {
         ::unlinkat(m_filesFd, native.constData(), 0);
-        errno = failure;
+        errno = cause;
         return false;
     }
+    m_synced = false;
+    hold::at("batch-file");
     return true;
 }
 
@@ -308,6 +311,7 @@ bool Writer::appendTo(const QString& registerName, const QByteArray& bytes) {
         !systemfile::syncData(m_fd))
         return false;
     interrupts::batchRegister(fd, qint64(st.st_size), native(path));
+    m_synced = false;
     if (!systemfile::writeAll(fd, bytes))
         return false;
     hold::at("batch-register");
@@ -324,28 +328,53 @@ void Writer::forget(const QString& name) {
     m_added.removeAll(name);
 }
 
-void Writer::sync() {
-    // The file system commits its journal once for all the syncs that wait on it together: the originals synced
-    // from a few threads at once cost a handful of journal commits rather than one each.
-    const qsizetype count = m_added.size();
-    std::vector<QByteArray> paths;
-    paths.reserve(std::size_t(count));
+void Writer::sync(const std::function<void()>& alongside, Names names) {
+    // The file system commits its journal once for all the syncs that wait on it together: the files, the files'
+    // folder, the registers and the journal synced from a few threads at once cost a handful of journal commits
+    // rather than one each. Every one of them is a change the commit mark relies on, and none relies on another:
+    // what undoes them (the files' names, the registers' sizes) reached the disk before they were made.
+    const QString files = m_folder + QLatin1String(kFilesFolder);
+    struct Job {
+        QByteArray name; // a file of the files' folder, opened by name; empty for `fd`
+        int fd = -1;
+        bool folder = false; // a folder's entries: fsync, not fdatasync
+        QString path;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(std::size_t(m_added.size() + qsizetype(m_registers.size())) + 2);
     for (const QString& name : std::as_const(m_added))
-        paths.push_back(native(name));
+        jobs.push_back({native(name), -1, false, files + QLatin1Char('/') + name});
+    if (m_filesFd >= 0)
+        jobs.push_back({{}, m_filesFd, true, files});
+    if (!m_synced)
+        for (const Register& r : m_registers)
+            jobs.push_back({{}, r.fd, false, r.path});
+    jobs.push_back({{}, m_fd, false, pathIn(m_folder)});
+    const int programFd =
+        names == Names::AndProgramFolder ? systemfile::openFolder(native(m_folder), Links::Follow) : -1;
+    if (names == Names::AndProgramFolder && programFd < 0)
+        fail("sync", m_folder);
+    const auto closeProgram = qScopeGuard([&] {
+        if (programFd >= 0)
+            ::close(programFd);
+    });
+    if (programFd >= 0)
+        jobs.push_back({{}, programFd, true, m_folder});
     std::atomic<std::size_t> next{0};
     std::mutex failureMutex;
     int failedErrno = 0;
     std::size_t failedAt = 0;
     const auto syncSome = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++) {
-            const int fd = ::openat(m_filesFd, paths[i].constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0 && systemfile::syncData(fd)) {
-                ::close(fd);
-                continue;
-            }
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            const Job& job = jobs[i];
+            const int fd =
+                job.fd >= 0 ? job.fd : ::openat(m_filesFd, job.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            const bool synced = fd >= 0 && (job.folder ? systemfile::syncFile(fd) : systemfile::syncData(fd));
             const int cause = errno;
-            if (fd >= 0)
+            if (fd >= 0 && job.fd < 0)
                 ::close(fd);
+            if (synced)
+                continue;
             const std::lock_guard lock(failureMutex);
             if (failedErrno == 0) {
                 failedErrno = cause;
@@ -355,25 +384,27 @@ void Writer::sync() {
     };
     {
         std::vector<std::jthread> helpers;
-        for (qsizetype h = 1; h < std::min<qsizetype>(kSyncThreads, count); ++h)
+        // A helper a job, at most kSyncThreads in all: this thread is one of them unless it runs the caller's sync.
+        // No helper without a job, which on a busy machine could wait long to be scheduled only to end.
+        const std::size_t threads = std::min<std::size_t>(kSyncThreads, jobs.size());
+        for (std::size_t h = alongside ? 0 : 1; h < threads; ++h)
             helpers.emplace_back(syncSome);
-        syncSome();
+        if (alongside)
+            alongside(); // may throw: the helpers are joined all the same
+        else
+            syncSome();
     }
-    const QString files = m_folder + QLatin1String(kFilesFolder);
     if (failedErrno != 0) {
         errno = failedErrno;
-        fail("sync", files + QLatin1Char('/') + m_added.at(qsizetype(failedAt)));
+        fail("sync", jobs[failedAt].path);
     }
-    if (m_filesFd >= 0 && ::fsync(m_filesFd) != 0)
-        fail("sync", files);
-    if (!systemfile::syncData(m_fd))
-        fail("sync", pathIn(m_folder));
+    m_synced = true;
 }
 
 void Writer::markCommitted() {
-    for (const Register& r : m_registers)
-        if (!systemfile::syncData(r.fd))
-            fail("sync", r.path);
+    // Whatever the mark stands for is on disk first, should a caller not have synced it.
+    if (!m_synced)
+        sync();
     interrupts::batchCommitting();
     if (!systemfile::writeAll(m_fd, QByteArray(kCommitted) + '\n') || !systemfile::syncData(m_fd))
         fail("batch journal", pathIn(m_folder));
@@ -389,7 +420,10 @@ void Writer::finish() {
     m_added.clear();
     closeRegisters();
     errno = cause;
-    if (!removed || !systemfile::syncFolder(m_folder))
+    // The removal need not reach the disk now: the journal says "committed", so that found again after a power
+    // cut it is only removed. Nothing can find it beside a later batch's journals, whose making syncs this same
+    // folder, and that removal with it.
+    if (!removed)
         fail("batch journal", pathIn(m_folder));
 }
 

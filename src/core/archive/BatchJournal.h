@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace tallivo::batchjournal {
@@ -27,6 +28,9 @@ inline constexpr char kFilesFolder[] = "Documenti_Allegati";
 inline constexpr const char* kRegisters[] = {"FattureEmesse.csv"};
 
 QString pathIn(const QString& folder);
+
+// The folders whose names a batch's sync makes durable.
+enum class Names { Files, AndProgramFolder };
 bool pending(const QString& folder);
 
 // Settles a journal left by a batch that no longer runs; waits up to `wait` for one that still does, then
@@ -45,17 +49,20 @@ public:
     // Names a file of the files' folder before it is made ("x.xml"); false, with errno set, when the journal cannot
     // take it (not a bare name, a folder that is a link or missing): the file must not be made then.
     bool add(const QString& name);
-    // Makes a file named by add() in the files' folder, whole and on disk with its name: killed while it is written,
-    // it is left under its own name, for the journal to remove, never as a temporary file beside it. False, with
-    // errno set, when it cannot be made or written (it is then removed again).
+    // Makes a file named by add() in the files' folder, whole, under its own name: killed while it is written, it is
+    // left there for the journal to remove, never as a temporary file beside it. It reaches the disk with sync().
+    // False, with errno set, when it cannot be made or written (it is then removed again).
     bool write(const QString& name, const QByteArray& bytes);
     // Adds `bytes` at the end of one of kRegisters, its size before kept in the journal first. False, with errno set,
     // when it cannot; rollback() then cuts it back.
     bool appendTo(const QString& registerName, const QByteArray& bytes);
     // A file the batch made and then took away again (its invoice failed).
     void forget(const QString& name);
-    // Every file added on disk, with the journal: before the commit point.
-    void sync();
+    // Every file added on disk with its name, the registers' lines and the journal, synced together: before the
+    // commit point. `alongside`, when given, runs meanwhile on the calling thread (the caller's own sync, the
+    // records'); what it throws is thrown once the others are done. With Names::AndProgramFolder the program folder
+    // is synced too, for the files the caller renamed into it. Throws ArchiveError.
+    void sync(const std::function<void()>& alongside = {}, Names names = Names::Files);
     // The commit point: from here on the batch stands, whatever happens. The registers' lines reach the disk first.
     void markCommitted();
     // The journal goes; nothing of the batch is undone any more.
@@ -78,6 +85,7 @@ private:
         QString path;
     };
     std::vector<Register> m_registers;
+    bool m_synced = false; // the files and the registers' lines are on disk: sync() ran since the last write
     void closeRegisters();
 };
 

@@ -67,11 +67,12 @@ Found inspect(const QString& archivePath) {
     return found;
 }
 
-bool write(const QString& archivePath, qint64 size, const std::optional<Rewrite>& rewrite) {
+bool write(const QString& archivePath, qint64 size, const std::optional<Rewrite>& rewrite, Durability durability) {
     QByteArray text = QByteArray(kMagic) + QByteArray::number(size) + '\n';
     if (rewrite)
         text += QByteArray::number(rewrite->offset) + ' ' + rewrite->old.toBase64() + '\n';
-    return systemfile::writeWhole(pathFor(archivePath), text, {.mode = 0666});
+    return systemfile::writeWhole(pathFor(archivePath), text,
+                                  {.mode = 0666, .syncFolder = durability != Durability::Named});
 }
 
 bool remove(const QString& archivePath) {

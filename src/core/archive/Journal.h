@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Durability.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,7 +35,8 @@ Found inspect(const QString& archivePath);
 
 // Writes the journal whole (a temporary file renamed into place) and synced to disk. False on failure,
 // with errno set.
-bool write(const QString& archivePath, qint64 size, const std::optional<Rewrite>& rewrite = std::nullopt);
+bool write(const QString& archivePath, qint64 size, const std::optional<Rewrite>& rewrite = std::nullopt,
+           Durability durability = Durability::Now);
 
 // Removes the journal (and a temporary one left half-made) and syncs the folder, so that the removal
 // survives a power cut. False on failure, with errno set.

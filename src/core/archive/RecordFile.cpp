@@ -461,7 +461,7 @@ void RecordFile::truncate(qint64 count) {
     m_position = std::min(m_position, count);
 }
 
-void RecordFile::beginAppend(std::optional<qint64> rewriting) {
+void RecordFile::beginAppend(std::optional<qint64> rewriting, Durability durability) {
     if (m_fd < 0 || m_appendFrom >= 0) {
         errno = EINVAL;
         fail("journal");
@@ -470,7 +470,7 @@ void RecordFile::beginAppend(std::optional<qint64> rewriting) {
     if (rewriting)
         rewrite = journal::Rewrite{*rewriting * m_recordSize, oldBytes(*rewriting)};
     // One journal, written once, for the append and the record it rewrites.
-    if (!journal::write(m_path, m_count * m_recordSize, rewrite))
+    if (!journal::write(m_path, m_count * m_recordSize, rewrite, durability))
         fail("journal");
     m_appendFrom = m_count;
     m_unsynced = false;
@@ -506,7 +506,7 @@ void RecordFile::keepRewrite(const journal::Rewrite& rewrite) {
     interrupts::appendRewrite(m_armedSlot, rewrite.offset, rewrite.old);
 }
 
-void RecordFile::journalRewrite(qint64 index) {
+void RecordFile::journalRewrite(qint64 index, Durability durability) {
     if (m_fd < 0 || m_appendFrom < 0 || m_rewriteAt >= 0 || index < 0 || index >= m_count) {
         errno = EINVAL;
         fail("journal");
@@ -514,7 +514,7 @@ void RecordFile::journalRewrite(qint64 index) {
     if (index >= m_appendFrom)
         return; // cut away with the append
     const journal::Rewrite rewrite{index * m_recordSize, oldBytes(index)};
-    if (!journal::write(m_path, m_appendFrom * m_recordSize, rewrite))
+    if (!journal::write(m_path, m_appendFrom * m_recordSize, rewrite, durability))
         fail("journal");
     keepRewrite(rewrite);
 }

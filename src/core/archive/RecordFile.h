@@ -55,11 +55,13 @@ public:
     // An append of several records, under the exclusive lock: the rollback journal is written before the
     // first record, and removed once the records are on disk (commit) or cut away again (rollback).
     // `rewriting`: a record there before the append that it will rewrite, its old bytes kept in the same journal.
-    void beginAppend(std::optional<qint64> rewriting = std::nullopt);
+    // Durability::Named leaves the journal's name to the caller's next sync of the archive's folder, which must come
+    // before the first record is written.
+    void beginAppend(std::optional<qint64> rewriting = std::nullopt, Durability durability = Durability::Now);
     bool appending() const { return m_appendFrom >= 0; }
     // Within an append, keeps the old bytes of a record that was there before it in the journal, before the record is
     // rewritten: undoing the append puts them back. Once per append; a record the append made needs nothing.
-    void journalRewrite(qint64 index);
+    void journalRewrite(qint64 index, Durability durability = Durability::Now);
     // The records appended so far on disk, the journal kept: for a batch that syncs before its commit point.
     void syncAppend();
     void commitAppend();

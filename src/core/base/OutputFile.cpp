@@ -4,16 +4,17 @@
 #include "core/base/Interrupts.h"
 #include "core/base/SystemFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tallivo {
 
@@ -168,16 +169,27 @@ void OutputFile::releaseLock() {
 // Temporary files of this name that a killed process left: no live writer holds their lock, which a writer
 // takes when it creates its temporary file and keeps until the rename.
 void OutputFile::sweepStaleTemporaries(const QFileInfo& info) {
-    const QDir dir = info.absoluteDir();
-    const QStringList stale = dir.entryList({QStringLiteral(".") + info.fileName() + QStringLiteral(".*.tmp")},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : stale) {
-        const QString path = dir.filePath(name);
-        const int fd = systemfile::openNoLink(QFile::encodeName(path), O_RDONLY);
+    // The folder's names read as they are, compared as bytes: no pattern compiled for every file written.
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray prefix = '.' + QFile::encodeName(info.fileName()) + '.';
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    std::vector<QByteArray> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() > prefix.size() + 4 && name.startsWith(prefix) && name.endsWith(".tmp"))
+            stale.emplace_back(name.toByteArray());
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : stale) {
+        const QByteArray path = folder + '/' + name;
+        // Never through a link, and never waiting on a pipe planted at such a name.
+        const int fd = systemfile::openNoLink(path, O_RDONLY | O_NONBLOCK);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(QFile::encodeName(path).constData());
+            ::unlink(path.constData());
         ::close(fd);
     }
 }
@@ -252,7 +264,8 @@ void OutputFile::commit() {
     if (!m_device)
         fail(EBADF);
     const bool now = m_durability == Durability::Now;
-    if (!m_device->flushBuffer() || (now && !systemfile::syncFile(m_device->fd())) || !m_device->closeDescriptor())
+    const bool synced = now || m_durability == Durability::Named;
+    if (!m_device->flushBuffer() || (synced && !systemfile::syncFile(m_device->fd())) || !m_device->closeDescriptor())
         fail(m_device->failure() ? m_device->failure() : errno);
     // A link planted while the file was written is refused too; rename would only have replaced the link.
     if (!m_direct) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Durability.h"
 #include "core/base/Failure.h"
 
 #include <QIODevice>
@@ -42,10 +43,6 @@ private:
     OutputCause m_cause;
     QString m_text;
 };
-
-// When a whole file reaches the disk: at once (the file and its folder synced before commit returns), or with
-// the next sync of its disk by a caller that writes many files and syncs once for all of them.
-enum class Durability { Now, Deferred };
 
 // A whole file (a spreadsheet, a PDF, an attachment): written into a fresh temporary file beside its name
 // and renamed over it once complete and on disk, so that a failure leaves the previous file as it was and

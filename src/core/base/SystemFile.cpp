@@ -171,7 +171,7 @@ bool writeWhole(const QString& path, QByteArrayView bytes, const Whole& how) {
     bool named = false;
     const bool done = writeAll(fd, bytes) && syncFile(fd) &&
                       (named = ::rename(partial.constData(), target.constData()) == 0) &&
-                      syncFolder(QFileInfo(path).absolutePath());
+                      (!how.syncFolder || syncFolder(QFileInfo(path).absolutePath()));
     if (!done) {
         const int cause = errno;
         ::unlink(named && how.unnameWhenUnsynced ? target.constData() : partial.constData());

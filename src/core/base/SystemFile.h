@@ -70,11 +70,14 @@ struct Whole {
     // A file renamed into place whose folder could not be synced is removed again: it may not be on disk, and
     // must not be trusted later.
     bool unnameWhenUnsynced = false;
+    // False: the folder is left for the caller's next sync of it, which makes the rename durable before anything
+    // relies on the file.
+    bool syncFolder = true;
 };
 
 // A small file written whole: into "<path>.tmp" (one left by a dead writer removed first; created anew, never
-// through a link), synced, renamed over `path`, and the folder synced. A failure leaves the previous file as it
-// was and no temporary behind. False on failure, with errno set.
+// through a link), synced, renamed over `path`, and the folder synced (unless `how` leaves it to the caller). A failure
+// leaves the previous file as it was and no temporary behind. False on failure, with errno set.
 bool writeWhole(const QString& path, QByteArrayView bytes, const Whole& how = {});
 
 } // namespace tallivo::systemfile

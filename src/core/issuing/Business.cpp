@@ -194,7 +194,7 @@ private:
     int m_fd = -1;
 };
 
-void writeLocked(const ProgramFolder& folder, const Business& business) {
+void writeLocked(const ProgramFolder& folder, const Business& business, Durability durability = Durability::Now) {
     // What a person wrote in the file besides our values (comments, other keys and sections) stays as it was.
     IniFile ini;
     try {
@@ -210,7 +210,7 @@ void writeLocked(const ProgramFolder& folder, const Business& business) {
     for (const BusinessField& f : kFields)
         setValueOf(ini, f.key, (business.*f.member).simplified());
     setValueOf(ini, kCounterKey, counter);
-    OutputFile file(folder.file(kBusinessFile));
+    OutputFile file(folder.file(kBusinessFile), durability);
     file.open().write(ini.bytes());
     file.commit();
 }
@@ -222,14 +222,14 @@ void writeBusiness(const ProgramFolder& folder, const Business& business) {
     writeLocked(folder, business);
 }
 
-std::optional<QString> reserveCounter(const ProgramFolder& folder, const Business& fallback) {
+std::optional<QString> reserveCounter(const ProgramFolder& folder, const Business& fallback, Durability durability) {
     const WriteLock lock(folder);
     Business kept = readBusiness(folder).value_or(fallback);
     const std::optional<QString> next = nextProgressive(kept.counter);
     if (!next)
         return std::nullopt;
     kept.counter = *next;
-    writeLocked(folder, kept);
+    writeLocked(folder, kept, durability);
     return next;
 }
 

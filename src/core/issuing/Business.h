@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/base/Durability.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,8 @@ void writeBusiness(const ProgramFolder& folder, const Business& business);
 // write of the file takes, so that a counter once handed out is never handed out again, whatever writes the file
 // meanwhile. `fallback`: the business when no file is there. Nothing when the counter is spent ("ZZZZZ") or
 // unreadable, and the file is left as it was. Throws OutputError.
-std::optional<QString> reserveCounter(const ProgramFolder& folder, const Business& fallback);
+std::optional<QString> reserveCounter(const ProgramFolder& folder, const Business& fallback,
+                                      Durability durability = Durability::Now);
 
 // The values as they are kept: trimmed, codes in capitals, blanks out of the IBAN, the stamp setting in small
 // letters. The stamp settings of older files, "si" and "no", are read as "azienda": the law decides whether the

@@ -6,6 +6,7 @@
 #include "core/base/DateText.h"
 #include "core/base/Log.h"
 #include "core/base/OutputFile.h"
+#include "core/base/SystemFile.h"
 #include "core/base/Text.h"
 #include "core/fatturapa/SchemaCheck.h"
 #include "core/issuing/InvoiceChecks.h"
@@ -64,7 +65,7 @@ bool nameTaken(const QString& path) {
 // already taken among the attachments (a folder copied from elsewhere) moves it on.
 QString reserveProgressive(const ProgramFolder& folder, const Business& seller) {
     for (;;) {
-        const std::optional<QString> next = reserveCounter(folder, seller);
+        const std::optional<QString> next = reserveCounter(folder, seller, Durability::Named);
         if (!next)
             throw IssueRefused({QStringLiteral("Il contatore degli invii (Progressivo in Azienda.ini, \"%1\") è "
                                                "esaurito o non valido: correggerlo prima di emettere altre fatture.")
@@ -227,47 +228,63 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
         throw IssueRefused({QStringLiteral("La scheda non si può salvare: %1").arg(check.violation->warning)});
     saved = check.record;
 
-    // A file the official schema refuses is a fault of the program, never of the user: nothing is written and
-    // no counter is spent, and the log keeps the validator's words. The counter is the one part of the file
-    // still to come, and any counter fits the schema.
-    if (const QStringList errors = schemaErrors(invoiceXml(r, QStringLiteral("00000"))); !errors.isEmpty()) {
-        qCWarning(lcEinvoice).noquote() << "lo schema FatturaPA rifiuta la fattura della scheda" << r.entry << ":"
-                                        << errors.join(QStringLiteral("; "));
-        throw IssueRefused({kSchemaRefusedText});
-    }
-    // A correction replaces a rejected invoice of this entry, and only one.
-    std::optional<IssuedInvoice> replaced;
-    if (!r.replaces.isEmpty()) {
-        for (const IssuedInvoice& i : readIssued(folder))
-            if (i.file == r.replaces && i.entry == r.entry && i.state() == InvoiceState::Rejected)
-                replaced = i;
-        if (!replaced)
-            throw IssueRefused({QStringLiteral("La fattura %1 non è una fattura scartata di questa scheda: non si "
-                                               "reinvia.")
-                                    .arg(r.replaces)});
-    }
-    // The attachment folder first: one that cannot be made (a file at its name) spends no counter.
-    attachments::ensureFolder(folder);
-    Recipient kept = r.recipient;
-    if (r.buyer.abroad()) {
-        kept.country = r.buyer.country;
-        kept.foreignId = r.buyer.foreignId;
-    }
-    writeRecipient(folder, recipientKeyOf(r.buyer), kept);
-    const QString progressive = reserveProgressive(folder, r.seller);
-    const QString name = invoiceFileName(r.seller, progressive);
-    attach(saved, slot, name);
-    const QString path = attachments::filePath(folder, name);
-
-    // The invoice, its register line and the entry stand together or not at all: the file is named in the batch
-    // journal before it is made, the register's size kept there before its line, and the entry's old bytes kept in
-    // the archive's journal before it is rewritten; a failure, a signal or a kill before the commit mark takes all
-    // three back (at the next access when the process died), one after it leaves all three.
-    batchjournal::Writer journal(folder.dir());
-    if (!journal.add(name))
-        throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
+    // The invoice, its register line and the entry stand together or not at all: the entry's old bytes are kept in
+    // the archive's journal before it is rewritten, the file is named in the batch journal before it is made and the
+    // register's size kept there before its line; a failure, a signal or a kill before the commit mark takes all
+    // three back (at the next access when the process died), one after it leaves all three. Both journals are made
+    // first, while the schema still compiles on its own thread, and the program folder's sync that makes the batch
+    // journal durable makes the archive's journal durable too; nothing the user sees is written yet.
     const bool ownAppend = !file.appending();
+    if (ownAppend)
+        file.beginAppend(r.entry - 1, Durability::Named);
+    else
+        file.journalRewrite(r.entry - 1, Durability::Named);
+    std::optional<batchjournal::Writer> made;
     try {
+        made.emplace(folder.dir());
+    } catch (...) {
+        if (ownAppend)
+            file.rollbackAppend();
+        throw;
+    }
+    batchjournal::Writer& journal = *made;
+    QString path, progressive;
+    try {
+        // A file the official schema refuses is a fault of the program, never of the user: nothing is written and
+        // no counter is spent, and the log keeps the validator's words. The counter is the one part of the file
+        // still to come, and any counter fits the schema.
+        if (const QStringList errors = schemaErrors(invoiceXml(r, QStringLiteral("00000"))); !errors.isEmpty()) {
+            qCWarning(lcEinvoice).noquote() << "lo schema FatturaPA rifiuta la fattura della scheda" << r.entry << ":"
+                                            << errors.join(QStringLiteral("; "));
+            throw IssueRefused({kSchemaRefusedText});
+        }
+        // A correction replaces a rejected invoice of this entry, and only one.
+        std::optional<IssuedInvoice> replaced;
+        if (!r.replaces.isEmpty()) {
+            for (const IssuedInvoice& i : readIssued(folder))
+                if (i.file == r.replaces && i.entry == r.entry && i.state() == InvoiceState::Rejected)
+                    replaced = i;
+            if (!replaced)
+                throw IssueRefused({QStringLiteral("La fattura %1 non è una fattura scartata di questa scheda: non "
+                                                   "si reinvia.")
+                                        .arg(r.replaces)});
+        }
+        // The attachment folder first: one that cannot be made (a file at its name) spends no counter.
+        attachments::ensureFolder(folder);
+        Recipient kept = r.recipient;
+        if (r.buyer.abroad()) {
+            kept.country = r.buyer.country;
+            kept.foreignId = r.buyer.foreignId;
+        }
+        // Both written whole and synced; their new names reach the disk with the program folder's sync below, before
+        // the commit mark, or with the rollback's.
+        writeRecipient(folder, recipientKeyOf(r.buyer), kept, Durability::Named);
+        progressive = reserveProgressive(folder, r.seller);
+        const QString name = invoiceFileName(r.seller, progressive);
+        attach(saved, slot, name);
+        path = attachments::filePath(folder, name);
+        if (!journal.add(name))
+            throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
         // Written under its own name, which the journal holds: a kill leaves no temporary file of it behind.
         if (!journal.write(name, invoiceXml(r, progressive)))
             throw OutputError(path, outputCause(errno));
@@ -284,13 +301,11 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
                                 name});
         if (!journal.appendTo(kIssuedFile, lines))
             throw OutputError(folder.file(kIssuedFile), outputCause(errno));
-        if (ownAppend)
-            file.beginAppend(r.entry - 1);
-        else
-            file.journalRewrite(r.entry - 1);
         file.seek(r.entry - 1);
         file.write(saved);
-        file.syncAppend();
+        // The invoice, its folder's entry, the register's line, the entry and the program folder (the counter's and
+        // the recipient's new names) reach the disk together, then the commit mark.
+        journal.sync([&] { file.syncAppend(); }, batchjournal::Names::AndProgramFolder);
         journal.markCommitted();
     } catch (...) {
         journal.rollback();

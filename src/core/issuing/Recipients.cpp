@@ -40,7 +40,8 @@ std::optional<Recipient> readRecipient(const ProgramFolder& folder, const QStrin
                      ini.value(key, kIdKey).value_or(QString()).toUpper()};
 }
 
-void writeRecipient(const ProgramFolder& folder, const QString& key, const Recipient& recipient) {
+void writeRecipient(const ProgramFolder& folder, const QString& key, const Recipient& recipient,
+                    Durability durability) {
     IniFile ini = readFile(folder);
     const QByteArray before = ini.bytes();
     ini.setValue(key, kCodeKey, recipient.code);
@@ -53,7 +54,7 @@ void writeRecipient(const ProgramFolder& folder, const QString& key, const Recip
     // The same client invoiced again leaves the file as it was, and costs no sync.
     if (ini.bytes() == before)
         return;
-    OutputFile file(folder.file(kRecipientsFile));
+    OutputFile file(folder.file(kRecipientsFile), durability);
     file.open().write(ini.bytes());
     file.commit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/base/Durability.h"
 
 #include <QString>
 
@@ -31,7 +32,8 @@ QString recipientKey(const QString& vat, const QString& fiscalCode);
 // What is kept for that client, if anything. Throws ArchiveError when a link or a folder stands at the name.
 std::optional<Recipient> readRecipient(const ProgramFolder& folder, const QString& key);
 // Keeps a client's recipient, every other client's as it was; the file is written whole (OutputError).
-void writeRecipient(const ProgramFolder& folder, const QString& key, const Recipient& recipient);
+void writeRecipient(const ProgramFolder& folder, const QString& key, const Recipient& recipient,
+                    Durability durability = Durability::Now);
 
 // A public administration's office code makes the file an FPA12; every other file is an FPR12.
 QString formatOf(const Recipient& recipient);

@@ -117,9 +117,8 @@ private:
     bool m_failed = false;
 };
 
-} // namespace
-
-void writePdf(const PreparedReport& report, const QString& path, const PdfInfo& info) {
+// A PDF of `info` painted by `paint` on its writer, whole or not at all.
+void writePdfWith(const QString& path, const PdfInfo& info, const std::function<void(QPdfWriter&)>& paint) {
     OutputFile file(path);
     PassingOn device(file.open());
     {
@@ -128,7 +127,7 @@ void writePdf(const PreparedReport& report, const QString& path, const PdfInfo& 
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
         writer.setDocumentXmpMetadata(xmp(info));
-        paintReport(writer, report);
+        paint(writer);
     }
     if (device.failed())
         file.abandon();
@@ -139,6 +138,25 @@ void writePdf(const PreparedReport& report, const QString& path, const PdfInfo& 
     if (device.write(*update) != update->size())
         file.abandon();
     file.commit();
+}
+
+} // namespace
+
+void writePdf(const PreparedReport& report, const QString& path, const PdfInfo& info) {
+    writePdfWith(path, info, [&](QPdfWriter& writer) { paintReport(writer, report); });
+}
+
+void writePdf(Report&& report, const QDateTime& printedAt, const QString& path, const PdfInfo& info) {
+    writePdfWith(path, info, [&](QPdfWriter& writer) {
+        std::optional<PagePainter> painter;
+        std::move(report).layOut(printedAt, [&](const PreparedReport& laid, const PreparedPage& page) {
+            if (!painter)
+                painter.emplace(writer, laid);
+            painter->paint(laid, page);
+        });
+        if (painter)
+            painter->end();
+    });
 }
 
 } // namespace tallivo::report

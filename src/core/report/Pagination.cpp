@@ -6,17 +6,11 @@
 #include <cmath>
 
 namespace tallivo::report {
-namespace {
 
-const std::vector<ReportObject>& objectsOf(const Template& t, int band) {
-    return band < 0 ? t.objects : t.bands[std::size_t(band)].objects;
-}
-
-} // namespace
-
-Paginator::Paginator(PreparedReport& out, const QDateTime& printedAt)
+Paginator::Paginator(PreparedReport& out, const QDateTime& printedAt, Sink sink, qint64 total)
     : m_out(out), m_at(printedAt), m_left(out.layout.marginLeft), m_top(out.layout.marginTop),
-      m_bottom(out.paperHeight() - out.layout.marginBottom - out.layout.marginTop) {
+      m_bottom(out.paperHeight() - out.layout.marginBottom - out.layout.marginTop), m_sink(std::move(sink)),
+      m_total(total) {
     for (std::size_t b = 0; b < m_out.layout.bands.size(); ++b)
         if (m_out.layout.bands[b].kind == BandKind::PageFooter) {
             m_pageFooter = int(b);
@@ -36,13 +30,23 @@ QStringList Paginator::linesOf(const ReportObject& o) const {
     return lines;
 }
 
+std::vector<ReportObject> Paginator::objectsOf(int band) const {
+    std::vector<ReportObject> objects = designedObjects(m_out.layout, band);
+    if (band >= 0)
+        for (const Band::Filled& f : m_out.layout.bands[std::size_t(band)].filled) {
+            objects[std::size_t(f.index)].lines = f.lines;
+            objects[std::size_t(f.index)].height = f.height;
+        }
+    return objects;
+}
+
 void Paginator::add(ObjectRef ref, const QRectF& rect, QStringList lines) {
-    const ObjectKind kind = objectsOf(m_out.layout, ref.band)[std::size_t(ref.index)].kind;
+    const ObjectKind kind = designedObjects(m_out.layout, ref.band)[std::size_t(ref.index)].kind;
     m_out.pages.back().items.push_back({kind, rect, std::move(lines), ref});
 }
 
 void Paginator::place(int band, double y) {
-    const std::vector<ReportObject>& objects = objectsOf(m_out.layout, band);
+    const std::vector<ReportObject> objects = objectsOf(band);
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const ReportObject& o = objects[i];
         add({band, int(i)}, QRectF(m_left + o.x, m_top + y + o.y, o.width, o.height), linesOf(o));
@@ -77,6 +81,8 @@ void Paginator::band(int index) {
 }
 
 void Paginator::newPage(int opener) {
+    if (m_sink)
+        handOver();
     m_out.pages.emplace_back();
     m_y = 0;
     const int header = opener < 0 ? -1 : m_out.layout.bands[std::size_t(opener)].header;
@@ -88,37 +94,49 @@ void Paginator::newPage(int opener) {
 }
 
 void Paginator::closePages() {
+    if (m_sink) {
+        handOver();
+        return;
+    }
+    for (std::size_t p = 0; p < m_out.pages.size(); ++p)
+        closePage(m_out.pages[p], qint64(p) + 1, qint64(m_out.pages.size()));
+}
+
+void Paginator::handOver() {
+    closePage(m_out.pages.back(), ++m_handed, m_total);
+    m_sink(m_out.pages.back());
+    m_out.pages.clear();
+}
+
+void Paginator::closePage(PreparedPage& page, qint64 number, qint64 total) {
     if (m_pageFooter < 0)
         return;
     const std::vector<ReportObject>& objects = m_out.layout.bands[std::size_t(m_pageFooter)].objects;
-    const QString count = QString::number(m_out.pages.size());
-    for (std::size_t p = 0; p < m_out.pages.size(); ++p)
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            const ReportObject& o = objects[i];
-            QStringList lines = linesOf(o);
-            // "Pagina 2 di 14" where a print has several pages; nothing on a page alone.
-            lines.replaceInStrings(QStringLiteral("[PAGINA]"),
-                                   m_out.pages.size() > 1
-                                       ? QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(m_out.pages.size())
-                                       : QString());
-            lines.replaceInStrings(QStringLiteral("[PAGE]"), QString::number(p + 1));
-            lines.replaceInStrings(QStringLiteral("[PAGES]"), count);
-            m_out.pages[p].items.push_back({o.kind,
-                                            QRectF(m_left + o.x, m_top + m_bottom + o.y, o.width, o.height),
-                                            std::move(lines),
-                                            {m_pageFooter, int(i)}});
-        }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const ReportObject& o = objects[i];
+        QStringList lines = linesOf(o);
+        // "Pagina 2 di 14" where a print has several pages; nothing on a page alone.
+        lines.replaceInStrings(QStringLiteral("[PAGINA]"),
+                               total > 1 ? QStringLiteral("Pagina %1 di %2").arg(number).arg(total) : QString());
+        lines.replaceInStrings(QStringLiteral("[PAGE]"), QString::number(number));
+        lines.replaceInStrings(QStringLiteral("[PAGES]"), QString::number(total));
+        page.items.push_back({o.kind,
+                              QRectF(m_left + o.x, m_top + m_bottom + o.y, o.width, o.height),
+                              std::move(lines),
+                              {m_pageFooter, int(i)}});
+    }
 }
 
 // The band's memo with the most lines flows over as many pages as it needs; the band's other objects come
 // with its first piece.
 void Paginator::splitBand(int index) {
     const Band& b = m_out.layout.bands[std::size_t(index)];
+    const std::vector<ReportObject> objects = objectsOf(index);
     int flowing = -1;
     QStringList lines;
-    for (std::size_t i = 0; i < b.objects.size(); ++i) {
-        const QStringList l = linesOf(b.objects[i]);
-        if (b.objects[i].kind == ObjectKind::Memo && (flowing < 0 || l.size() > lines.size())) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const QStringList l = linesOf(objects[i]);
+        if (objects[i].kind == ObjectKind::Memo && (flowing < 0 || l.size() > lines.size())) {
             flowing = int(i);
             lines = l;
         }
@@ -129,7 +147,7 @@ void Paginator::splitBand(int index) {
         m_y += b.height;
         return;
     }
-    const ReportObject& memo = b.objects[std::size_t(flowing)];
+    const ReportObject& memo = objects[std::size_t(flowing)];
     const double step = Template::lineHeightOf(memo);
     const double below = std::max(0.0, b.height - memo.y - memo.height);
     qsizetype next = 0;
@@ -145,9 +163,9 @@ void Paginator::splitBand(int index) {
         fit = std::max(fit, 1);
         const QStringList piece = lines.mid(next, fit);
         if (first)
-            for (std::size_t i = 0; i < b.objects.size(); ++i)
+            for (std::size_t i = 0; i < objects.size(); ++i)
                 if (int(i) != flowing) {
-                    const ReportObject& o = b.objects[i];
+                    const ReportObject& o = objects[i];
                     add({index, int(i)}, QRectF(m_left + o.x, m_top + m_y + o.y, o.width, o.height), linesOf(o));
                 }
         add({index, flowing}, QRectF(m_left + memo.x, m_top + m_y + memo.y, memo.width, piece.size() * step), piece);

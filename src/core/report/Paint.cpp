@@ -83,33 +83,49 @@ void installFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
 }
 
-bool paintReport(QPagedPaintDevice& device, const PreparedReport& report, const PageProgress& going,
-                 const std::function<void()>& abandon) {
+PagePainter::PagePainter(QPagedPaintDevice& device, const PreparedReport& report)
+    : m_device(device), m_painter(std::make_unique<QPainter>()) {
     device.setPageLayout(pageLayout(report));
-    QPainter painter;
-    if (!painter.begin(&device))
+    if (!m_painter->begin(&device))
         throw ReportError(QStringLiteral("Impossibile avviare la stampa del documento."));
     // The device's own origin may lie inside its printable margins: items are placed from the paper's edge.
     const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
     const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const double dotsPerMm = device.logicalDpiX() / 25.4;
+    m_origin = paper.topLeft() - printable.topLeft();
+    m_dotsPerMm = device.logicalDpiX() / 25.4;
+}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(const PreparedReport& report, const PreparedPage& page) {
+    if (!m_first && !m_device.newPage())
+        throw ReportError(QStringLiteral("Impossibile aggiungere una pagina al documento."));
+    m_first = false;
+    m_painter->save();
+    m_painter->translate(m_origin);
+    paintPage(*m_painter, report, page, m_dotsPerMm);
+    m_painter->restore();
+}
+
+void PagePainter::end() {
+    if (!m_painter->end())
+        throw ReportError(QStringLiteral("Impossibile completare la stampa del documento."));
+}
+
+bool paintReport(QPagedPaintDevice& device, const PreparedReport& report, const PageProgress& going,
+                 const std::function<void()>& abandon) {
+    PagePainter painter(device, report);
     const qint64 total = qint64(report.pages.size());
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
         if (going && !going(qint64(i), total)) {
             if (abandon)
                 abandon();
-            painter.end();
+            painter.painter().end();
             return false;
         }
-        if (i > 0 && !device.newPage())
-            throw ReportError(QStringLiteral("Impossibile aggiungere una pagina al documento."));
-        painter.save();
-        painter.translate(paper.topLeft() - printable.topLeft());
-        paintPage(painter, report, report.pages[i], dotsPerMm);
-        painter.restore();
+        painter.paint(report, report.pages[i]);
     }
-    if (!painter.end())
-        throw ReportError(QStringLiteral("Impossibile completare la stampa del documento."));
+    painter.end();
     return true;
 }
 

@@ -10,9 +10,14 @@
 namespace tallivo::report {
 
 const ReportObject& PreparedReport::objectOf(const PageItem& item) const {
-    const std::vector<ReportObject>& objects =
-        item.object.band < 0 ? layout.objects : layout.bands[std::size_t(item.object.band)].objects;
-    return objects[std::size_t(item.object.index)];
+    return designedObjects(layout, item.object.band)[std::size_t(item.object.index)];
+}
+
+const std::vector<ReportObject>& designedObjects(const Template& layout, int band) {
+    if (band < 0)
+        return layout.objects;
+    const Band& b = layout.bands[std::size_t(band)];
+    return b.design < 0 ? b.objects : layout.bands[std::size_t(b.design)].objects;
 }
 
 Report::Report(Template layout) : m_layout(std::move(layout)) {}
@@ -80,9 +85,12 @@ int Report::addBand(const QString& design, int header) {
     if (index == int(m_layout.bands.size()))
         throw ReportError(
             QStringLiteral("Il modello di stampa \"%1\" non contiene la banda \"%2\".").arg(m_layout.name, design));
-    Band copy = m_layout.bands[std::size_t(index)];
-    copy.kind = BandKind::Master;
-    copy.split = false;
+    const Band& designed = m_layout.bands[std::size_t(index)];
+    Band copy;
+    copy.name = designed.name;
+    copy.height = designed.height;
+    copy.keepWithNext = designed.keepWithNext;
+    copy.newPage = designed.newPage;
     copy.design = index;
     copy.header = header;
     m_layout.bands.push_back(std::move(copy));
@@ -91,41 +99,75 @@ int Report::addBand(const QString& design, int header) {
 
 void Report::setText(int band, const QString& memo, const QString& text) {
     Band& b = m_layout.bands.at(std::size_t(band));
-    const auto found = std::find_if(b.objects.begin(), b.objects.end(), [&](const ReportObject& o) {
+    const std::vector<ReportObject>& objects = designedObjects(m_layout, band);
+    const auto found = std::find_if(objects.begin(), objects.end(), [&](const ReportObject& o) {
         return o.name == memo && o.kind == ObjectKind::Memo;
     });
-    if (found == b.objects.end())
+    if (found == objects.end())
         throw ReportError(
             QStringLiteral("Il modello di stampa \"%1\" non contiene l'oggetto \"%2\" nella banda \"%3\".")
                 .arg(m_layout.name, memo, b.name));
-    ReportObject& m = *found;
-    if (!m.wordWrap) {
-        m.lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-        return;
+    const ReportObject& designed = *found;
+    // A band of the template itself changes its own memo; a copy keeps what changes beside its design's.
+    Band::Filled own{int(found - objects.begin()), {}, designed.height};
+    Band::Filled* filled = &own;
+    if (b.design >= 0) {
+        const auto kept =
+            std::find_if(b.filled.begin(), b.filled.end(), [&](const Band::Filled& f) { return f.index == own.index; });
+        filled = kept != b.filled.end() ? &*kept : &b.filled.emplace_back(own);
     }
-    m.lines = wrapLines(m, text);
-    const ReportObject& designed =
-        b.design < 0 ? m : m_layout.bands[std::size_t(b.design)].objects[std::size_t(found - b.objects.begin())];
     const double designedBand = b.design < 0 ? b.height : m_layout.bands[std::size_t(b.design)].height;
-    m.height = std::max(designed.height, double(m.lines.size()) * Template::lineHeightOf(m));
-    const double below = std::max(0.0, designedBand - designed.y - designed.height);
-    b.height = std::max(b.height, m.y + m.height + below);
+    if (!designed.wordWrap) {
+        filled->lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    } else {
+        filled->lines = wrapLines(designed, text);
+        filled->height = std::max(designed.height, double(filled->lines.size()) * Template::lineHeightOf(designed));
+        const double below = std::max(0.0, designedBand - designed.y - designed.height);
+        b.height = std::max(b.height, designed.y + filled->height + below);
+    }
+    if (b.design < 0) {
+        ReportObject& m = b.objects[std::size_t(own.index)];
+        m.lines = std::move(own.lines);
+        m.height = own.height;
+    }
 }
 
 PreparedReport Report::prepare(const QDateTime& printedAt) const& {
     return Report(m_layout).prepare(printedAt);
 }
 
+namespace {
+
+void layOutAll(Paginator& pages, const Template& layout) {
+    pages.place(-1, 0);
+    for (std::size_t b = 0; b < layout.bands.size(); ++b)
+        if (layout.bands[b].kind != BandKind::Detail && layout.bands[b].kind != BandKind::PageFooter)
+            pages.band(int(b));
+    pages.closePages();
+}
+
+} // namespace
+
 PreparedReport Report::prepare(const QDateTime& printedAt) && {
     PreparedReport out;
     out.layout = std::move(m_layout);
     Paginator pages(out, printedAt);
-    pages.place(-1, 0);
-    for (std::size_t b = 0; b < out.layout.bands.size(); ++b)
-        if (out.layout.bands[b].kind != BandKind::Detail && out.layout.bands[b].kind != BandKind::PageFooter)
-            pages.band(int(b));
-    pages.closePages();
+    layOutAll(pages, out.layout);
     return out;
+}
+
+qint64 Report::layOut(const QDateTime& printedAt, const PageSink& sink) && {
+    PreparedReport out;
+    out.layout = std::move(m_layout);
+    qint64 total = 0;
+    {
+        Paginator counting(out, printedAt, [&](PreparedPage&) { ++total; });
+        layOutAll(counting, out.layout);
+    }
+    Paginator pages(
+        out, printedAt, [&](PreparedPage& page) { sink(out, page); }, total);
+    layOutAll(pages, out.layout);
+    return total;
 }
 
 } // namespace tallivo::report

@@ -3,9 +3,11 @@
 #include "core/report/Template.h"
 
 #include <QDateTime>
+#include <QPointF>
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -40,6 +42,13 @@ struct PreparedReport {
     double paperHeight() const { return layout.landscape ? layout.pageWidth : layout.pageHeight; }
     const ReportObject& objectOf(const PageItem& item) const;
 };
+
+// The objects of the page (band -1) or of a band as designed: a copy's are its design's.
+const std::vector<ReportObject>& designedObjects(const Template& layout, int band);
+
+// Told each page of a report as soon as it is laid out, whole with its page footer; `report` holds the template
+// that the page's items point into.
+using PageSink = std::function<void(const PreparedReport& report, const PreparedPage& page)>;
 
 // A report being filled: a copy of its template whose memos and bands the caller changes by name.
 class Report {
@@ -83,6 +92,10 @@ public:
     PreparedReport prepare(const QDateTime& printedAt) const&;
     // The same from a report no longer needed, whose bands, one a line of a long document, move rather than copy.
     PreparedReport prepare(const QDateTime& printedAt) &&;
+    // Lays the report out as prepare() does, holding one page at a time: a first pass counts the pages for the page
+    // footer's [PAGES], the second hands each page to `sink` and lets it go. A long document never has all its pages
+    // in memory. Returns the count of pages.
+    qint64 layOut(const QDateTime& printedAt, const PageSink& sink) &&;
 
 private:
     Template m_layout;
@@ -98,6 +111,28 @@ double textWidth(const ReportObject& memo, const QString& text);
 void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double dotsPerMm);
 // Told the pages painted and the pages in all before each page; false stops the painting.
 using PageProgress = std::function<bool(qint64 done, qint64 total)>;
+// Paints pages one after the other on a paged device, which it sets to the report's paper.
+class PagePainter {
+public:
+    // ReportError when the device cannot be painted on.
+    PagePainter(QPagedPaintDevice& device, const PreparedReport& report);
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+    // The next page, on a new sheet after the first. ReportError when the device takes no further page.
+    void paint(const PreparedReport& report, const PreparedPage& page);
+    // Ends the painting. ReportError when the device cannot complete it.
+    void end();
+    QPainter& painter() { return *m_painter; }
+
+private:
+    QPagedPaintDevice& m_device;
+    std::unique_ptr<QPainter> m_painter;
+    QPointF m_origin;
+    double m_dotsPerMm = 0;
+    bool m_first = true;
+};
+
 // Paints every page on a paged device, one after the other; the device's page size must be the paper's. Stopped
 // by `going`, it calls `abandon` before the painter ends (a printer's job is aborted there, so that no part of it
 // is printed) and returns false.
@@ -116,6 +151,8 @@ struct PdfInfo {
 // complete. Throws OutputError when the file cannot be written (a symbolic link at `path` among the causes)
 // and ReportError when the pages cannot be drawn.
 void writePdf(const PreparedReport& report, const QString& path, const PdfInfo& info);
+// The same from a report laid out and painted one page at a time (Report::layOut).
+void writePdf(Report&& report, const QDateTime& printedAt, const QString& path, const PdfInfo& info);
 
 // Font names of the templates mapped to the fonts the program installs, so that every output looks the
 // same on every machine.

@@ -70,6 +70,14 @@ struct Band {
     std::vector<ReportObject> objects;
     int design = -1; // the copy of a detail band: that band's index
     int header = -1; // a band laid out again at the top of every page this band opens
+    // A copy holds no objects of its own, only what it changes in its design's memos: a document of thousands of
+    // lines keeps their texts, not thousands of copies of the design.
+    struct Filled {
+        int index = 0; // in the design's objects
+        QStringList lines;
+        double height = 0;
+    };
+    std::vector<Filled> filled;
 };
 
 // A report as designed: its page and its objects, directly on the page or in bands.
