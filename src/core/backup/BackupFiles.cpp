@@ -6,10 +6,10 @@
 #include "core/backup/Backup.h"
 #include "core/base/InputFile.h"
 #include "core/base/OutputFile.h"
+#include "core/base/Sha256.h"
 #include "core/base/SystemFile.h"
 #include "core/shell/PasswordStore.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -80,13 +80,15 @@ Digest writeNewFile(const Say& say, const QString& path, mode_t mode, const std:
     (void)::fchmod(fd, mode & 0666);
     int failure = 0;
     Digest digest;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Hashed once, as the bytes go to the copy: reading the copy back after its sync would read the cache, not the
+    // disk, and so prove nothing more than these bytes' own hash does.
+    Sha256 hash;
     const Sink sink = [&](const char* data, qint64 length) {
         if (!systemfile::writeAll(fd, QByteArrayView(data, length))) {
             failure = errno;
             return false;
         }
-        hash.addData(QByteArrayView(data, length));
+        hash.add(QByteArrayView(data, length));
         digest.size += length;
         return true;
     };
@@ -105,7 +107,7 @@ Digest writeNewFile(const Say& say, const QString& path, mode_t mode, const std:
     }
     if (::close(fd) != 0)
         failWithErrno(say, errno);
-    digest.sha256 = hash.result().toHex();
+    digest.sha256 = hash.hex();
     return digest;
 }
 
@@ -231,7 +233,7 @@ void readChecked(const Say& say, const Say& damaged, const QString& path, const 
         return;
     // Never more than the size it should have: a file growing under us (or a device) is read no further.
     const qint64 limit = expected ? expected->size : st.st_size;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     std::unique_ptr<char[]> buffer(new char[kChunk]);
     qint64 read = 0;
     for (;;) {
@@ -246,11 +248,11 @@ void readChecked(const Say& say, const Say& damaged, const QString& path, const 
         read += got;
         if (read > limit)
             refuse(QStringLiteral(" non corrisponde"));
-        hash.addData(QByteArrayView(buffer.get(), got));
+        hash.add(QByteArrayView(buffer.get(), got));
         if (sink && !sink(buffer.get(), got))
             failWithErrno(say, errno);
     }
-    if (read != limit || (expected && hash.result().toHex() != expected->sha256))
+    if (read != limit || (expected && hash.hex() != expected->sha256))
         refuse(QStringLiteral(" non corrisponde"));
 }
 
