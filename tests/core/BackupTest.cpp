@@ -1,6 +1,7 @@
 #include "core/backup/Backup.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
+#include "core/backup/BackupFiles.h"
 #include "core/base/Sha256.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
@@ -115,12 +116,13 @@ void BackupTest::firstWriteOfTheDayBacksUp() {
 }
 
 // The copy tells how many of the archives' bytes it copied of all, and its manifest gives each file's SHA-256,
-// hashed by libcrypto as it was copied.
+// hashed by libcrypto as it was copied, beside the writing.
 void BackupTest::copyCountedAndHashedOnce() {
     test::TempFolder tmp;
     tmp.layInitialPasswordStore();
     appendRecords(tmp.folder(), ArchiveKind::Clienti, std::vector<Record>(700, client(QStringLiteral("Rossi"))));
     std::vector<std::pair<qint64, qint64>> told;
+    const quint64 beside = detail::hashedBeside();
     const QString made = makeBackup(tmp.folder(), QDate(2026, 12, 13), false, {},
                                     [&](qint64 done, qint64 total) { told.emplace_back(done, total); });
     const qint64 bytes = 700 * 3482;
@@ -129,6 +131,7 @@ void BackupTest::copyCountedAndHashedOnce() {
     QCOMPARE(told.back(), (std::pair<qint64, qint64>{bytes, bytes}));
     QVERIFY(std::is_sorted(told.begin(), told.end()));
     QVERIFY(Sha256::fromCrypto());
+    QVERIFY(detail::hashedBeside() - beside >= 3); // the archive's blocks of a megabyte, as they were written
     const QList<QByteArray> lines = tmp.read(QStringLiteral("Backup/2026-12-13/Contenuto.txt")).split('\n');
     QCOMPARE(lines.size(), 4); // the header, two files, the closing line's end
     for (const QByteArray& line : lines.mid(1, 2)) {
