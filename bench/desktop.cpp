@@ -1,7 +1,8 @@
 // The desktop windows driven offscreen over a program folder of a million receipts. For each action: the longest
 // the event loop goes without handling its events while the action runs (`<action>_gap_ms`, told by a timer that
-// should tick every 10 ms), the time until its answer is on screen (`<action>_ms`), and, where a progress bar with
-// Annulla showed, after how long (`<action>_progress_ms`). What they are held against: an answer within 100 ms or
+// should tick every 10 ms), the time until its answer is on screen (`<action>_ms`), and, where a progress bar
+// showed (with Annulla or without), after how long (`<action>_progress_ms`) and whether it counted up
+// (`<action>_progress_counted`: 1 when it showed a share done). What they are held against: an answer within 100 ms or
 // the progress bar within half a second, and no wait of the loop past 50 ms.
 #include "core/archive/RecordActions.h"
 #include "core/backup/Backup.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -165,10 +167,12 @@ template <class T = QWidget> T* shown(const QString& name) {
     return nullptr;
 }
 
-bool progressShown() {
-    const QWidget* bar = shown(QStringLiteral("dlgAvanzamento"));
-    const auto* cancel = bar ? bar->findChild<QPushButton*>() : nullptr;
-    return cancel && cancel->isVisible() && cancel->text() == QStringLiteral("Annulla");
+// Every progress bar, with "Annulla" or without (the day's backup, which may not be stopped).
+const QProgressDialog* progressShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* bar = qobject_cast<QProgressDialog*>(w); bar && bar->isVisible())
+            return bar;
+    return nullptr;
 }
 
 void click(QWidget* button) {
@@ -186,7 +190,8 @@ struct Figures {
     double gap = 0;
     double answer = -1;
     double progress = -1;
-    double done = 0; // when start() returned
+    bool counted = false; // the bar showed a share done, not only a moving bar
+    double done = 0;      // when start() returned
 };
 
 // Runs one action inside an event loop of its own, from a call queued to it as a click is.
@@ -219,8 +224,11 @@ Figures measure(BenchPlatform& platform, const Action& action) {
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         f.gap = std::max(f.gap, ms(sinceTick));
         sinceTick.start();
-        if (f.progress < 0 && progressShown())
-            f.progress = ms(clock);
+        if (const QProgressDialog* bar = progressShown()) {
+            if (f.progress < 0)
+                f.progress = ms(clock);
+            f.counted = f.counted || (bar->maximum() > 0 && bar->value() > 0);
+        }
         check();
         finish();
     });
@@ -245,8 +253,10 @@ Figures run(benchmark::State& state, const Action& action) {
     const Figures f = measure(desktop().platform, action);
     state.counters[action.name + "_gap_ms"] = f.gap;
     state.counters[action.name + "_ms"] = f.answer;
-    if (f.progress >= 0)
+    if (f.progress >= 0) {
         state.counters[action.name + "_progress_ms"] = f.progress;
+        state.counters[action.name + "_progress_counted"] = f.counted ? 1 : 0;
+    }
     return f;
 }
 

@@ -1,8 +1,8 @@
 // At scale: registers of 100,000 and 1,000,000 operations (2.4 GB). The statement and the search lists
-// against a plain sequential read of the register; the export against reading the register and writing a
-// file of the export's size (made durable, as the export makes its file); and the peak memory of the import,
-// the export, the statement and the e-invoice import at both sizes, each in a process of its own.
-// Slow by nature (the larger folder alone is generated in about ten seconds): run it on its own.
+// against a plain sequential read of the register; the export (the compatible file and the workbook) against
+// reading the register and writing a file of the export's size (made durable, as the export makes its file); and the
+// peak memory of the import, the export, the statement and the e-invoice import at both sizes, each in a process of its
+// own. Slow by nature (the larger folder alone is generated in about ten seconds): run it on its own.
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
 #include "core/charts/YearFigures.h"
@@ -134,17 +134,31 @@ void BM_ReadingAtScale(benchmark::State& state) {
     state.counters["year_to_statement"] = median(yearToStatement);
 }
 
-// `tallivo-cli export incassi` against reading the register and writing a file of the export's size.
+// The processor's time of the processes this one has waited for, their own children's included.
+double childrenSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// `tallivo-cli export incassi` against reading the register and writing a file of the export's size: the
+// compatible file (second argument 0) or the workbook (1).
 void BM_ExportAtScale(benchmark::State& state) {
     const Sample& s = sample(state.range(0));
+    const bool workbook = state.range(1) == 1;
     PlainBuffer buffer;
-    const QString exported = s.folder().file(QStringLiteral("Registro_Incassi.xls"));
-    double exporting = 0, plain = 0;
+    const QString exported =
+        s.folder().file(workbook ? QStringLiteral("Registro_Incassi.xlsx") : QStringLiteral("Registro_Incassi.xls"));
+    double exporting = 0, plain = 0, processor = 0;
     long peak = 0;
     for (auto _ : state) {
+        const double c0 = childrenSeconds();
         const double t0 = now();
-        const long kib = childPeakKiB(TALLIVO_CLI, {"--dir", s.folder().dir(), "export", "incassi"});
+        const long kib = childPeakKiB(
+            TALLIVO_CLI, {"--dir", s.folder().dir(), "export", "--formato", workbook ? "xlsx" : "xls", "incassi"});
         const double t1 = now();
+        processor += childrenSeconds() - c0;
         if (kib < 0 || readPlainly(s.registerPath(), buffer) < 0 ||
             !writePlainly(s.path(QStringLiteral("plain.out")), QFileInfo(exported).size(), buffer)) {
             state.SkipWithError("export failed");
@@ -157,6 +171,8 @@ void BM_ExportAtScale(benchmark::State& state) {
         plain += t2 - t1;
     }
     state.counters["export_ms"] = 1000 * exporting / double(state.iterations());
+    // The export's processor time, every thread's: against export_ms, how much the machine let it run at once.
+    state.counters["export_cpu_ms"] = 1000 * processor / double(state.iterations());
     state.counters["read_write_ms"] = 1000 * plain / double(state.iterations());
     state.counters["export_ratio"] = exporting / plain;
     state.counters["export_peak_MiB"] = double(peak) / 1024.0;
@@ -227,7 +243,14 @@ void BM_MemoryAtScale(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ReadingAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportAtScale)
+    ->Args({100'000, 0})
+    ->Args({1'000'000, 0})
+    ->Args({100'000, 1})
+    ->Args({1'000'000, 1})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_MemoryAtScale)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,9 +1,13 @@
 #include "cli/Cli.h"
+#include "cli/OutputSpool.h"
+#include "core/archive/ArchiveError.h"
 #include "core/base/InputFile.h"
 #include "core/lists/Lists.h"
 #include "core/printing/ListReports.h"
 
 #include <QDateTime>
+
+#include <utility>
 
 namespace tallivo::cli {
 namespace {
@@ -27,6 +31,32 @@ int printList(const lists::FillResult& result, const QString& title, const QStri
     return writePdfFile(
         listReport(title, lines, result.entries.composer().closingStart()).prepare(QDateTime::currentDateTime()),
         printPdfInfo(title), pdfFile);
+}
+
+// The lines of a register's search in file order, each going out as it is read: a million of them in the memory of
+// a few. A failure part-way leaves the lines before it printed, and is said in place of the count.
+int streamLines(Context& ctx, ArchiveKind kind, const lists::Selection& selection,
+                const lists::LineComposer& composer) {
+    constexpr qsizetype kBatchBytes = 64 * 1024;
+    OutputSpool spool;
+    QByteArray batch;
+    qint64 count = 0;
+    try {
+        lists::forEachLine(ctx.folder, kind, selection, composer, [&](const lists::ListEntry& e) {
+            batch += e.line.toUtf8();
+            batch += '\n';
+            ++count;
+            return batch.size() < kBatchBytes || spool.put(std::exchange(batch, QByteArray()));
+        });
+    } catch (const ArchiveError&) {
+        spool.put(std::exchange(batch, QByteArray()));
+        spool.finish();
+        return failed(std::current_exception());
+    }
+    spool.put(std::exchange(batch, QByteArray()));
+    spool.finish();
+    out(lists::countSentence(count) + QLatin1Char('\n'));
+    return kOk;
 }
 
 const QString kPdfOption = QStringLiteral("pdf");
@@ -82,9 +112,12 @@ int search(Context& ctx, const Arguments& args) {
     }
     const std::optional<QString> pdfFile = args.value(kPdfOption);
     const bool contacts = *kind == ArchiveKind::Clienti || *kind == ArchiveKind::Fornitori;
-    const lists::FillResult result =
-        lists::fill(ctx.folder, *kind, lists::Selection::search(archiveInfo(*kind).layout, criteria),
-                    lists::LineComposer(*kind, QStringLiteral("Note")), contacts);
+    const lists::Selection selection = lists::Selection::search(archiveInfo(*kind).layout, criteria);
+    const lists::LineComposer composer(*kind, QStringLiteral("Note"));
+    // The registers' lines go in file order: out as they are read. The contacts' are sorted first.
+    if (!contacts && !pdfFile)
+        return streamLines(ctx, *kind, selection, composer);
+    const lists::FillResult result = lists::fill(ctx.folder, *kind, selection, composer, contacts);
     if (pdfFile)
         return printList(result, listPrintTitle(*kind, ListKind::Search), *pdfFile);
     // A search that fails shows no list at all, as the window keeps its criteria on screen.

@@ -2,6 +2,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
+#include "core/lists/Lists.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
@@ -9,7 +10,10 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tallivo;
 using test::runProcess;
@@ -52,6 +56,7 @@ private slots:
     void importRejects_data();
     void importRejects();
     void lists();
+    void registerSearchGoesOutAsRead();
     void statement();
     void hostileInput_data();
     void hostileInput();
@@ -266,6 +271,72 @@ void ArchiveCliTest::lists() {
             .exitCode,
         2);
     QCOMPARE(cli(tmp, {QStringLiteral("sospese"), QStringLiteral("clienti")}).exitCode, 2);
+}
+
+// A register's search prints its lines in file order as it reads them, the same lines as the list window's, and a
+// reader that takes none of them for now (a pager left open) does not keep the archive from a writer: what it has not
+// taken waits outside the lock.
+void ArchiveCliTest::registerSearchGoesOutAsRead() {
+    test::TempFolder tmp(std::chrono::milliseconds(10000));
+    constexpr int kRecords = 40'000; // some 6 MB of lines: more than the spool keeps in memory
+    Record r(layouts::receipt());
+    r.setText(u"Data", QStringLiteral("14/03/2014"));
+    r.setText(u"Servizi", QStringLiteral("Manutenzione ordinaria della caldaia"));
+    r.setText(u"Dovuto", QStringLiteral("120,50"));
+    for (int from = 0; from < kRecords; from += 10'000) {
+        std::vector<Record> records;
+        for (int i = from; i < from + 10'000; ++i) {
+            r.setText(u"Cliente", (i % 7 ? QStringLiteral("Cliente %1") : QStringLiteral("Socio %1")).arg(i));
+            r.setText(u"Codice", QStringLiteral("C-%1").arg(i + 1));
+            records.push_back(r);
+        }
+        appendRecords(tmp.folder(), ArchiveKind::Incassi, records);
+    }
+    int pipe[2];
+    QVERIFY(::pipe(pipe) == 0);
+    const QByteArray program(TALLIVO_CLI), dir = QFile::encodeName(tmp.dir());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::close(pipe[0]);
+        ::execl(program.constData(), program.constData(), "--dir", dir.constData(), "search", "incassi", nullptr);
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    // Its first lines are there: it has the archive, or had it. Nothing is read until a writer has had it too.
+    pollfd ready{pipe[0], POLLIN, 0};
+    QCOMPARE(::poll(&ready, 1, 60'000), 1);
+    bool written = false;
+    try {
+        withArchive(tmp.folder(), ArchiveKind::Incassi, Access::Write, [&](RecordFile&) { written = true; });
+    } catch (const ArchiveError&) {
+    }
+    QByteArray printed;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(written);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const lists::FillResult listed =
+        lists::fill(tmp.folder(), ArchiveKind::Incassi, lists::Selection::search(layouts::receipt(), {}),
+                    lists::LineComposer(ArchiveKind::Incassi, QStringLiteral("Note")), false);
+    QString expected;
+    for (const lists::ListEntry& e : listed.entries)
+        expected += e.line + QLatin1Char('\n');
+    expected += QStringLiteral("Il presente riepilogo contiene 40000 schede.\n");
+    QCOMPARE(listed.entries.size(), std::size_t(kRecords));
+    QVERIFY(QString::fromUtf8(printed) == expected);
+
+    // A criterion: only the lines that hold it, in the same order.
+    auto found = cli(tmp, {"search", "incassi", "--Cliente", "socio"});
+    QCOMPARE(found.exitCode, 0);
+    const QStringList lines = found.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5715 + 1);
+    QVERIFY(lines.front().contains(QStringLiteral("Cod. C-1 ")) && lines.front().contains(QStringLiteral("Socio 0 ")));
+    QCOMPARE(lines.back(), QStringLiteral("Il presente riepilogo contiene 5715 schede."));
 }
 
 // The body the statement print puts under its title.

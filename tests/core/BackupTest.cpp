@@ -1,8 +1,12 @@
 #include "core/backup/Backup.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
+#include "core/backup/BackupFiles.h"
+#include "core/base/Sha256.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
+
+#include <QCryptographicHash>
 
 #include <sys/stat.h>
 
@@ -53,6 +57,7 @@ class BackupTest : public QObject {
 private slots:
     void retentionOverAYear();
     void firstWriteOfTheDayBacksUp();
+    void copyCountedAndHashedOnce();
     void failedBackupLeavesNoDayFolder();
     void backupThatCannotBeMadeWarnsOnce();
     void restorePutsBackAndKeepsTheCurrent();
@@ -108,6 +113,35 @@ void BackupTest::firstWriteOfTheDayBacksUp() {
     QVERIFY(afterFirst.size() == 3482);
     QCOMPARE(warnings, 0);
     QCOMPARE(entries(tmp.path(QStringLiteral("Backup"))), (QStringList{"2026-12-13", "2026-12-14"}));
+}
+
+// The copy tells how many of the archives' bytes it copied of all, and its manifest gives each file's SHA-256,
+// hashed by libcrypto as it was copied, beside the writing.
+void BackupTest::copyCountedAndHashedOnce() {
+    test::TempFolder tmp;
+    tmp.layInitialPasswordStore();
+    appendRecords(tmp.folder(), ArchiveKind::Clienti, std::vector<Record>(700, client(QStringLiteral("Rossi"))));
+    std::vector<std::pair<qint64, qint64>> told;
+    const quint64 beside = detail::hashedBeside();
+    const QString made = makeBackup(tmp.folder(), QDate(2026, 12, 13), false, {},
+                                    [&](qint64 done, qint64 total) { told.emplace_back(done, total); });
+    const qint64 bytes = 700 * 3482;
+    QVERIFY(told.size() >= 3); // nothing yet, then block by block
+    QCOMPARE(told.front(), (std::pair<qint64, qint64>{0, bytes}));
+    QCOMPARE(told.back(), (std::pair<qint64, qint64>{bytes, bytes}));
+    QVERIFY(std::is_sorted(told.begin(), told.end()));
+    QVERIFY(Sha256::fromCrypto());
+    QVERIFY(detail::hashedBeside() - beside >= 3); // the archive's blocks of a megabyte, as they were written
+    const QList<QByteArray> lines = tmp.read(QStringLiteral("Backup/2026-12-13/Contenuto.txt")).split('\n');
+    QCOMPARE(lines.size(), 4); // the header, two files, the closing line's end
+    for (const QByteArray& line : lines.mid(1, 2)) {
+        const QList<QByteArray> parts = line.split('\t');
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts[2], QCryptographicHash::hash(tmp.read(QStringLiteral("Backup/2026-12-13/") + parts[0]),
+                                                    QCryptographicHash::Sha256)
+                               .toHex());
+    }
+    QCOMPARE(check(made).state, Check::State::Verified);
 }
 
 // A backup that fails half-way (a file-size limit, as a full disk) leaves no folder named as a day, and nothing

@@ -157,6 +157,7 @@ private slots:
     void workbookGoesOnInFurtherSheets_data();
     void workbookGoesOnInFurtherSheets();
     void workbookSheetHoldsAMillionRows();
+    void workbookSheetDeflatedInStretches();
     void workbookTextLikeItsEscape_data();
     void workbookTextLikeItsEscape();
     void failedExportKeepsThePreviousFile_data();
@@ -390,6 +391,28 @@ void SpreadsheetTest::workbookSheetHoldsAMillionRows() {
              (QStringList{"'Registro Incassi'!$A$1:$N$1048576", "'Registro Incassi (2)'!$A$1:$N$2"}));
     QVERIFY(files.value("xl/worksheets/sheet2.xml").contains("<row r=\"2\"><c r=\"A2\""));
     QVERIFY(files.value("xl/worksheets/sheet2.xml").contains(">R1048576</t>"));
+}
+
+// A sheet of some megabytes is deflated a stretch at a time beside the writing, each stretch's blocks ending on a
+// byte (the empty stored block of a sync flush) and joined into one stream: it inflates whole, to every row in
+// order, with the size and checksum its directory gives.
+void SpreadsheetTest::workbookSheetDeflatedInStretches() {
+    const quint64 before = ZipWriter::stretchesBeside();
+    const QByteArray zip = numberedWorkbook(80'000, kSheetRows);
+    const QMap<QString, QByteArray> files = unzip(zip);
+    QVERIFY(!files.empty());
+    const QByteArray sheet = files.value("xl/worksheets/sheet1.xml");
+    const qsizetype stretches = sheet.size() / ZipWriter::kStretchBytes;
+    QVERIFY(stretches >= 3);
+    // The sheet's full stretches, and the last of each entry.
+    QCOMPARE(qsizetype(ZipWriter::stretchesBeside() - before), stretches + files.size());
+    QVERIFY(zip.count(QByteArray("\x00\x00\xFF\xFF", 4)) >= stretches);
+    qsizetype at = 0;
+    for (int n = 1; n <= 80'000; n += 997) {
+        at = sheet.indexOf(">R" + QByteArray::number(n) + "</t>", at);
+        QVERIFY2(at >= 0, qPrintable(QString::number(n)));
+    }
+    QVERIFY(sheet.endsWith("</worksheet>"));
 }
 
 void SpreadsheetTest::workbookTextLikeItsEscape_data() {

@@ -45,6 +45,7 @@ bool ZipReader::entries(std::vector<ZipEntry>& out) {
             return false;
         ZipEntry e;
         e.method = u16(directory, at + 10);
+        e.crc = u32(directory, at + 16);
         e.compressedSize = u32(directory, at + 20);
         e.size = u32(directory, at + 24);
         const int nameLength = u16(directory, at + 28), extra = u16(directory, at + 30),
@@ -59,7 +60,12 @@ bool ZipReader::entries(std::vector<ZipEntry>& out) {
     return true;
 }
 
-bool ZipReader::read(const ZipEntry& entry, const std::function<void(QByteArrayView)>& piece) {
+bool ZipReader::read(const ZipEntry& entry, const std::function<void(QByteArrayView)>& handed) {
+    uLong crc = crc32_z(0, nullptr, 0);
+    const auto piece = [&](QByteArrayView bytes) {
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), size_t(bytes.size()));
+        handed(bytes);
+    };
     const QByteArray local = readAt(entry.localHeader, 30);
     if (local.size() != 30 || u32(local, 0) != 0x04034b50)
         return false;
@@ -75,7 +81,7 @@ bool ZipReader::read(const ZipEntry& entry, const std::function<void(QByteArrayV
             left -= bytes.size();
             produced += bytes.size();
         }
-        return produced == entry.size;
+        return produced == entry.size && crc == entry.crc;
     }
     if (entry.method != 8)
         return false;
@@ -109,7 +115,7 @@ bool ZipReader::read(const ZipEntry& entry, const std::function<void(QByteArrayV
             break; // the data ended before the stream did
     }
     inflateEnd(&s);
-    return status == Z_STREAM_END && produced == entry.size;
+    return status == Z_STREAM_END && produced == entry.size && crc == entry.crc;
 }
 
 } // namespace tallivo::test

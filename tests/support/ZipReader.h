@@ -18,6 +18,7 @@ struct ZipEntry {
     qint64 compressedSize = 0;
     qint64 size = 0;
     qint64 localHeader = 0;
+    quint32 crc = 0;
 };
 
 // Reads a zip file (a workbook is one) entry by entry, inflating each in pieces, so that memory stays flat
@@ -28,7 +29,7 @@ public:
     // The entries of the central directory; false when the file is not a sound zip.
     bool entries(std::vector<ZipEntry>& out);
     // Hands the entry's bytes to `piece` in order; false when they cannot be read or do not inflate to the
-    // size the directory gives.
+    // size and checksum the directory gives.
     bool read(const ZipEntry& entry, const std::function<void(QByteArrayView)>& piece);
 
 private:

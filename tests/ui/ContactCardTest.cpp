@@ -4,6 +4,9 @@
 #include "ui/base/PictureButton.h"
 #include "ui/shell/Backups.h"
 
+#include <QProgressDialog>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace tallivo;
@@ -37,6 +40,7 @@ private slots:
     void openedAndClosedThroughRegistry_data() { addProfiles(); }
     void openedAndClosedThroughRegistry();
     void dailyBackupBeforeTheFirstSave();
+    void dailyBackupBarCountsAndStays();
     void fullDiskDuringSave();
     void archiveMadeReadOnlyBetweenTwoSaves();
 };
@@ -402,6 +406,58 @@ void ContactCardTest::dailyBackupBeforeTheFirstSave() {
                            [](const Message& m) { return m.kind == MessageKind::Warning; }),
              1);
     QVERIFY(messages.front().text.contains(QStringLiteral("salvataggio di sicurezza")));
+    QCOMPARE(card.app.tmp.size(QStringLiteral("Contatti.pro")), 4 * 3482);
+}
+
+// The day's backup, held up here by another copy of the program holding the archive, shows its bar with the share
+// of the bytes copied and what the card waits for; neither Esc nor closing hides it while the copy runs, and the save
+// goes on once the copy is whole.
+void ContactCardTest::dailyBackupBarCountsAndStays() {
+    Card card(false, std::chrono::milliseconds(10000));
+    card.appendNames(3);
+    installDailyBackup(card.app.ctx);
+    const int held = ::open(QFile::encodeName(card.file).constData(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QVERIFY(held >= 0 && ::fcntl(held, F_OFD_SETLK, &lock) == 0);
+    struct BarWatch : QObject {
+        int held;
+        bool seen = false, stayed = false;
+        int maximum = -1, value = -1;
+        QString label;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* bar = qobject_cast<QProgressDialog*>(watched);
+            if (event->type() != QEvent::Show || !bar || bar->objectName() != QLatin1String("dlgAvanzamento") || seen)
+                return false;
+            seen = true;
+            QMetaObject::invokeMethod(
+                bar,
+                [this, bar] {
+                    maximum = bar->maximum();
+                    value = bar->value();
+                    label = bar->labelText();
+                    QTest::keyClick(bar, Qt::Key_Escape);
+                    bar->close();
+                    stayed = bar->isVisible();
+                    ::close(held);
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
+    } watch;
+    watch.held = held;
+    qApp->installEventFilter(&watch);
+    type(card.name(), QStringLiteral("Rossi Mario"));
+    card.press("cmdSalva");
+    qApp->removeEventFilter(&watch);
+    QVERIFY(watch.seen);
+    QVERIFY(watch.stayed);
+    QCOMPARE(watch.maximum, 1000);
+    QCOMPARE(watch.value, 0);
+    QVERIFY(watch.label.contains(QStringLiteral("I dati verranno salvati appena la copia sarà completa")));
+    QCOMPARE(card.app.tmp.size(QStringLiteral("Backup/2026-03-14/Contatti.pro")), 3 * 3482);
+    QCOMPARE(card.messages(), notice(kInserted));
     QCOMPARE(card.app.tmp.size(QStringLiteral("Contatti.pro")), 4 * 3482);
 }
 

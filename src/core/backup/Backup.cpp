@@ -161,7 +161,7 @@ std::vector<QDate> expired(std::vector<QDate> days, QDate today) {
 }
 
 QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
-                   const std::function<void(const QString&)>& warn) {
+                   const std::function<void(const QString&)>& warn, const CopyProgress& progress) {
     const QString root = ensureRoot(folder, makingSays);
     sweepStaleWork(root);
     sweepRestoreCopies(folder);
@@ -174,17 +174,34 @@ QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
 
     WorkFolder work(makingSays, root, backupFolderMode(folder));
     Manifest manifest;
+    // The bytes to copy, as the archives stand now; each one's count under its lock corrects it.
+    qint64 done = 0, total = 0;
+    for (ArchiveKind kind : kArchives)
+        total += std::max<qint64>(0, QFileInfo(folder.file(archiveInfo(kind).fileName)).size());
+    if (progress)
+        progress(0, total);
     for (ArchiveKind kind : kArchives) {
         const ArchiveInfo& info = archiveInfo(kind);
+        const qint64 seen = std::max<qint64>(0, QFileInfo(folder.file(info.fileName)).size());
         if (!taken(folder.file(info.fileName)))
             continue;
         // Under the archive's shared lock: no writer is in the middle of a record while it is copied.
         try {
             withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
+                total += file.count() * info.layout.size() - seen;
+                const auto copy = [&](const Sink& sink) {
+                    file.copyRecords([&](const char* data, qint64 length) {
+                        if (!sink(data, length))
+                            return false;
+                        done += length;
+                        if (progress)
+                            progress(done, total);
+                        return true;
+                    });
+                };
                 manifest.push_back(
                     {info.fileName, writeNewFile(makingSays, work.path() + info.fileName,
-                                                 modeOf(folder.file(info.fileName), backupFileMode(folder)),
-                                                 [&](const Sink& sink) { file.copyRecords(sink); })});
+                                                 modeOf(folder.file(info.fileName), backupFileMode(folder)), copy)});
             });
             hold::at("backup");
         } catch (const ArchiveError& e) {
@@ -311,6 +328,10 @@ bool DailyBackup::due() {
 }
 
 void DailyBackup::beforeWrite(const ProgramFolder& folder) {
+    beforeWrite(folder, {});
+}
+
+void DailyBackup::beforeWrite(const ProgramFolder& folder, const CopyProgress& progress) {
     const std::lock_guard lock(m_mutex);
     const QDate today = m_today();
     if (m_running || today == m_done)
@@ -320,7 +341,8 @@ void DailyBackup::beforeWrite(const ProgramFolder& folder) {
     m_done = today;
     try {
         // What a user should know of the backups goes to the log here: a save is no moment for it.
-        makeBackup(folder, today, false, [](const QString& text) { qCWarning(lcBackup).noquote() << text; });
+        makeBackup(
+            folder, today, false, [](const QString& text) { qCWarning(lcBackup).noquote() << text; }, progress);
     } catch (const Failure& e) {
         if (!m_warned) {
             m_warned = true;

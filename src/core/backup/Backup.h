@@ -57,14 +57,18 @@ std::vector<QDate> backups(const ProgramFolder& folder);
 // The backup a user names: a folder name that entries() lists, or a day (AAAA-MM-GG) for that day's backup.
 std::optional<Entry> findBackup(const ProgramFolder& folder, const QString& name);
 
+// Told the bytes of the archives copied and the bytes to copy in all, as the copy goes.
+using CopyProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Makes the backup of `day` (today): every archive copied under its own shared lock (so that no copy holds a
 // torn record), with its size and SHA-256 in the manifest, into a temporary folder renamed once complete, so
 // that a half-made backup is never taken for a whole one. An existing backup of that day is replaced only when
 // `replace`. Then the retention removes the backups no longer kept. Returns the backup's folder, which exists;
 // `warn` hears what the user should know (a name taken by a link, backups dated after today). Throws
-// BackupError, or ArchiveError when an archive another copy holds past the wait.
+// BackupError, or ArchiveError when an archive another copy holds past the wait. `progress` hears how far the
+// copy is.
 QString makeBackup(const ProgramFolder& folder, QDate day, bool replace,
-                   const std::function<void(const QString&)>& warn = {});
+                   const std::function<void(const QString&)>& warn = {}, const CopyProgress& progress = {});
 
 // The backups that retention removes from `days` (any order), seen on `today`: kept are the newest of each of
 // the 7 latest days, of each of the 4 latest ISO weeks and of each of the 12 latest months that have one, counting
@@ -115,6 +119,8 @@ class DailyBackup : public WriteHook {
 public:
     DailyBackup(std::function<QDate()> today, std::function<void(const QString&)> warn);
     void beforeWrite(const ProgramFolder& folder) override;
+    // The same, telling `progress` how far the copy is when it makes the backup.
+    void beforeWrite(const ProgramFolder& folder, const CopyProgress& progress);
     // Whether the next write would make the day's backup first (it was not tried today).
     bool due();
 

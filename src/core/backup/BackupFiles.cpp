@@ -6,19 +6,24 @@
 #include "core/backup/Backup.h"
 #include "core/base/InputFile.h"
 #include "core/base/OutputFile.h"
+#include "core/base/Sha256.h"
 #include "core/base/SystemFile.h"
 #include "core/shell/PasswordStore.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace tallivo::backup::detail {
@@ -33,7 +38,79 @@ QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
 
+std::atomic<quint64> g_hashedBeside{0};
+
+// Each block hashed on a thread of its own while the copying thread writes the same bytes: a copy then takes about
+// the longer of the two rather than both. Hashed in place when no thread can be had.
+class HashBeside {
+public:
+    HashBeside() {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~HashBeside() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    HashBeside(const HashBeside&) = delete;
+    HashBeside& operator=(const HashBeside&) = delete;
+
+    void start(QByteArrayView bytes) {
+        if (!m_thread.joinable()) {
+            m_hash.add(bytes);
+            return;
+        }
+        const std::lock_guard lock(m_mutex);
+        m_bytes = bytes;
+        m_pending = true;
+        m_changed.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_pending; });
+    }
+    QByteArray hex() {
+        wait();
+        return m_hash.hex();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_pending || m_stop; });
+            if (!m_pending)
+                return;
+            lock.unlock();
+            m_hash.add(m_bytes);
+            ++g_hashedBeside;
+            lock.lock();
+            m_pending = false;
+            m_changed.notify_all();
+        }
+    }
+
+    Sha256 m_hash;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QByteArrayView m_bytes;
+    bool m_pending = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 } // namespace
+
+quint64 hashedBeside() {
+    return g_hashedBeside.load();
+}
 
 bool taken(const QString& path) {
     struct stat st {};
@@ -80,13 +157,18 @@ Digest writeNewFile(const Say& say, const QString& path, mode_t mode, const std:
     (void)::fchmod(fd, mode & 0666);
     int failure = 0;
     Digest digest;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Hashed once, as the bytes go to the copy: reading the copy back after its sync would read the cache, not the
+    // disk, and so prove nothing more than these bytes' own hash does.
+    HashBeside hash;
     const Sink sink = [&](const char* data, qint64 length) {
-        if (!systemfile::writeAll(fd, QByteArrayView(data, length))) {
-            failure = errno;
+        hash.start(QByteArrayView(data, length));
+        const bool written = systemfile::writeAll(fd, QByteArrayView(data, length));
+        const int cause = errno;
+        hash.wait(); // the bytes are the caller's again
+        if (!written) {
+            failure = cause;
             return false;
         }
-        hash.addData(QByteArrayView(data, length));
         digest.size += length;
         return true;
     };
@@ -105,7 +187,7 @@ Digest writeNewFile(const Say& say, const QString& path, mode_t mode, const std:
     }
     if (::close(fd) != 0)
         failWithErrno(say, errno);
-    digest.sha256 = hash.result().toHex();
+    digest.sha256 = hash.hex();
     return digest;
 }
 
@@ -231,7 +313,7 @@ void readChecked(const Say& say, const Say& damaged, const QString& path, const 
         return;
     // Never more than the size it should have: a file growing under us (or a device) is read no further.
     const qint64 limit = expected ? expected->size : st.st_size;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     std::unique_ptr<char[]> buffer(new char[kChunk]);
     qint64 read = 0;
     for (;;) {
@@ -246,11 +328,11 @@ void readChecked(const Say& say, const Say& damaged, const QString& path, const 
         read += got;
         if (read > limit)
             refuse(QStringLiteral(" non corrisponde"));
-        hash.addData(QByteArrayView(buffer.get(), got));
+        hash.add(QByteArrayView(buffer.get(), got));
         if (sink && !sink(buffer.get(), got))
             failWithErrno(say, errno);
     }
-    if (read != limit || (expected && hash.result().toHex() != expected->sha256))
+    if (read != limit || (expected && hash.hex() != expected->sha256))
         refuse(QStringLiteral(" non corrisponde"));
 }
 

@@ -51,6 +51,8 @@ mode_t backupFileMode(const ProgramFolder& folder);
 // copies), written by `fill`, which hands its bytes to the sink it is given, then synced. The bytes are counted and
 // hashed on the way.
 Digest writeNewFile(const Say& say, const QString& path, mode_t mode, const std::function<void(const Sink&)>& fill);
+// How many blocks were hashed beside the writing thread, for the tests that show the path runs.
+quint64 hashedBeside();
 
 // A fresh folder beside the backups, hidden from them by its name, removed unless kept; a sweep of folders left
 // by dead processes leaves a live one alone.

@@ -7,7 +7,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace tallivo::spreadsheet {
 namespace {
@@ -15,7 +20,10 @@ namespace {
 constexpr quint16 kVersion = 20;
 constexpr quint16 kFlags = 0x0008 | 0x0800; // sizes after the data; names in UTF-8
 constexpr quint16 kDeflated = 8;
-constexpr qsizetype kOutPiece = 256 * 1024;
+constexpr qsizetype kDictionaryBytes = 32 * 1024; // the window deflate looks back over
+constexpr std::size_t kMostThreads = 8;
+
+std::atomic<quint64> g_beside{0};
 
 void le16(QByteArray& b, quint16 v) {
     b.append(char(v & 0xFF));
@@ -34,20 +42,56 @@ quint32 checked32(qint64 value) {
     return quint32(value);
 }
 
+// A stretch deflated on its own: blocks ending on a byte (a sync flush) so that the next stretch's follow it, the
+// last one closing the stream. The fastest level: text compresses well anyway.
+ZipWriter::Deflated deflateAlone(QByteArray input, QByteArray dictionary, bool last) {
+    ZipWriter::Deflated out;
+    out.size = input.size();
+    out.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(input.constData()), size_t(input.size())));
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw WriteFailed(ENOMEM);
+    const struct End {
+        z_stream& stream;
+        ~End() { deflateEnd(&stream); }
+    } end{stream};
+    if (!dictionary.isEmpty() && deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()),
+                                                      uInt(dictionary.size())) != Z_OK)
+        throw WriteFailed(EIO);
+    stream.next_in = reinterpret_cast<Bytef*>(input.data());
+    stream.avail_in = uInt(input.size());
+    out.bytes.resize(qsizetype(deflateBound(&stream, uLong(input.size()))) + 64);
+    qsizetype produced = 0;
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(out.bytes.data() + produced);
+        stream.avail_out = uInt(out.bytes.size() - produced);
+        const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (status == Z_STREAM_ERROR)
+            throw WriteFailed(EIO);
+        produced = out.bytes.size() - qsizetype(stream.avail_out);
+        if (last ? status == Z_STREAM_END : stream.avail_out > 0)
+            break;
+        out.bytes.resize(out.bytes.size() * 2); // never with the bound; kept for safety's sake
+    }
+    out.bytes.resize(produced);
+    return out;
+}
+
 } // namespace
 
-ZipWriter::ZipWriter(QIODevice& device) : m_device(device), m_out(kOutPiece, Qt::Uninitialized) {
+quint64 ZipWriter::stretchesBeside() {
+    return g_beside.load();
+}
+
+ZipWriter::ZipWriter(QIODevice& device) : m_device(device) {
+    // One stretch being written while every core deflates one.
+    m_mostDeflating = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads) + 1;
     const QDateTime now = QDateTime::currentDateTime();
     m_time = quint16(now.time().hour() << 11 | now.time().minute() << 5 | now.time().second() / 2);
     m_date = quint16((std::max(now.date().year(), 1980) - 1980) << 9 | now.date().month() << 5 | now.date().day());
 }
 
-ZipWriter::~ZipWriter() {
-    if (m_stream) {
-        deflateEnd(m_stream);
-        delete m_stream;
-    }
-}
+ZipWriter::~ZipWriter() = default; // the stretches still deflating are waited for
 
 void ZipWriter::put(QByteArrayView bytes) {
     if (bytes.isEmpty())
@@ -75,47 +119,53 @@ void ZipWriter::beginEntry(const QString& name) {
     le16(header, 0);
     header.append(m_current.name);
     put(header);
-    m_stream = new z_stream();
-    // The fastest level: the sheet of a large register is most of the work, and text compresses well anyway.
-    if (deflateInit2(m_stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        delete m_stream;
-        m_stream = nullptr;
-        throw WriteFailed(ENOMEM);
-    }
     m_entryIn = m_entryOut = 0;
-}
-
-void ZipWriter::deflateInput(int flush) {
-    int status = Z_OK;
-    do {
-        m_stream->next_out = reinterpret_cast<Bytef*>(m_out.data());
-        m_stream->avail_out = uInt(m_out.size());
-        status = deflate(m_stream, flush);
-        if (status == Z_STREAM_ERROR)
-            throw WriteFailed(EIO);
-        const qsizetype produced = m_out.size() - qsizetype(m_stream->avail_out);
-        put(QByteArrayView(m_out.constData(), produced));
-        m_entryOut += produced;
-    } while (m_stream->avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    m_stretch.clear();
+    m_dictionary.clear();
 }
 
 void ZipWriter::write(QByteArrayView bytes) {
-    if (bytes.isEmpty())
-        return;
-    m_current.crc = quint32(crc32_z(m_current.crc, reinterpret_cast<const Bytef*>(bytes.data()), size_t(bytes.size())));
-    m_entryIn += bytes.size();
-    m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    m_stream->avail_in = uInt(bytes.size());
-    deflateInput(Z_NO_FLUSH);
+    while (!bytes.isEmpty()) {
+        if (m_stretch.capacity() < kStretchBytes)
+            m_stretch.reserve(kStretchBytes);
+        const qsizetype take = std::min(bytes.size(), kStretchBytes - m_stretch.size());
+        m_stretch.append(bytes.first(take));
+        bytes = bytes.sliced(take);
+        if (m_stretch.size() == kStretchBytes)
+            deflateStretch(false);
+    }
+}
+
+void ZipWriter::deflateStretch(bool last) {
+    if (m_deflating.size() >= m_mostDeflating)
+        writeOldest();
+    const QByteArray dictionary = std::exchange(m_dictionary, m_stretch.right(kDictionaryBytes));
+    const QByteArray input = std::exchange(m_stretch, QByteArray());
+    try {
+        m_deflating.push_back(std::async(std::launch::async, deflateAlone, input, dictionary, last));
+        ++g_beside;
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit on them): deflated here.
+        std::promise<Deflated> here;
+        here.set_value(deflateAlone(input, dictionary, last));
+        m_deflating.push_back(here.get_future());
+    }
+}
+
+// The oldest stretch's bytes into the file, once deflated; a failure to deflate it is thrown here.
+void ZipWriter::writeOldest() {
+    const Deflated stretch = m_deflating.front().get();
+    m_deflating.pop_front();
+    put(stretch.bytes);
+    m_current.crc = quint32(crc32_combine(m_current.crc, stretch.crc, z_off_t(stretch.size)));
+    m_entryIn += stretch.size;
+    m_entryOut += stretch.bytes.size();
 }
 
 void ZipWriter::endEntry() {
-    m_stream->next_in = nullptr;
-    m_stream->avail_in = 0;
-    deflateInput(Z_FINISH);
-    deflateEnd(m_stream);
-    delete m_stream;
-    m_stream = nullptr;
+    deflateStretch(true);
+    while (!m_deflating.empty())
+        writeOldest();
     m_current.compressed = checked32(m_entryOut);
     m_current.size = checked32(m_entryIn);
     QByteArray descriptor;

@@ -1,12 +1,12 @@
 #include "core/fatturapa/SignedFile.h"
 
-#include <QLibrary>
+#include "core/base/CryptoLibrary.h"
+
 #include <QList>
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
-#include <openssl/opensslv.h>
 
 #include <memory>
 
@@ -26,8 +26,6 @@ QByteArray withoutPemAndBlanks(const QByteArray& bytes) {
     return out;
 }
 
-// OpenSSL's crypto library, loaded at the first signed file instead of at every start: it is the heaviest
-// library the program uses (its loading alone costs a start a tenth more) and only signed invoices need it.
 struct Crypto {
     decltype(&BIO_new_mem_buf) newMemBuf = nullptr;
     decltype(&BIO_free) freeBio = nullptr;
@@ -42,28 +40,15 @@ struct Crypto {
     bool loaded = false;
 };
 
-template <class F> void resolve(QLibrary& lib, F& f, const char* name) {
-    f = reinterpret_cast<F>(lib.resolve(name));
-}
-
 const Crypto& crypto() {
     static const Crypto loaded = [] {
+        using cryptolibrary::resolve;
         Crypto c;
-        QLibrary lib(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR); // stays loaded to the end of the process
-        if (!lib.load())
-            return c;
-        resolve(lib, c.newMemBuf, "BIO_new_mem_buf");
-        resolve(lib, c.freeBio, "BIO_free");
-        resolve(lib, c.readCms, "d2i_CMS_bio");
-        resolve(lib, c.freeCms, "CMS_ContentInfo_free");
-        resolve(lib, c.type, "CMS_get0_type");
-        resolve(lib, c.content, "CMS_get0_content");
-        resolve(lib, c.nid, "OBJ_obj2nid");
-        resolve(lib, c.data, "ASN1_STRING_get0_data");
-        resolve(lib, c.length, "ASN1_STRING_length");
-        resolve(lib, c.clearError, "ERR_clear_error");
-        c.loaded = c.newMemBuf && c.freeBio && c.readCms && c.freeCms && c.type && c.content && c.nid && c.data &&
-                   c.length && c.clearError;
+        c.loaded = resolve(c.newMemBuf, "BIO_new_mem_buf") && resolve(c.freeBio, "BIO_free") &&
+                   resolve(c.readCms, "d2i_CMS_bio") && resolve(c.freeCms, "CMS_ContentInfo_free") &&
+                   resolve(c.type, "CMS_get0_type") && resolve(c.content, "CMS_get0_content") &&
+                   resolve(c.nid, "OBJ_obj2nid") && resolve(c.data, "ASN1_STRING_get0_data") &&
+                   resolve(c.length, "ASN1_STRING_length") && resolve(c.clearError, "ERR_clear_error");
         return c;
     }();
     return loaded;

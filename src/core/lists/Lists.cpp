@@ -107,6 +107,27 @@ FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& 
     return result;
 }
 
+void forEachLine(const ProgramFolder& folder, ArchiveKind kind, const Selection& selection,
+                 const LineComposer& composer, const std::function<bool(const ListEntry&)>& line) {
+    withArchive(folder, kind, Access::Read, [&](RecordFile& file) {
+        Record record(archiveInfo(kind).layout);
+        std::vector<int> looked = selection.fields();
+        const std::vector<int> shown = composer.fields();
+        looked.insert(looked.end(), shown.begin(), shown.end());
+        file.lookAhead(record.layout(), looked);
+        ListEntry entry;
+        while (!file.atEnd()) {
+            file.readTransient(record);
+            if (!selection.selects(record))
+                continue;
+            entry.line = composer.line(record);
+            entry.number = file.position();
+            if (!line(entry))
+                return;
+        }
+    });
+}
+
 std::optional<int> findNext(const Lines& lines, int current, const QString& key, const QString& lastKey,
                             const Progress& progress) {
     const int count = int(lines.size());

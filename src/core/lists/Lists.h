@@ -59,6 +59,12 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 FillResult fill(const ProgramFolder& folder, ArchiveKind kind, const Selection& selection, const LineComposer& composer,
                 bool sorted, const Progress& progress = {});
 
+// Reads the archive once, in file order, under one shared lock, and hands each selected record's line and number to
+// `line` as it is read, keeping none: the lines of a million records in the memory of one. `line` returns false to
+// stop the reading. Throws ArchiveError; the lines handed before it stay handed.
+void forEachLine(const ProgramFolder& folder, ArchiveKind kind, const Selection& selection,
+                 const LineComposer& composer, const std::function<bool(const ListEntry&)>& line);
+
 // The line after a "Trova" with `key` (the find box's text), from the line `current` (-1: none) of
 // `lines`, the last key `lastKey`. Nothing when no line holds the key.
 // `progress`, when given, hears of the lines tested and of all the lines now and then; false stops the search, which

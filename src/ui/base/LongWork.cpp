@@ -1,6 +1,7 @@
 #include "ui/base/LongWork.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -55,6 +56,32 @@ private:
     QWidget* m_window;
 };
 
+// The bar of work that may not be stopped stays until the work ends: Esc and the window's close would otherwise
+// hide it and leave the window taking no input with nothing on screen.
+class WorkDialog : public QProgressDialog {
+public:
+    WorkDialog(const QString& label, Stopping stopping, QWidget* parent)
+        : QProgressDialog(label, QStringLiteral("Annulla"), 0, 1000, parent), m_stopping(stopping) {
+        if (stopping == Stopping::NotOffered)
+            setCancelButton(nullptr);
+    }
+    void reject() override {
+        if (m_stopping == Stopping::Allowed)
+            QProgressDialog::reject();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (m_stopping == Stopping::Allowed)
+            QProgressDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+
+private:
+    Stopping m_stopping;
+};
+
 } // namespace
 
 bool runLongWork(QWidget* window, const QString& label, const std::function<void(const WorkProgress&)>& work,
@@ -91,7 +118,7 @@ bool runLongWork(QWidget* window, const QString& label, const std::function<void
     };
     showTimer.setSingleShot(true);
     QObject::connect(&showTimer, &QTimer::timeout, &loop, [&] {
-        dialog = new QProgressDialog(label, QStringLiteral("Annulla"), 0, 1000, top);
+        dialog = new WorkDialog(label, stopping, top);
         dialog->setObjectName(QStringLiteral("dlgAvanzamento"));
         dialog->setWindowTitle(QStringLiteral(" Tallivo"));
         dialog->setWindowModality(Qt::WindowModal);
@@ -99,8 +126,6 @@ bool runLongWork(QWidget* window, const QString& label, const std::function<void
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
         dialog->setMinimumWidth(360);
-        if (stopping == Stopping::NotOffered)
-            dialog->setCancelButton(nullptr);
         gate.allowed = dialog;
         QObject::connect(dialog, &QProgressDialog::canceled, &loop, [&] {
             cancelled = true;

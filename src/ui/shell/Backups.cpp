@@ -22,10 +22,16 @@ public:
             m_daily->beforeWrite(folder);
             return;
         }
-        // The copy protects what the save is about to change: it is not offered to be stopped.
+        // The copy protects what the save is about to change: it is not offered to be stopped, and its bar says
+        // what the window waits for.
         runLongWork(
-            window, QStringLiteral("Salvataggio di sicurezza degli archivi in corso..."),
-            [&](const WorkProgress&) { m_daily->beforeWrite(folder); }, Stopping::NotOffered);
+            window,
+            QStringLiteral("Salvataggio di sicurezza giornaliero degli archivi in corso...\n"
+                           "I dati verranno salvati appena la copia sarà completa."),
+            [&](const WorkProgress& progress) {
+                m_daily->beforeWrite(folder, [&](qint64 done, qint64 total) { progress(done, total); });
+            },
+            Stopping::NotOffered);
     }
 
 private:
