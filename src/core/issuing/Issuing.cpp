@@ -8,6 +8,7 @@
 #include "core/base/OutputFile.h"
 #include "core/base/Text.h"
 #include "core/fatturapa/SchemaCheck.h"
+#include "core/fatturapa/VatRows.h"
 #include "core/issuing/InvoiceChecks.h"
 #include "core/issuing/InvoiceWriter.h"
 #include "core/issuing/IssuedRegister.h"
@@ -269,7 +270,8 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
     const bool ownAppend = !file.appending();
     try {
         // Written under its own name, which the journal holds: a kill leaves no temporary file of it behind.
-        if (!journal.write(name, invoiceXml(r, progressive)))
+        const QByteArray xml = invoiceXml(r, progressive);
+        if (!journal.write(name, xml))
             throw OutputError(path, outputCause(errno));
         const IssuedInvoice line{r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry, {}};
         const QByteArray register_ = issuedBytes(folder);
@@ -284,6 +286,16 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
                                 name});
         if (!journal.appendTo(kIssuedFile, lines))
             throw OutputError(folder.file(kIssuedFile), outputCause(errno));
+        // The VAT index takes the lines of the file as written, as a rebuild from the files would.
+        std::optional<std::vector<VatRow>> read =
+            vatRowsOfBytes(VatSide::Sales, xml, name, r.entry, parseDateText(saved.text(u"Data")));
+        if (!read)
+            throw IssueRefused({kSchemaRefusedText});
+        std::vector<VatRow> vat = std::move(*read);
+        if (replaced)
+            vat.push_back(vatMarkOf(VatSide::Sales, replaced->file, VatMark::Replaced));
+        if (!journal.appendTo(kVatIndexFile, vatIndexAppend(folder.dir(), vat)))
+            throw OutputError(folder.file(kVatIndexFile), outputCause(errno));
         if (ownAppend)
             file.beginAppend(r.entry - 1);
         else
