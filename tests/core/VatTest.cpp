@@ -117,12 +117,12 @@ void VatTest::indexLinesReadBack() {
     QCOMPARE(split.size(), 4); // heading, two lines, nothing after the last line end
     test::TempFolder tmp;
     tmp.write(einvoice::kVatIndexFile, lines);
-    const IndexRead read = readVatIndex(tmp.folder(), [](const VatRow&) { return true; });
+    const IndexRead read = readVatIndex(tmp.folder(), [](VatSide, QDate, QDate) { return Take::Whole; });
     QVERIFY(read.present);
     QCOMPARE(read.unreadLines, 0);
     QCOMPARE(read.invoices.size(), std::size_t(0)); // marked rejected
     tmp.write(einvoice::kVatIndexFile, einvoice::vatIndexLines({}, {r}) + "V,x.xml,uno\r\n");
-    const IndexRead again = readVatIndex(tmp.folder(), [](const VatRow&) { return true; });
+    const IndexRead again = readVatIndex(tmp.folder(), [](VatSide, QDate, QDate) { return Take::Whole; });
     QCOMPARE(again.unreadLines, 1);
     QCOMPARE(again.invoices.size(), std::size_t(1));
     const IndexedInvoice& i = again.invoices.front();

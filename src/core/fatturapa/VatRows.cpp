@@ -15,7 +15,6 @@ namespace {
 
 const QByteArray kHeader = "Registro,File,Scheda,Tipo,Numero,Data,Registrazione,Controparte,Partita IVA,Codice "
                            "fiscale,Aliquota,Natura,Imponibile,Imposta,Esigibilità,Stato\r\n";
-constexpr int kCells = 16;
 
 qint64 cents(double value) {
     return std::llround(value * 100);
@@ -27,18 +26,6 @@ QString amountText(qint64 cents) {
         .arg(cents < 0 ? QStringLiteral("-") : QString())
         .arg(whole / 100)
         .arg(whole % 100, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<qint64> centsOf(const QString& text) {
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point < 0 || text.size() - point != 3)
-        return std::nullopt;
-    bool okWhole = false, okPart = false;
-    const qint64 whole = text.left(point).toLongLong(&okWhole);
-    const qint64 part = text.mid(point + 1).toLongLong(&okPart);
-    if (!okWhole || !okPart || part < 0)
-        return std::nullopt;
-    return text.startsWith(QLatin1Char('-')) ? whole * 100 - part : whole * 100 + part;
 }
 
 QString markText(VatMark mark) {
@@ -152,48 +139,11 @@ QByteArray vatIndexAppend(const QString& dir, const std::vector<VatRow>& rows) {
     return vatIndexLines({}, all);
 }
 
-std::optional<VatRow> vatRowFrom(const QStringList& cells) {
-    if (cells.size() < kCells)
-        return std::nullopt;
-    VatRow r;
-    if (cells[0] == QLatin1String("V"))
-        r.side = VatSide::Sales;
-    else if (cells[0] == QLatin1String("A"))
-        r.side = VatSide::Purchases;
-    else
-        return std::nullopt;
-    r.file = cells[1];
-    if (const QString& mark = cells[15]; !mark.isEmpty()) {
-        if (mark == markText(VatMark::Rejected))
-            r.mark = VatMark::Rejected;
-        else if (mark == markText(VatMark::Replaced))
-            r.mark = VatMark::Replaced;
-        else if (mark == markText(VatMark::Incomplete))
-            r.mark = VatMark::Incomplete;
-        else
-            return std::nullopt;
-        return r;
-    }
-    bool ok = false;
-    r.entry = cells[2].toLongLong(&ok);
-    r.type = cells[3];
-    r.number = cells[4];
-    r.date = parseDateText(cells[5]);
-    r.registered = parseDateText(cells[6]);
-    r.party = cells[7];
-    r.vat = cells[8];
-    r.fiscalCode = cells[9];
-    r.rate = cells[10];
-    r.nature = cells[11];
-    const std::optional<qint64> taxable = centsOf(cells[12]), tax = centsOf(cells[13]);
-    r.chargeability = cells[14];
-    if (!ok || !r.date.isValid() || !taxable || !tax)
-        return std::nullopt;
-    r.taxable = *taxable;
-    r.tax = *tax;
-    if (!r.registered.isValid())
-        r.registered = r.date;
-    return r;
+std::optional<VatMark> vatMarkFrom(QByteArrayView text) {
+    for (VatMark mark : {VatMark::None, VatMark::Rejected, VatMark::Replaced, VatMark::Incomplete})
+        if (text == markText(mark).toUtf8())
+            return mark;
+    return std::nullopt;
 }
 
 } // namespace tallivo::einvoice

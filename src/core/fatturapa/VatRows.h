@@ -3,6 +3,7 @@
 #include "core/fatturapa/Invoice.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -61,7 +62,27 @@ QByteArray vatIndexLines(const QByteArray& tail, const std::vector<VatRow>& rows
 // before the index was, they are in it only once it is rebuilt.
 QByteArray vatIndexAppend(const QString& dir, const std::vector<VatRow>& rows);
 
-// A line of the index read back; nothing for the heading or a line that is not one.
-std::optional<VatRow> vatRowFrom(const QStringList& cells);
+// The cells of a line of the index, in their order.
+enum VatColumn {
+    kVatSide,
+    kVatFile,
+    kVatEntry,
+    kVatType,
+    kVatNumber,
+    kVatDate,
+    kVatRegistered,
+    kVatParty,
+    kVatVat,
+    kVatFiscalCode,
+    kVatRate,
+    kVatNature,
+    kVatTaxable,
+    kVatTax,
+    kVatChargeability,
+    kVatState,
+    kVatColumns
+};
+// The mark a line's last cell names; nothing for a text that is none.
+std::optional<VatMark> vatMarkFrom(QByteArrayView text);
 
 } // namespace tallivo::einvoice

@@ -101,9 +101,12 @@ Settlement settle(std::span<const PeriodTotals> year, SettlementPeriod period) {
 
 Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) {
     const QDate yearStart(period.year, 1, 1), end = period.to();
-    const IndexRead read = readVatIndex(folder, [&](const VatRow& r) {
-        const QDate d = r.side == VatSide::Sales ? r.date : (r.registered.isValid() ? r.registered : r.date);
-        return d >= yearStart && d <= end;
+    const IndexRead read = readVatIndex(folder, [&](VatSide side, QDate date, QDate registered) {
+        const QDate d = side == VatSide::Sales ? date : registered;
+        if (d < yearStart || d > end)
+            return Take::Nothing;
+        // The period's sales in full, for those whose VAT is listed apart; the rest only counted.
+        return side == VatSide::Sales && d >= period.from() ? Take::Whole : Take::Figures;
     });
     std::vector<PeriodTotals> totals(std::size_t(period.count()));
     std::vector<RegisterLine> split, deferred;

@@ -1,58 +1,111 @@
 #include "core/vat/VatIndex.h"
 
 #include "core/archive/ArchiveError.h"
-#include "core/archive/Record.h"
-#include "core/attachments/Attachments.h"
-#include "core/base/Csv.h"
-#include "core/base/DateText.h"
 #include "core/base/InputFile.h"
-#include "core/base/OutputFile.h"
-#include "core/fatturapa/InvoiceReader.h"
-#include "core/incoming/InvoiceRecords.h"
-#include "core/issuing/IssuedRegister.h"
-#include "core/issuing/Issuing.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSet>
+
+#include <array>
 
 namespace tallivo::vat {
 namespace {
 
 using einvoice::kVatIndexFile;
 using einvoice::VatMark;
+using Cells = std::array<QByteArrayView, einvoice::kVatColumns>;
 
-bool sameInvoice(const VatRow& i, const VatRow& r) {
-    return i.side == r.side && i.file == r.file && i.number == r.number && i.date == r.date && i.entry == r.entry;
-}
-
-IndexedInvoice invoiceOf(const VatRow& r) {
-    IndexedInvoice i;
-    i.side = r.side;
-    i.file = r.file;
-    i.entry = r.entry;
-    i.type = r.type;
-    i.number = r.number;
-    i.date = r.date;
-    i.registered = r.registered;
-    i.party = r.party;
-    i.vat = r.vat;
-    i.fiscalCode = r.fiscalCode;
-    return i;
-}
-
-bool isCreditNote(const QString& type) {
+bool isCreditNote(QStringView type) {
     return type == QLatin1String("TD04") || type == QLatin1String("TD08");
 }
 
-VatAmount amountOf(const VatRow& r) {
-    const qint64 sign = isCreditNote(r.type) ? -1 : 1;
-    return {r.nature.isEmpty() ? r.rate : QString(), r.nature, sign * r.taxable, sign * r.tax, r.chargeability};
+// The cells of one line, as views into it or, for a quoted cell, into `unquoted`; false for a line with fewer cells.
+// No cell holds a line end: the writer makes them blanks.
+bool split(QByteArrayView line, Cells& cells, std::array<QByteArray, einvoice::kVatColumns>& unquoted) {
+    qsizetype at = 0;
+    for (int c = 0; c < einvoice::kVatColumns; ++c) {
+        if (at > line.size())
+            return false;
+        if (at < line.size() && line[at] == '"') {
+            QByteArray& text = unquoted[std::size_t(c)];
+            text.clear();
+            for (++at; at < line.size(); ++at) {
+                if (line[at] != '"') {
+                    text.append(line[at]);
+                } else if (at + 1 < line.size() && line[at + 1] == '"') {
+                    text.append('"');
+                    ++at;
+                } else {
+                    ++at;
+                    break;
+                }
+            }
+            cells[std::size_t(c)] = text;
+            ++at; // the comma after the closing quote
+            continue;
+        }
+        const qsizetype comma = line.sliced(at).indexOf(',');
+        const qsizetype end = comma < 0 ? line.size() : at + comma;
+        cells[std::size_t(c)] = line.sliced(at, end - at);
+        at = end + 1;
+    }
+    return true;
 }
 
-} // namespace
+int digits(QByteArrayView text) {
+    if (text.size() > 9)
+        return -1;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return text.isEmpty() ? -1 : n;
+}
 
-QString VatAmount::column() const {
+// dd/mm/yyyy, as the writer writes it. The lines come about in order of date: the date of the line before is kept, and
+// made again only when the text changes.
+class Dates {
+public:
+    QDate of(QByteArrayView text) {
+        if (text.size() != 10 || text[2] != '/' || text[5] != '/')
+            return {};
+        if (text != QByteArrayView(m_text, 10)) {
+            std::copy(text.begin(), text.end(), m_text);
+            m_date = QDate(digits(text.sliced(6, 4)), digits(text.sliced(3, 2)), digits(text.sliced(0, 2)));
+        }
+        return m_date;
+    }
+
+private:
+    char m_text[10] = {};
+    QDate m_date;
+};
+
+// "1234.56", "-0.05": cents; nothing for anything else.
+std::optional<qint64> centsOf(QByteArrayView text) {
+    const bool minus = text.startsWith('-');
+    if (minus)
+        text = text.sliced(1);
+    const qsizetype point = text.size() - 3;
+    if (point < 1 || text[point] != '.')
+        return std::nullopt;
+    const int part = digits(text.sliced(point + 1));
+    qint64 whole = 0;
+    for (char c : text.first(point)) {
+        if (c < '0' || c > '9' || whole > (qint64(1) << 50))
+            return std::nullopt;
+        whole = whole * 10 + (c - '0');
+    }
+    if (part < 0)
+        return std::nullopt;
+    return (minus ? -1 : 1) * (whole * 100 + part);
+}
+
+// The column of a rate or a nature: "22%", "5,5%", "N4".
+QString columnOf(const QString& rate, const QString& nature) {
     if (!nature.isEmpty())
         return nature;
     QString shown = rate;
@@ -65,6 +118,25 @@ QString VatAmount::column() const {
     return shown.replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
 }
 
+// The few texts that repeat on every line (rates, natures, types, chargeabilities) made once and shared.
+class Words {
+public:
+    QString of(QByteArrayView bytes) {
+        for (const auto& [key, text] : m_words)
+            if (key == bytes)
+                return text;
+        QString text = QString::fromUtf8(bytes);
+        if (m_words.size() < 64)
+            m_words.emplace_back(bytes.toByteArray(), text);
+        return text;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QString>> m_words;
+};
+
+} // namespace
+
 bool IndexedInvoice::creditNote() const {
     return isCreditNote(type);
 }
@@ -76,7 +148,7 @@ qint64 IndexedInvoice::total() const {
     return sum;
 }
 
-IndexRead readVatIndex(const ProgramFolder& folder, const std::function<bool(const VatRow&)>& wanted) {
+IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
     return withArchive(folder, ArchiveKind::Incassi, Access::Read, [&](RecordFile&) {
         IndexRead read;
         const QString path = folder.file(kVatIndexFile);
@@ -95,45 +167,103 @@ IndexRead readVatIndex(const ProgramFolder& folder, const std::function<bool(con
                                kVatIndexFile);
         }
         read.present = true;
-        CsvReader reader(*input.file);
-        CsvRow row;
-        QSet<QString> marked; // issued invoices rejected or replaced
-        bool header = true;
-        std::optional<VatRow> first; // the first row of the invoice being read
-        bool taking = false;         // whether it is wanted
-        while (reader.next(row, 32)) {
-            if (std::exchange(header, false))
-                continue;
-            const std::optional<VatRow> r = row.cut ? std::nullopt : einvoice::vatRowFrom(row.cells);
-            if (!r) {
+        QSet<QByteArray> marked; // issued invoices rejected or replaced
+        Words words;
+        Dates dates, registrations;
+        Cells cells;
+        std::array<QByteArray, einvoice::kVatColumns> unquoted;
+        // The invoice being read: its first line's key, and whether it is wanted.
+        QByteArray key;
+        Take taking = Take::Nothing;
+        QHash<QString, QString> columns; // of each rate or nature met
+        bool heading = true;
+        const auto line = [&](QByteArrayView text) {
+            if (text.endsWith('\r'))
+                text.chop(1);
+            if (text.isEmpty() || std::exchange(heading, false))
+                return;
+            if (!split(text, cells, unquoted) ||
+                (cells[einvoice::kVatSide] != "V" && cells[einvoice::kVatSide] != "A")) {
                 ++read.unreadLines;
-                continue;
+                return;
             }
-            if (r->mark == VatMark::Incomplete) {
-                read.incomplete = true;
-                continue;
+            const VatSide side = cells[einvoice::kVatSide] == "V" ? VatSide::Sales : VatSide::Purchases;
+            if (!cells[einvoice::kVatState].isEmpty()) {
+                const std::optional<VatMark> mark = einvoice::vatMarkFrom(cells[einvoice::kVatState]);
+                if (!mark)
+                    ++read.unreadLines;
+                else if (*mark == VatMark::Incomplete)
+                    read.incomplete = true;
+                else if (side == VatSide::Sales)
+                    marked.insert(cells[einvoice::kVatFile].toByteArray());
+                return;
             }
-            if (r->mark != VatMark::None) {
-                if (r->side == VatSide::Sales)
-                    marked.insert(r->file);
-                continue;
+            const QDate date = dates.of(cells[einvoice::kVatDate]);
+            QDate registered = registrations.of(cells[einvoice::kVatRegistered]);
+            if (!registered.isValid())
+                registered = date;
+            const std::optional<qint64> taxable = centsOf(cells[einvoice::kVatTaxable]);
+            const std::optional<qint64> tax = centsOf(cells[einvoice::kVatTax]);
+            const int entry = digits(cells[einvoice::kVatEntry]);
+            if (!date.isValid() || !taxable || !tax || entry < 0) {
+                ++read.unreadLines;
+                return;
             }
-            // The rows of one invoice follow each other: the first says whether the invoice is wanted.
-            if (!first || !sameInvoice(*first, *r)) {
-                first = *r;
-                taking = wanted(*r);
-                if (taking)
-                    read.invoices.push_back(invoiceOf(*r));
+            // The lines of one invoice follow each other: the first says whether the invoice is wanted.
+            const QByteArrayView lineKey = text.first(cells[einvoice::kVatRegistered].data() - text.data());
+            if (taking == Take::Nothing || lineKey != key) {
+                key = lineKey.toByteArray();
+                taking = wanted(side, date, registered);
+                if (taking != Take::Nothing) {
+                    IndexedInvoice i;
+                    i.side = side;
+                    i.file = QString::fromUtf8(cells[einvoice::kVatFile]);
+                    i.entry = entry;
+                    i.type = words.of(cells[einvoice::kVatType]);
+                    i.date = date;
+                    i.registered = registered;
+                    if (taking == Take::Whole) {
+                        i.number = QString::fromUtf8(cells[einvoice::kVatNumber]);
+                        i.party = QString::fromUtf8(cells[einvoice::kVatParty]);
+                        i.vat = QString::fromUtf8(cells[einvoice::kVatVat]);
+                        i.fiscalCode = QString::fromUtf8(cells[einvoice::kVatFiscalCode]);
+                    }
+                    read.invoices.push_back(std::move(i));
+                }
             }
-            if (taking)
-                read.invoices.back().amounts.push_back(amountOf(*r));
+            if (taking == Take::Nothing)
+                return;
+            IndexedInvoice& i = read.invoices.back();
+            const qint64 sign = isCreditNote(i.type) ? -1 : 1;
+            const QString nature = words.of(cells[einvoice::kVatNature]);
+            const QString rate = nature.isEmpty() ? words.of(cells[einvoice::kVatRate]) : QString();
+            auto column = columns.constFind(nature.isEmpty() ? rate : nature);
+            if (column == columns.cend())
+                column = columns.insert(nature.isEmpty() ? rate : nature, columnOf(rate, nature));
+            i.amounts.push_back(
+                {rate, nature, sign * *taxable, sign * *tax, words.of(cells[einvoice::kVatChargeability]), *column});
+        };
+        // Read a block at a time: memory stays flat however long the index.
+        constexpr qint64 kBlock = 1 << 20;
+        QByteArray pending;
+        for (;;) {
+            const QByteArray block = input.file->read(kBlock);
+            if (block.isEmpty())
+                break;
+            pending += block;
+            qsizetype start = 0;
+            for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1)
+                line(QByteArrayView(pending).sliced(start, end - start));
+            pending.remove(0, start);
         }
         if (input.file->error() != QFileDevice::NoError)
             throw ArchiveError(QStringLiteral("%1: non si legge").arg(path), ArchiveError::Cause::Damaged,
                                kVatIndexFile);
+        line(pending);
         if (!marked.isEmpty())
-            std::erase_if(read.invoices,
-                          [&](const IndexedInvoice& i) { return i.side == VatSide::Sales && marked.contains(i.file); });
+            std::erase_if(read.invoices, [&](const IndexedInvoice& i) {
+                return i.side == VatSide::Sales && marked.contains(i.file.toUtf8());
+            });
         return read;
     });
 }

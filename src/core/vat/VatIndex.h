@@ -26,7 +26,7 @@ struct VatAmount {
     QString chargeability; // I, D, S
 
     // The column it goes in: "22%" for a rate, the nature's code for a nature.
-    QString column() const;
+    QString column;
     bool reverseCharge() const { return nature.startsWith(QLatin1String("N6")); }
 };
 
@@ -43,17 +43,20 @@ struct IndexedInvoice {
     qint64 total() const; // taxable and tax of every amount
 };
 
-// The invoices of the index that `wanted` keeps (asked of each first line), in the order of the index, less those
-// marked rejected or replaced. Read under the receipts register's lock, which every writer of the index holds, so that
-// a batch under way is never half read; streamed, row by row. `present` says whether the index exists at all. Throws
-// ArchiveError.
+// The invoices of the index that `wanted` keeps (asked of each invoice's first line), in the order of the index, less
+// those marked rejected or replaced. Read under the receipts register's lock, which every writer of the index holds, so
+// that a batch under way is never half read; streamed, row by row. `present` says whether the index exists at all.
+// Throws ArchiveError.
 struct IndexRead {
     std::vector<IndexedInvoice> invoices;
     bool present = false;
     bool incomplete = false; // begun after invoices it lacks: to be rebuilt
     int unreadLines = 0;     // lines that are no line of the index (edited by hand), left out
 };
-IndexRead readVatIndex(const ProgramFolder& folder, const std::function<bool(const VatRow&)>& wanted);
+// How much of an invoice a reader takes: none of it, its figures alone (side, file, type, dates and amounts), or all.
+enum class Take { Nothing, Figures, Whole };
+using Wanted = std::function<Take(VatSide side, QDate date, QDate registered)>;
+IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted);
 
 // Makes the index again from the files: the issued invoices of FattureEmesse.csv with their rejections and
 // replacements, and the originals imported into the receipts and payments registers; written whole. `progress` is

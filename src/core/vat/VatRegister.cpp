@@ -58,11 +58,12 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
     reg.to = to;
     // The year's invoices up to the period's end: the numbering starts on 1 January.
     const QDate yearStart(from.year(), 1, 1);
-    IndexRead read = readVatIndex(folder, [&](const VatRow& r) {
-        if (r.side != side)
-            return false;
-        const QDate d = side == VatSide::Sales ? r.date : (r.registered.isValid() ? r.registered : r.date);
-        return d >= yearStart && d <= to;
+    IndexRead read = readVatIndex(folder, [&](VatSide s, QDate date, QDate registered) {
+        const QDate d = side == VatSide::Sales ? date : registered;
+        if (s != side || d < yearStart || d > to)
+            return Take::Nothing;
+        // Before the period only counted, for the numbering.
+        return d < from ? Take::Figures : Take::Whole;
     });
     reg.indexPresent = read.present;
     reg.warnings = indexWarnings(read);
@@ -82,29 +83,25 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
         if (d < from)
             continue;
         RegisterLine line{progressive, std::move(i)};
-        RegisterLine integrated{progressive, line.invoice};
-        integrated.invoice.amounts.clear();
-        if (side == VatSide::Purchases) {
-            // What the supplier invoiced without tax under reverse charge is listed apart, its tax not counted.
-            std::vector<VatAmount>& amounts = line.invoice.amounts;
-            for (auto a = amounts.begin(); a != amounts.end();) {
-                if (a->reverseCharge()) {
-                    integrated.invoice.amounts.push_back(*a);
-                    a = amounts.erase(a);
-                } else {
-                    ++a;
-                }
-            }
+        // What the supplier invoiced without tax under reverse charge is listed apart, its tax not counted.
+        std::vector<VatAmount>& amounts = line.invoice.amounts;
+        if (side == VatSide::Purchases &&
+            std::any_of(amounts.begin(), amounts.end(), [](const VatAmount& a) { return a.reverseCharge(); })) {
+            RegisterLine integrated{progressive, line.invoice};
+            integrated.invoice.amounts.clear();
+            for (const VatAmount& a : amounts)
+                if (a.reverseCharge())
+                    integrated.invoice.amounts.push_back(a);
+            std::erase_if(amounts, [](const VatAmount& a) { return a.reverseCharge(); });
+            reg.toIntegrate.push_back(std::move(integrated));
         }
         for (const VatAmount& a : line.invoice.amounts) {
-            ColumnTotal& t = totals[a.column()];
-            t.column = a.column();
+            ColumnTotal& t = totals[a.column];
+            t.column = a.column;
             t.taxable += a.taxable;
             t.tax += a.tax;
             reg.total += a.taxable + a.tax;
         }
-        if (!integrated.invoice.amounts.empty())
-            reg.toIntegrate.push_back(std::move(integrated));
         if (!line.invoice.amounts.empty())
             reg.lines.push_back(std::move(line));
     }
@@ -154,7 +151,7 @@ VatTable registerTable(const VatRegister& r) {
             qint64 taxable = 0, tax = 0;
             bool any = false;
             for (const VatAmount& a : i.amounts)
-                if (a.column() == c) {
+                if (a.column == c) {
                     taxable += a.taxable;
                     tax += a.tax;
                     any = true;
