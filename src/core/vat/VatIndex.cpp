@@ -4,10 +4,10 @@
 #include "core/base/InputFile.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSet>
 
 #include <array>
+#include <tuple>
 
 namespace tallivo::vat {
 namespace {
@@ -131,8 +131,20 @@ public:
         return text;
     }
 
+    // The column of a rate or a nature, its texts being the shared words.
+    QString column(const QString& rate, const QString& nature) {
+        for (const auto& [r, n, column] : m_columns)
+            if (r.constData() == rate.constData() && n.constData() == nature.constData())
+                return column;
+        QString column = columnOf(rate, nature);
+        if (m_columns.size() < 64)
+            m_columns.emplace_back(rate, nature, column);
+        return column;
+    }
+
 private:
     std::vector<std::pair<QByteArray, QString>> m_words;
+    std::vector<std::tuple<QString, QString, QString>> m_columns;
 };
 
 } // namespace
@@ -167,7 +179,7 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
                                kVatIndexFile);
         }
         read.present = true;
-        QSet<QByteArray> marked; // issued invoices rejected or replaced
+        QSet<QString> marked; // issued invoices rejected or replaced
         Words words;
         Dates dates, registrations;
         Cells cells;
@@ -175,7 +187,6 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
         // The invoice being read: its first line's key, and whether it is wanted.
         QByteArray key;
         Take taking = Take::Nothing;
-        QHash<QString, QString> columns; // of each rate or nature met
         bool heading = true;
         const auto line = [&](QByteArrayView text) {
             if (text.endsWith('\r'))
@@ -195,7 +206,7 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
                 else if (*mark == VatMark::Incomplete)
                     read.incomplete = true;
                 else if (side == VatSide::Sales)
-                    marked.insert(cells[einvoice::kVatFile].toByteArray());
+                    marked.insert(QString::fromUtf8(cells[einvoice::kVatFile]));
                 return;
             }
             const QDate date = dates.of(cells[einvoice::kVatDate]);
@@ -237,11 +248,8 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
             const qint64 sign = isCreditNote(i.type) ? -1 : 1;
             const QString nature = words.of(cells[einvoice::kVatNature]);
             const QString rate = nature.isEmpty() ? words.of(cells[einvoice::kVatRate]) : QString();
-            auto column = columns.constFind(nature.isEmpty() ? rate : nature);
-            if (column == columns.cend())
-                column = columns.insert(nature.isEmpty() ? rate : nature, columnOf(rate, nature));
-            i.amounts.push_back(
-                {rate, nature, sign * *taxable, sign * *tax, words.of(cells[einvoice::kVatChargeability]), *column});
+            i.amounts.push_back({rate, nature, sign * *taxable, sign * *tax,
+                                 words.of(cells[einvoice::kVatChargeability]), words.column(rate, nature)});
         };
         // Read a block at a time: memory stays flat however long the index.
         constexpr qint64 kBlock = 1 << 20;
@@ -261,9 +269,8 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
                                kVatIndexFile);
         line(pending);
         if (!marked.isEmpty())
-            std::erase_if(read.invoices, [&](const IndexedInvoice& i) {
-                return i.side == VatSide::Sales && marked.contains(i.file.toUtf8());
-            });
+            std::erase_if(read.invoices,
+                          [&](const IndexedInvoice& i) { return i.side == VatSide::Sales && marked.contains(i.file); });
         return read;
     });
 }

@@ -2,8 +2,6 @@
 
 #include "core/base/DateText.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace tallivo::vat {
@@ -68,10 +66,12 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
     reg.indexPresent = read.present;
     reg.warnings = indexWarnings(read);
     std::vector<IndexedInvoice>& invoices = read.invoices;
-    std::stable_sort(invoices.begin(), invoices.end(), [&](const IndexedInvoice& a, const IndexedInvoice& b) {
+    // The index takes invoices as they come, mostly in order of date already: sorted only when not.
+    const auto before = [&](const IndexedInvoice& a, const IndexedInvoice& b) {
         return dateOf(side, a) < dateOf(side, b);
-    });
-    QHash<QString, ColumnTotal> totals;
+    };
+    if (!std::is_sorted(invoices.begin(), invoices.end(), before))
+        std::stable_sort(invoices.begin(), invoices.end(), before);
     int progressive = 0, year = 0;
     for (IndexedInvoice& i : invoices) {
         const QDate d = dateOf(side, i);
@@ -96,17 +96,18 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
             reg.toIntegrate.push_back(std::move(integrated));
         }
         for (const VatAmount& a : line.invoice.amounts) {
-            ColumnTotal& t = totals[a.column];
-            t.column = a.column;
-            t.taxable += a.taxable;
-            t.tax += a.tax;
+            // A handful of columns: looked for one by one.
+            auto t = std::find_if(reg.totals.begin(), reg.totals.end(),
+                                  [&](const ColumnTotal& c) { return c.column == a.column; });
+            if (t == reg.totals.end())
+                t = reg.totals.insert(reg.totals.end(), ColumnTotal{a.column, 0, 0});
+            t->taxable += a.taxable;
+            t->tax += a.tax;
             reg.total += a.taxable + a.tax;
         }
         if (!line.invoice.amounts.empty())
             reg.lines.push_back(std::move(line));
     }
-    for (const ColumnTotal& t : std::as_const(totals))
-        reg.totals.push_back(t);
     std::sort(reg.totals.begin(), reg.totals.end(),
               [](const ColumnTotal& a, const ColumnTotal& b) { return columnBefore(a.column, b.column); });
     if (!reg.toIntegrate.empty())
