@@ -54,7 +54,10 @@ int registerOf(Context& ctx, const Arguments& args) {
     warn(r.warnings);
     if (const std::optional<QString> file = args.value(u"pdf"))
         return pdf(vat::registerReport(r), vat::registerTitle(side), *file);
-    printTable(vat::registerTable(r));
+    // A row at a time: the table is never held whole beside the register.
+    out(vat::registerColumns(r).join(QLatin1Char('\t')) + QLatin1Char('\n'));
+    for (const vat::RegisterLine& line : r.lines)
+        out(vat::registerRow(r, line).join(QLatin1Char('\t')) + QLatin1Char('\n'));
     out(QStringLiteral("\n"));
     printTable(vat::totalsTable(r));
     if (!r.toIntegrate.empty()) {

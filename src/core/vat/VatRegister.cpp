@@ -26,13 +26,6 @@ QString idOf(const IndexedInvoice& i) {
     return i.vat.isEmpty() ? i.fiscalCode : i.vat;
 }
 
-QStringList columnsOf(const VatRegister& r) {
-    QStringList columns;
-    for (const ColumnTotal& t : r.totals)
-        columns.append(t.column);
-    return columns;
-}
-
 } // namespace
 
 QString centsText(qint64 cents) {
@@ -118,52 +111,61 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
     return reg;
 }
 
-VatTable registerTable(const VatRegister& r) {
-    VatTable t;
+QStringList registerColumns(const VatRegister& r) {
     const bool sales = r.side == VatSide::Sales;
-    t.heading = sales ? QStringList{QStringLiteral("N."),   QStringLiteral("Data"),    QStringLiteral("Numero"),
-                                    QStringLiteral("Tipo"), QStringLiteral("Cliente"), QStringLiteral("P. IVA / C.F.")}
-                      : QStringList{QStringLiteral("Prot."),        QStringLiteral("Registrazione"),
-                                    QStringLiteral("Numero"),       QStringLiteral("Data"),
-                                    QStringLiteral("Tipo"),         QStringLiteral("Fornitore"),
-                                    QStringLiteral("P. IVA / C.F.")};
-    const QStringList columns = columnsOf(r);
-    for (const QString& c : columns) {
-        if (c.startsWith(QLatin1Char('N'))) {
-            t.heading.append(c);
+    QStringList heading =
+        sales
+            ? QStringList{QStringLiteral("N."),   QStringLiteral("Data"),    QStringLiteral("Numero"),
+                          QStringLiteral("Tipo"), QStringLiteral("Cliente"), QStringLiteral("P. IVA / C.F.")}
+            : QStringList{QStringLiteral("Prot."),        QStringLiteral("Registrazione"), QStringLiteral("Numero"),
+                          QStringLiteral("Data"),         QStringLiteral("Tipo"),          QStringLiteral("Fornitore"),
+                          QStringLiteral("P. IVA / C.F.")};
+    for (const ColumnTotal& t : r.totals) {
+        if (t.column.startsWith(QLatin1Char('N'))) {
+            heading.append(t.column);
         } else {
-            t.heading.append(QStringLiteral("Imponibile %1").arg(c));
-            t.heading.append(sales ? QStringLiteral("IVA %1").arg(c) : QStringLiteral("IVA detraibile %1").arg(c));
+            heading.append(QStringLiteral("Imponibile %1").arg(t.column));
+            heading.append(sales ? QStringLiteral("IVA %1").arg(t.column)
+                                 : QStringLiteral("IVA detraibile %1").arg(t.column));
         }
     }
-    t.heading.append(QStringLiteral("Totale"));
-    for (const RegisterLine& line : r.lines) {
-        const IndexedInvoice& i = line.invoice;
-        QStringList row =
-            sales ? QStringList{QString::number(line.progressive), dateText(i.date), i.number, i.type, i.party, idOf(i)}
-                  : QStringList{QString::number(line.progressive),
-                                dateText(i.registered),
-                                i.number,
-                                dateText(i.date),
-                                i.type,
-                                i.party,
-                                idOf(i)};
-        for (const QString& c : columns) {
-            qint64 taxable = 0, tax = 0;
-            bool any = false;
-            for (const VatAmount& a : i.amounts)
-                if (a.column == c) {
-                    taxable += a.taxable;
-                    tax += a.tax;
-                    any = true;
-                }
-            row.append(any ? centsText(taxable) : QString());
-            if (!c.startsWith(QLatin1Char('N')))
-                row.append(any ? centsText(tax) : QString());
-        }
-        row.append(centsText(i.total()));
-        t.rows.push_back(row);
+    heading.append(QStringLiteral("Totale"));
+    return heading;
+}
+
+QStringList registerRow(const VatRegister& r, const RegisterLine& line) {
+    const IndexedInvoice& i = line.invoice;
+    QStringList row =
+        r.side == VatSide::Sales
+            ? QStringList{QString::number(line.progressive), dateText(i.date), i.number, i.type, i.party, idOf(i)}
+            : QStringList{QString::number(line.progressive),
+                          dateText(i.registered),
+                          i.number,
+                          dateText(i.date),
+                          i.type,
+                          i.party,
+                          idOf(i)};
+    for (const ColumnTotal& c : r.totals) {
+        qint64 taxable = 0, tax = 0;
+        bool any = false;
+        for (const VatAmount& a : i.amounts)
+            if (a.column == c.column) {
+                taxable += a.taxable;
+                tax += a.tax;
+                any = true;
+            }
+        row.append(any ? centsText(taxable) : QString());
+        if (!c.column.startsWith(QLatin1Char('N')))
+            row.append(any ? centsText(tax) : QString());
     }
+    row.append(centsText(i.total()));
+    return row;
+}
+
+VatTable registerTable(const VatRegister& r) {
+    VatTable t{registerColumns(r), {}};
+    for (const RegisterLine& line : r.lines)
+        t.rows.push_back(registerRow(r, line));
     return t;
 }
 

@@ -49,6 +49,9 @@ struct VatTable {
     std::vector<QStringList> rows;
 };
 VatTable registerTable(const VatRegister& r);
+// The same a row at a time, for an output that need not hold the whole table.
+QStringList registerColumns(const VatRegister& r);
+QStringList registerRow(const VatRegister& r, const RegisterLine& line);
 // The totals per rate and nature, and the whole.
 VatTable totalsTable(const VatRegister& r);
 // The reverse-charge purchases to be completed with their tax.
