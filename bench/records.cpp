@@ -26,15 +26,6 @@ using namespace tallivo::bench;
 
 namespace {
 
-// The path of a temporary folder; without one there is nowhere safe to write.
-QString pathOf(const QTemporaryDir& dir) {
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(dir.errorString()));
-        std::exit(1);
-    }
-    return dir.path();
-}
-
 constexpr qint64 kClients = 10'000;
 constexpr qint64 kOperations = 100'000;
 constexpr ArchiveKind kRegister = ArchiveKind::Incassi;

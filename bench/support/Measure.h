@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -21,6 +23,15 @@ namespace tallivo::bench {
 
 // As both programs do at their start: the reading passes over large registers go through views.
 inline const bool kViewsReady = (MappedRegion::installFaultHandler(), true);
+
+// The path of a temporary folder; without one there is nowhere safe to write.
+inline QString pathOf(const QTemporaryDir& dir) {
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(dir.errorString()));
+        std::exit(1);
+    }
+    return dir.path();
+}
 
 inline double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

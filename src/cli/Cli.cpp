@@ -258,7 +258,7 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
         for (auto group : {archiveCommands, listCommands, statementCommands, yearCommands, exportCommands, pdfCommands,
-                           invoiceCommands, issueCommands, backupCommands, loginCommands, checkCommands})
+                           invoiceCommands, issueCommands, vatCommands, backupCommands, loginCommands, checkCommands})
             for (Command& c : group())
                 list.push_back(std::move(c));
         return list;

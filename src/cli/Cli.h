@@ -119,5 +119,6 @@ std::vector<Command> exportCommands();
 std::vector<Command> backupCommands();
 std::vector<Command> invoiceCommands();
 std::vector<Command> issueCommands();
+std::vector<Command> vatCommands();
 
 } // namespace tallivo::cli

@@ -261,8 +261,9 @@ std::vector<Command> invoiceCommands() {
                         "è dovuta, cioè con operazioni esenti oltre 77,47 € (azienda, o cliente se addebitata al "
                         "cliente; i valori si e no di file precedenti valgono azienda), ritenuta TIPO:ALIQUOTA:CAUSALE "
                         "(RT01:20:A), "
-                        "modalità di pagamento (MP05 bonifico, MP01 contanti, MP08 carta, ...), IBAN e giorni alla "
-                        "scadenza. Ogni valore è controllato come nelle schede (partita IVA, codice fiscale e IBAN "
+                        "modalità di pagamento (MP05 bonifico, MP01 contanti, MP08 carta, ...), IBAN, giorni alla "
+                        "scadenza e periodicità della liquidazione IVA (mensile o trimestrale). Ogni valore è "
+                        "controllato come nelle schede (partita IVA, codice fiscale e IBAN "
                         "con i loro controlli, CAP di 5 cifre, provincia di 2 lettere): un valore errato è detto "
                         "sull'errore standard, uscita 1, nulla scritto. Senza opzioni stampa tutti i dati."),
          businessOptions(), showOrSetBusiness},

@@ -4,7 +4,9 @@
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -52,6 +54,17 @@ QStringList named(const test::TempFolder& tmp) {
     return names;
 }
 
+// The invoices the VAT index holds a line of.
+qsizetype indexed(const test::TempFolder& tmp) {
+    QSet<QByteArray> files;
+    const QByteArray index =
+        QFile::exists(tmp.path(QStringLiteral("IVA.csv"))) ? tmp.read(QStringLiteral("IVA.csv")) : QByteArray();
+    for (const QByteArray& line : index.split('\n'))
+        if (line.startsWith("V,"))
+            files.insert(line.split(',').value(1));
+    return files.size();
+}
+
 } // namespace
 
 class InvoiceBatchCliTest : public QObject {
@@ -69,13 +82,14 @@ void InvoiceBatchCliTest::stoppedBatchLeavesNothingOfItsOwn_data() {
     QTest::addColumn<int>("registered"); // after the next access
     for (int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
         QTest::addRow("half-way, %s", strsignal(signal)) << "invoice:150" << signal << 0;
+        QTest::addRow("its VAT lines appended, %s", strsignal(signal)) << "batch-register" << signal << 0;
         QTest::addRow("past its commit point, %s", strsignal(signal)) << "batch-committed" << signal << 300;
     }
 }
 
 // A batch killed or interrupted anywhere leaves the attachments holding exactly the originals the register's
-// entries name: a signal takes its originals away at once, a kill leaves them to the next access, and a batch
-// past its commit point, killed or interrupted, is finished by it.
+// entries name, and the VAT index a line of each entry's invoice: a signal takes its originals away at once, a kill
+// leaves them to the next access, and a batch past its commit point, killed or interrupted, is finished by it.
 void InvoiceBatchCliTest::stoppedBatchLeavesNothingOfItsOwn() {
     QFETCH(QString, step);
     QFETCH(int, signal);
@@ -96,6 +110,7 @@ void InvoiceBatchCliTest::stoppedBatchLeavesNothingOfItsOwn() {
     QCOMPARE(cli(tmp, {"count", "incassi"}).out, QStringLiteral("%1\n").arg(registered));
     QCOMPARE(attached(tmp), named(tmp));
     QCOMPARE(attached(tmp).size(), registered);
+    QCOMPARE(indexed(tmp), registered);
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral(".importazione-in-corso"))));
     QVERIFY(!QFileInfo::exists(tmp.path(QStringLiteral("Operazioni_Incassi.pro.import"))));
     // Run again, every invoice is registered once, each with its original.
@@ -103,6 +118,7 @@ void InvoiceBatchCliTest::stoppedBatchLeavesNothingOfItsOwn() {
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(cli(tmp, {"count", "incassi"}).out, QStringLiteral("300\n"));
     QCOMPARE(attached(tmp), named(tmp));
+    QCOMPARE(indexed(tmp), 300);
     QCOMPARE(cli(tmp, {"count", "clienti"}).out, QStringLiteral("1\n"));
 }
 

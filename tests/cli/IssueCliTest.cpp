@@ -113,13 +113,16 @@ void IssueCliTest::businessData() {
                        "--email",
                        "info@bottega.it",
                        "--telefono",
-                       "06123456"});
+                       "06123456",
+                       "--liquidazione",
+                       "Trimestrale"});
     QCOMPARE(r.exitCode, 0);
     const QStringList printed = lines(r.out);
-    QCOMPARE(printed.size(), 24);
-    for (const char* line : {"Partita IVA: 01234567897", "Provincia: RM", "Regime fiscale: RF19",
-                             "Aliquota IVA: ", "Natura: N2.2", "Imposta di bollo: cliente", "Ritenuta: RT01:20:A",
-                             "IBAN: IT60X0542811101000000123456", "Giorni alla scadenza: 60", "Progressivo invio: "})
+    QCOMPARE(printed.size(), 25);
+    for (const char* line :
+         {"Partita IVA: 01234567897", "Provincia: RM", "Regime fiscale: RF19", "Aliquota IVA: ", "Natura: N2.2",
+          "Imposta di bollo: cliente", "Ritenuta: RT01:20:A", "IBAN: IT60X0542811101000000123456",
+          "Giorni alla scadenza: 60", "Liquidazione IVA: trimestrale", "Progressivo invio: "})
         QVERIFY2(printed.contains(QString::fromUtf8(line)), line);
     QCOMPARE(cli(tmp, {"azienda"}).out, r.out);
 

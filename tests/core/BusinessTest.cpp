@@ -129,6 +129,12 @@ void BusinessTest::businessValues_data() {
     QTest::newRow("days") << "GiorniScadenza"
                           << "-1"
                           << "I giorni alla scadenza devono essere un numero da 0 a 999.";
+    QTest::newRow("settlement") << "Liquidazione"
+                                << "annuale"
+                                << "La liquidazione IVA va indicata con mensile o trimestrale.";
+    QTest::newRow("quarterly settlement") << "Liquidazione"
+                                          << "trimestrale"
+                                          << "";
     QTest::newRow("e-mail") << "Email"
                             << "info@bottega"
                             << "L'e-mail dell'azienda non è un indirizzo valido "

@@ -1,6 +1,7 @@
 #include "core/archive/Journal.h"
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveError.h"
+#include "core/archive/BatchJournal.h"
 #include "core/archive/Record.h"
 #include "core/archive/RecordActions.h"
 #include "core/base/Log.h"
@@ -50,6 +51,8 @@ private slots:
     void sharedReaderReadsUpToRecordedSize();
     void unsoundJournalCutsNothing();
     void folderAtJournalNameSaid();
+    void registerAppendedTwiceGoesBack_data();
+    void registerAppendedTwiceGoesBack();
 };
 
 void JournalTest::appendLeavesNoJournal() {
@@ -163,6 +166,36 @@ void JournalTest::folderAtJournalNameSaid() {
     }
     QVERIFY(QFileInfo(tmp.path(kJournal)).isDir());
     QCOMPARE(tmp.read(kArchive), clients(1, 2));
+}
+
+void JournalTest::registerAppendedTwiceGoesBack_data() {
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("rolled back") << false;
+    QTest::newRow("settled by the next access") << true;
+}
+
+// A batch that adds to a register twice and does not commit leaves it as it found it: cut back to the size before
+// its first lines, never lengthened to the size before its second.
+void JournalTest::registerAppendedTwiceGoesBack() {
+    QFETCH(bool, killed);
+    test::TempFolder tmp;
+    const QString name = QStringLiteral("IVA.csv");
+    tmp.write(name, "heading\r\n");
+    {
+        batchjournal::Writer journal(tmp.folder().dir());
+        QVERIFY(journal.appendTo(name, "first line\r\n"));
+        QVERIFY(journal.appendTo(name, "second line\r\n"));
+        if (killed)
+            journal.abandon();
+        else
+            journal.rollback();
+    }
+    if (killed) {
+        QVERIFY(batchjournal::pending(tmp.folder().dir()));
+        batchjournal::settle(tmp.folder().dir(), {}, std::chrono::milliseconds(100));
+    }
+    QCOMPARE(tmp.read(name), QByteArray("heading\r\n"));
+    QVERIFY(!batchjournal::pending(tmp.folder().dir()));
 }
 
 TALLIVO_TEST_GUILESS_MAIN(JournalTest)

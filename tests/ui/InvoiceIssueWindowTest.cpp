@@ -293,6 +293,8 @@ void InvoiceIssueWindowTest::businessDataFromTheMenu() {
         w.cboRitenuta->setCurrentIndex(w.cboRitenuta->findData(QStringLiteral("RT01")));
         w.txtAliquotaRitenuta->setText(QStringLiteral("20"));
         w.cboCausaleRitenuta->setCurrentIndex(w.cboCausaleRitenuta->findData(QStringLiteral("A")));
+        QCOMPARE(w.cboLiquidazione->currentText(), QStringLiteral("Mensile"));
+        w.cboLiquidazione->setCurrentIndex(w.cboLiquidazione->findData(QStringLiteral("trimestrale")));
         click(w.btnSalva);
     });
     s.card->actAzienda->trigger();
@@ -300,8 +302,9 @@ void InvoiceIssueWindowTest::businessDataFromTheMenu() {
              (Messages{{MessageKind::Warning, "Il CAP della sede deve essere di 5 cifre.\nLa provincia della sede va "
                                               "indicata con la sigla di 2 lettere (per esempio RM)."}}));
     const einvoice::Business b = *einvoice::readBusiness(s.app.tmp.folder());
-    QCOMPARE((QStringList{b.postCode, b.regime, b.rate, b.nature, b.stamp, b.withholding, b.iban}),
-             (QStringList{"00185", "RF19", "", "N2.2", "cliente", "RT01:20:A", "IT60X0542811101000000123456"}));
+    QCOMPARE((QStringList{b.postCode, b.regime, b.rate, b.nature, b.stamp, b.withholding, b.iban, b.settlement}),
+             (QStringList{"00185", "RF19", "", "N2.2", "cliente", "RT01:20:A", "IT60X0542811101000000123456",
+                          "trimestrale"}));
 }
 
 // The window says as they are typed that a PEC beside a code is not used; the file then names none, and the PEC

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <ranges>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -140,7 +141,7 @@ void cutRegisters(const QString& folder, const Content& c, const QString& journa
     if (c.registers.empty())
         return;
     const int folderFd = systemfile::openFolder(native(folder), Links::Follow);
-    for (const auto& [name, size] : c.registers) {
+    for (const auto& [name, size] : std::views::reverse(c.registers)) {
         const QByteArray bare = native(name);
         const int fd = folderFd < 0 ? -1
                                     : ::openat(folderFd, bare.constData(),
@@ -443,8 +444,9 @@ void Writer::rollback() {
     if (m_filesFd >= 0)
         removeFiles(m_filesFd, m_added);
     // The journal stays where a register cannot be cut back: the next access tries again.
+    // Newest first: a register appended to twice goes back to the size before its first append, never forward.
     bool cut = true;
-    for (const Register& r : m_registers)
+    for (const Register& r : std::views::reverse(m_registers))
         cut = (r.size == 0 ? ::unlink(native(r.path).constData()) == 0 || errno == ENOENT
                            : ::ftruncate(r.fd, off_t(r.size)) == 0 && systemfile::syncData(r.fd)) &&
               cut;

@@ -22,10 +22,10 @@ namespace tallivo::batchjournal {
 // in the program folder can never make anyone remove a file elsewhere.
 inline constexpr char kFilesFolder[] = "Documenti_Allegati";
 
-// The registers of the program folder a batch may add lines to (the issued invoices'): the journal keeps each one's
-// size before the batch, and a batch that did not commit is cut back to it. Only these names: a planted journal
-// cannot make anyone cut another file.
-inline constexpr const char* kRegisters[] = {"FattureEmesse.csv"};
+// The registers of the program folder a batch may add lines to (the issued invoices', the VAT index): the journal keeps
+// each one's size before the batch, and a batch that did not commit is cut back to it. Only these names: a planted
+// journal cannot make anyone cut another file.
+inline constexpr const char* kRegisters[] = {"FattureEmesse.csv", "IVA.csv"};
 
 QString pathIn(const QString& folder);
 

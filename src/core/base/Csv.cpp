@@ -147,4 +147,12 @@ bool CsvReader::next(CsvRow& row, int maxCells) {
     }
 }
 
+QByteArray csvCell(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.startsWith(QLatin1Char(' ')))
+        t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return t.toUtf8();
+}
+
 } // namespace tallivo

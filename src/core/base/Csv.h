@@ -67,4 +67,8 @@ private:
     bool m_cellOverlong = false;
 };
 
+// A cell of a register we write (FattureEmesse.csv, IVA.csv), UTF-8: line ends made blanks, and quoted when it holds a
+// comma or a quote or starts with a blank, so that CsvReader and a spreadsheet read it back as it was.
+QByteArray csvCell(const QString& text);
+
 } // namespace tallivo

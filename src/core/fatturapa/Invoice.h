@@ -28,6 +28,7 @@ struct VatSummary {
     QString nature; // "N2.2" for an operation without tax
     double taxable = 0;
     double tax = 0;
+    QString chargeability; // EsigibilitaIVA: I at once, D deferred, S split payment; empty for I
 };
 
 struct Payment {

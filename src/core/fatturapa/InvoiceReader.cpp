@@ -41,7 +41,7 @@ Invoice invoiceOf(const InvoiceBody& b) {
     inv.firstDescription = described != b.lines.end() ? described->description : typeInWords(b.type);
     double sum = 0;
     for (const VatLine& v : b.vat) {
-        inv.summaries.push_back({v.rate.text, v.nature, v.taxable.value, v.tax.value});
+        inv.summaries.push_back({v.rate.text, v.nature, v.taxable.value, v.tax.value, v.chargeability});
         sum += v.taxable.value + v.tax.value;
     }
     for (const Withholding& w : b.withholdings) {

@@ -5,6 +5,7 @@
 #include "core/attachments/Attachments.h"
 #include "core/base/InputFile.h"
 #include "core/base/OutputFile.h"
+#include "core/fatturapa/VatRows.h"
 #include "core/fatturapa/XmlTree.h"
 
 #include <QFile>
@@ -199,6 +200,7 @@ std::vector<MessageOutcome> applyExchangeMessages(const ProgramFolder& folder, c
         std::vector<IssuedInvoice> issued = readIssued(folder);
         const QByteArray register_ = issuedBytes(folder);
         QByteArray lines;
+        std::vector<VatRow> marks; // a rejected invoice leaves the VAT registers
         batchjournal::Writer journal(folder.dir());
         for (const QString& path : inOrderSent(paths)) {
             const WholeInput input = readWholeInput(path, kMaxMessageBytes);
@@ -244,6 +246,8 @@ std::vector<MessageOutcome> applyExchangeMessages(const ProgramFolder& folder, c
             const StateChange change{stateOf(*m), m->type, m->at, m->sdiId, m->errors, stored->name};
             lines += stateLine(register_ + lines, *invoice, change);
             invoice->history.push_back(change);
+            if (change.state == InvoiceState::Rejected)
+                marks.push_back(vatMarkOf(VatSide::Sales, invoice->file, VatMark::Rejected));
             MessageOutcome o;
             o.path = path;
             o.applied = true;
@@ -257,6 +261,8 @@ std::vector<MessageOutcome> applyExchangeMessages(const ProgramFolder& folder, c
         }
         if (!journal.appendTo(kIssuedFile, lines))
             throwFromErrno("register", folder.file(kIssuedFile));
+        if (!marks.empty() && !journal.appendTo(kVatIndexFile, vatIndexAppend(folder.dir(), marks)))
+            throwFromErrno("VAT index", folder.file(kVatIndexFile));
         journal.sync();
         journal.markCommitted();
         try {

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveError.h"
 #include "core/archive/Record.h"
 #include "core/attachments/Attachments.h"
+#include "core/base/DateText.h"
 #include "core/base/Hold.h"
 #include "core/base/InputFile.h"
 #include "core/base/Log.h"
@@ -219,6 +220,10 @@ void InvoiceImporter::commit() {
     if (!m_opened)
         return;
     try {
+        // The batch's VAT lines go into the index in one append, kept in the journal with the rest of the batch.
+        if (!m_vatRows.empty() && !m_journal->appendTo(kVatIndexFile, vatIndexAppend(m_folder.dir(), m_vatRows)))
+            throwFromErrno("VAT index", m_folder.file(kVatIndexFile));
+        m_vatRows.clear();
         // The batch's own files reach the disk (each original, the records), then its journal says it stands.
         m_journal->sync();
         for (Open& open : m_open)
@@ -271,6 +276,7 @@ void InvoiceImporter::rollback() {
     if (m_journal)
         m_journal->rollback();
     m_journal.reset();
+    m_vatRows.clear();
     for (ArchiveKind kind : kOpenOrder)
         m_index.forget(kind);
     m_opened = false;
@@ -400,6 +406,10 @@ std::vector<InvoiceOutcome> InvoiceImporter::importParsed(const QString& path, c
         }
         throw;
     }
+    for (std::size_t i : fresh)
+        for (VatRow& row : vatRowsOf(selling ? VatSide::Sales : VatSide::Purchases, file, file.invoices[i],
+                                     stored->name, outcomes[i].number, parseDateText(entries[i].text(u"Data"))))
+            m_vatRows.push_back(std::move(row));
     for (auto [repeat, first] : repeats)
         outcomes[repeat].number = outcomes[first].number;
     for (InvoiceOutcome& o : outcomes)

@@ -6,6 +6,7 @@
 #include "core/base/InputFile.h"
 #include "core/fatturapa/Invoice.h"
 #include "core/fatturapa/InvoiceReader.h"
+#include "core/fatturapa/VatRows.h"
 #include "core/incoming/BatchIndex.h"
 #include "core/incoming/Identity.h"
 
@@ -96,6 +97,7 @@ private:
     Open m_open[4];
     bool m_opened = false;
     std::unique_ptr<batchjournal::Writer> m_journal; // the originals of the batch
+    std::vector<VatRow> m_vatRows;                   // the batch's lines of the VAT index, appended at its commit
 };
 
 } // namespace tallivo::einvoice

@@ -77,6 +77,8 @@ const BusinessField kFields[] = {
      QStringLiteral("l'IBAN")},
     {&B::days, QLatin1StringView("GiorniScadenza"), QLatin1StringView("--giorni"),
      QStringLiteral("Giorni alla scadenza"), QStringLiteral("i giorni alla scadenza")},
+    {&B::settlement, QLatin1StringView("Liquidazione"), QLatin1StringView("--liquidazione"),
+     QStringLiteral("Liquidazione IVA"), QStringLiteral("la periodicità della liquidazione IVA")},
 };
 
 const QStringList kRates = {QStringLiteral("22"), QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("4")};
@@ -240,6 +242,7 @@ Business normalisedBusiness(Business b) {
         *code = code->toUpper();
     b.iban = b.iban.remove(QLatin1Char(' ')).toUpper();
     b.stamp = b.stamp.toLower();
+    b.settlement = b.settlement.toLower();
     return b;
 }
 
@@ -318,6 +321,8 @@ std::vector<FieldProblem> businessProblems(const Business& b) {
             add(&B::iban, QStringLiteral("L'IBAN non è valido: controllare i caratteri."));
             break;
         }
+    if (!b.settlement.isEmpty() && !QStringList{kMonthly, kQuarterly}.contains(b.settlement))
+        add(&B::settlement, QStringLiteral("La liquidazione IVA va indicata con mensile o trimestrale."));
     bool daysOk = false;
     if (!b.days.isEmpty() && (b.days.toInt(&daysOk) < 0 || !daysOk || b.days.toInt() > 999))
         add(&B::days, QStringLiteral("I giorni alla scadenza devono essere un numero da 0 a 999."));

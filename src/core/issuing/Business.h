@@ -16,6 +16,9 @@ inline const QString kBusinessFile = QStringLiteral("Azienda.ini");
 // Who bears the stamp duty.
 inline const QString kStampByBusiness = QStringLiteral("azienda");
 inline const QString kStampByClient = QStringLiteral("cliente");
+// How often the VAT is settled (Liquidazione in Azienda.ini).
+inline const QString kMonthly = QStringLiteral("mensile");
+inline const QString kQuarterly = QStringLiteral("trimestrale");
 
 // Everything Azienda.ini keeps: the identity that tells a sale from a purchase, the seller's part of an outgoing
 // invoice, the defaults of a new one, and the sending counter. Values are kept as typed; the checks below say
@@ -37,8 +40,9 @@ struct Business {
     QString withholding; // "RT01:20:A": type, rate, reason; empty for none
     QString payment;     // ModalitaPagamento, "MP05"
     QString iban;
-    QString days;    // days from the invoice to its due date
-    QString counter; // the last ProgressivoInvio used: five characters 0-9 A-Z
+    QString days;       // days from the invoice to its due date
+    QString settlement; // how often the VAT is settled: "mensile" or "trimestrale" (monthly when empty)
+    QString counter;    // the last ProgressivoInvio used: five characters 0-9 A-Z
 };
 
 // One value of the business: where Azienda.ini keeps it, the option of `tallivo-cli azienda` that sets it, and its

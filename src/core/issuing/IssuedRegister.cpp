@@ -32,14 +32,6 @@ constexpr std::pair<InvoiceState, const char16_t*> kStates[] = {
     {InvoiceState::Replaced, u"Sostituita"},
 };
 
-QByteArray cell(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.startsWith(QLatin1Char(' ')))
-        t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return t.toUtf8();
-}
-
 QByteArray lineEnd(const QByteArray& register_) {
     if (register_.isEmpty())
         return kHeader;
@@ -47,7 +39,7 @@ QByteArray lineEnd(const QByteArray& register_) {
 }
 
 QByteArray invoiceCells(const IssuedInvoice& i) {
-    return cell(i.number) + ',' + cell(dateText(i.date)) + ',' + cell(i.client) + ',' + cell(i.file) + ',' +
+    return csvCell(i.number) + ',' + csvCell(dateText(i.date)) + ',' + csvCell(i.client) + ',' + csvCell(i.file) + ',' +
            QByteArray::number(i.entry);
 }
 
@@ -159,9 +151,9 @@ QByteArray issuedLine(const QByteArray& register_, const IssuedInvoice& i) {
 }
 
 QByteArray stateLine(const QByteArray& register_, const IssuedInvoice& i, const StateChange& c) {
-    return lineEnd(register_) + invoiceCells(i) + ',' + cell(stateText(c.state)) + ',' + cell(c.type) + ',' +
-           cell(c.at) + ',' + cell(c.sdiId) + ',' + cell(c.errors.join(QStringLiteral(" | "))) + ',' + cell(c.message) +
-           "\r\n";
+    return lineEnd(register_) + invoiceCells(i) + ',' + csvCell(stateText(c.state)) + ',' + csvCell(c.type) + ',' +
+           csvCell(c.at) + ',' + csvCell(c.sdiId) + ',' + csvCell(c.errors.join(QStringLiteral(" | "))) + ',' +
+           csvCell(c.message) + "\r\n";
 }
 
 } // namespace tallivo::einvoice

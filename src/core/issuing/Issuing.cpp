@@ -9,6 +9,7 @@
 #include "core/base/SystemFile.h"
 #include "core/base/Text.h"
 #include "core/fatturapa/SchemaCheck.h"
+#include "core/fatturapa/VatRows.h"
 #include "core/issuing/InvoiceChecks.h"
 #include "core/issuing/InvoiceWriter.h"
 #include "core/issuing/IssuedRegister.h"
@@ -286,7 +287,8 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
         if (!journal.add(name))
             throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
         // Written under its own name, which the journal holds: a kill leaves no temporary file of it behind.
-        if (!journal.write(name, invoiceXml(r, progressive)))
+        const QByteArray xml = invoiceXml(r, progressive);
+        if (!journal.write(name, xml))
             throw OutputError(path, outputCause(errno));
         const IssuedInvoice line{r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry, {}};
         const QByteArray register_ = issuedBytes(folder);
@@ -301,6 +303,16 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
                                 name});
         if (!journal.appendTo(kIssuedFile, lines))
             throw OutputError(folder.file(kIssuedFile), outputCause(errno));
+        // The VAT index takes the lines of the file as written, as a rebuild from the files would.
+        std::optional<std::vector<VatRow>> read =
+            vatRowsOfBytes(VatSide::Sales, xml, name, r.entry, parseDateText(saved.text(u"Data")));
+        if (!read)
+            throw IssueRefused({kSchemaRefusedText});
+        std::vector<VatRow> vat = std::move(*read);
+        if (replaced)
+            vat.push_back(vatMarkOf(VatSide::Sales, replaced->file, VatMark::Replaced));
+        if (!journal.appendTo(kVatIndexFile, vatIndexAppend(folder.dir(), vat)))
+            throw OutputError(folder.file(kVatIndexFile), outputCause(errno));
         file.seek(r.entry - 1);
         file.write(saved);
         // The invoice, its folder's entry, the register's line, the entry and the program folder (the counter's and

@@ -115,6 +115,10 @@ void TfrmAzienda::buildRight(QWidget* sheet) {
     txtIban = lineEdit(sheet, QStringLiteral("txtIban"), at(7, 552, 220), 34, InputRule::TrimmedUpper);
     row(8, QStringLiteral("Giorni alla scadenza:"));
     txtGiorni = lineEdit(sheet, QStringLiteral("txtGiorni"), at(8, 552, 60), 3, InputRule::Digits);
+    row(9, QStringLiteral("Liquidazione IVA:"));
+    cboLiquidazione = comboBox(sheet, QStringLiteral("cboLiquidazione"), at(9, 552, 220));
+    cboLiquidazione->addItem(QStringLiteral("Mensile"), einvoice::kMonthly);
+    cboLiquidazione->addItem(QStringLiteral("Trimestrale"), einvoice::kQuarterly);
 
     const auto key = [](const char* k) { return QLatin1StringView(k); };
     m_controls = {
@@ -141,6 +145,7 @@ void TfrmAzienda::buildRight(QWidget* sheet) {
         {key("Pagamento"), cboPagamento},
         {key("IBAN"), txtIban},
         {key("GiorniScadenza"), txtGiorni},
+        {key("Liquidazione"), cboLiquidazione},
     };
 }
 
@@ -171,6 +176,7 @@ void TfrmAzienda::showBusiness(const Business& b) {
     txtAliquotaRitenuta->setText(withholding.value(1));
     showCode(cboCausaleRitenuta, withholding.value(2));
     showCode(cboPagamento, b.payment.isEmpty() ? QStringLiteral("MP05") : b.payment);
+    showCode(cboLiquidazione, b.settlement.isEmpty() ? einvoice::kMonthly : b.settlement);
 }
 
 Business TfrmAzienda::typed() const {
@@ -204,6 +210,7 @@ Business TfrmAzienda::typed() const {
                         : QStringList{type, txtAliquotaRitenuta->text().trimmed(), chosenCode(cboCausaleRitenuta)}.join(
                               QLatin1Char(':'));
     b.payment = chosenCode(cboPagamento);
+    b.settlement = chosenCode(cboLiquidazione);
     return einvoice::normalisedBusiness(b);
 }
 

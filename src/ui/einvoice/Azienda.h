@@ -24,7 +24,7 @@ public:
 
     QLineEdit *txtPartitaIva, *txtCodFisc, *txtNome, *txtNomeTitolare, *txtCognomeTitolare, *txtIndirizzo, *txtCivico,
         *txtCap, *txtComune, *txtProvincia, *txtUfficioRea, *txtNumeroRea, *txtEmail, *txtTelefono;
-    QComboBox *cboRegime, *cboIva, *cboBollo, *cboRitenuta, *cboCausaleRitenuta, *cboPagamento;
+    QComboBox *cboRegime, *cboIva, *cboBollo, *cboRitenuta, *cboCausaleRitenuta, *cboPagamento, *cboLiquidazione;
     QLineEdit *txtRiferimento, *txtAliquotaRitenuta, *txtIban, *txtGiorni;
     QPushButton *btnSalva, *btnAnnulla;
 

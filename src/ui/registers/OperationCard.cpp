@@ -7,6 +7,7 @@
 #include "ui/einvoice/FattureEmesse.h"
 #include "ui/einvoice/ImportaFatture.h"
 #include "ui/einvoice/Pacchetto.h"
+#include "ui/einvoice/RegistriIva.h"
 
 #include "core/archive/ArchiveError.h"
 #include "core/attachments/Attachments.h"
@@ -172,6 +173,8 @@ void OperationCard::buildInvoiceMenu() {
         });
     }
     mnuFatture->addSeparator();
+    actRegistriIva = mnuFatture->addAction(QStringLiteral("Registri IVA e liquidazione..."));
+    actRegistriIva->setObjectName(QStringLiteral("actRegistriIva"));
     actPacchetto = mnuFatture->addAction(QStringLiteral("Pacchetto per il commercialista..."));
     actPacchetto->setObjectName(QStringLiteral("actPacchetto"));
     actAzienda = mnuFatture->addAction(QStringLiteral("Dati dell'azienda..."));
@@ -226,6 +229,10 @@ void OperationCard::buildInvoiceMenu() {
         guarded(actReinvia, [this] { reinviaFattura(m_ctx, *this); });
     if (actFattureEmesse)
         guarded(actFattureEmesse, [this] { fattureEmesse(m_ctx, *this); });
+    guarded(actRegistriIva, [this] {
+        TfrmRegistriIva window(m_ctx, this);
+        m_ctx.platform.runModal(window);
+    });
     guarded(actPacchetto, [this] {
         TfrmPacchetto window(m_ctx, this);
         m_ctx.platform.runModal(window);

@@ -31,7 +31,7 @@ public:
         *cmdListino, *cmdGuida, *cmdEsci;
     // The menu of "Fatture": the e-invoices in and, on the receipts card, out.
     QMenu* mnuFatture;
-    QAction *actImportaFatture, *actImportaCartella, *actVisualizzaFattura, *actPacchetto, *actAzienda;
+    QAction *actImportaFatture, *actImportaCartella, *actVisualizzaFattura, *actRegistriIva, *actPacchetto, *actAzienda;
     QAction* actEmettiFattura = nullptr; // the receipts card's only
     QAction* actEmettiNota = nullptr;    // the same
     QAction* actReinvia = nullptr;       // the same

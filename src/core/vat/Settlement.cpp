@@ -1,0 +1,211 @@
+#include "core/vat/Settlement.h"
+
+#include "core/base/DateText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace tallivo::vat {
+namespace {
+
+const char* const kMonths[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
+                               "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
+
+// The sale's amounts of one chargeability.
+std::vector<VatAmount> ofChargeability(const IndexedInvoice& i, const QString& c) {
+    std::vector<VatAmount> found;
+    for (const VatAmount& a : i.amounts)
+        if (a.chargeability == c)
+            found.push_back(a);
+    return found;
+}
+
+} // namespace
+
+QDate SettlementPeriod::from() const {
+    return QDate(year, quarterly ? (index - 1) * 3 + 1 : index, 1);
+}
+
+QDate SettlementPeriod::to() const {
+    return from().addMonths(quarterly ? 3 : 1).addDays(-1);
+}
+
+QString SettlementPeriod::text() const {
+    if (quarterly)
+        return QStringLiteral("%1° trimestre %2").arg(index).arg(year);
+    return QStringLiteral("%1 %2").arg(QLatin1String(kMonths[index - 1])).arg(year);
+}
+
+QString SettlementPeriod::code() const {
+    return quarterly ? QStringLiteral("%1-T%2").arg(year).arg(index)
+                     : QStringLiteral("%1-%2").arg(year).arg(index, 2, 10, QLatin1Char('0'));
+}
+
+SettlementPeriod SettlementPeriod::of(QDate date, bool quarterly) {
+    return {date.year(), quarterly ? (date.month() - 1) / 3 + 1 : date.month(), quarterly};
+}
+
+std::optional<SettlementPeriod> parsePeriod(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral("^(\\d{4})-(?:(\\d{2})|[Tt]([1-4]))$"));
+    const QRegularExpressionMatch m = shape.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(1).toInt();
+    if (year < 1900)
+        return std::nullopt;
+    if (!m.captured(3).isEmpty())
+        return SettlementPeriod{year, m.captured(3).toInt(), true};
+    const int month = m.captured(2).toInt();
+    if (month < 1 || month > 12)
+        return std::nullopt;
+    return SettlementPeriod{year, month, false};
+}
+
+Settlement settle(std::span<const PeriodTotals> year, SettlementPeriod period) {
+    Settlement s;
+    s.period = period;
+    qint64 debt = 0, credit = 0; // carried from the period before, from the first of the year
+    for (int k = 1; k <= period.index && k <= int(year.size()); ++k) {
+        const PeriodTotals& t = year[std::size_t(k - 1)];
+        Settlement p;
+        p.period = {period.year, k, period.quarterly};
+        p.vp2 = t.salesTaxable;
+        p.vp3 = t.purchasesTaxable;
+        p.vp4 = t.salesTax;
+        p.vp5 = t.purchasesTax;
+        p.vp6 = p.vp4 - p.vp5;
+        p.vp7 = debt;
+        p.vp8 = credit;
+        const qint64 net = p.vp6 + p.vp7 - p.vp8;
+        debt = credit = 0;
+        p.annual = period.quarterly && k == 4;
+        if (net < 0) {
+            credit = -net;
+        } else if (p.annual) {
+            // Settled with the annual return, together with its interest.
+        } else if (net <= kLeastPayment) {
+            debt = net;
+            p.carried = net > 0;
+        } else {
+            if (period.quarterly)
+                p.vp13 = (net + 50) / 100;
+            p.toPay = net + p.vp13;
+            p.tributeCode = QString::number(period.quarterly ? 6030 + k : 6000 + k);
+        }
+        p.vp14 = net + p.vp13;
+        if (k == period.index)
+            s = std::move(p);
+    }
+    return s;
+}
+
+Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) {
+    const QDate yearStart(period.year, 1, 1), end = period.to();
+    const IndexRead read = readVatIndex(folder, [&](VatSide side, QDate date, QDate registered) {
+        const QDate d = side == VatSide::Sales ? date : registered;
+        if (d < yearStart || d > end)
+            return Take::Nothing;
+        // The period's sales in full, for those whose VAT is listed apart; the rest only counted.
+        return side == VatSide::Sales && d >= period.from() ? Take::Whole : Take::Figures;
+    });
+    std::vector<PeriodTotals> totals(std::size_t(period.count()));
+    std::vector<RegisterLine> split, deferred;
+    int reverseCharge = 0;
+    for (const IndexedInvoice& i : read.invoices) {
+        const bool sale = i.side == VatSide::Sales;
+        const SettlementPeriod p = SettlementPeriod::of(sale ? i.date : i.registered, period.quarterly);
+        PeriodTotals& t = totals[std::size_t(p.index - 1)];
+        for (const VatAmount& a : i.amounts) {
+            if (sale) {
+                t.salesTaxable += a.taxable;
+                if (a.chargeability == QLatin1String("I"))
+                    t.salesTax += a.tax;
+            } else {
+                t.purchasesTaxable += a.taxable;
+                if (!a.reverseCharge())
+                    t.purchasesTax += a.tax;
+            }
+        }
+        if (p.index != period.index)
+            continue;
+        if (!sale) {
+            reverseCharge +=
+                std::any_of(i.amounts.begin(), i.amounts.end(), [](const VatAmount& a) { return a.reverseCharge(); });
+            continue;
+        }
+        for (const auto& [code, list] : {std::pair{QStringLiteral("S"), &split}, {QStringLiteral("D"), &deferred}})
+            if (std::vector<VatAmount> amounts = ofChargeability(i, code); !amounts.empty()) {
+                IndexedInvoice listed = i;
+                listed.amounts = std::move(amounts);
+                list->push_back({0, std::move(listed)});
+            }
+    }
+    Settlement s = settle(totals, period);
+    s.split = std::move(split);
+    s.deferred = std::move(deferred);
+    s.warnings = indexWarnings(read);
+    if (s.annual)
+        s.warnings.append(QStringLiteral("Il quarto trimestre si liquida e si versa con la dichiarazione annuale IVA: "
+                                         "le cifre sono esposte per la comunicazione."));
+    if (reverseCharge > 0)
+        s.warnings.append(QStringLiteral("%1 fatture di acquisto in inversione contabile (N6) del periodo sono da "
+                                         "integrare: la loro imposta non è conteggiata.")
+                              .arg(reverseCharge));
+    return s;
+}
+
+VatTable settlementTable(const Settlement& s) {
+    VatTable t;
+    t.heading = {QStringLiteral("Rigo"), QStringLiteral("Descrizione"), QStringLiteral("Debito"),
+                 QStringLiteral("Credito")};
+    const auto signedRow = [&](const QString& line, const QString& words, qint64 value) {
+        t.rows.push_back(
+            {line, words, value >= 0 ? centsText(value) : QString(), value < 0 ? centsText(-value) : QString()});
+    };
+    t.rows.push_back({QStringLiteral("VP2"), QStringLiteral("Totale operazioni attive (al netto dell'IVA)"),
+                      centsText(s.vp2), QString()});
+    t.rows.push_back({QStringLiteral("VP3"), QStringLiteral("Totale operazioni passive (al netto dell'IVA)"),
+                      centsText(s.vp3), QString()});
+    t.rows.push_back({QStringLiteral("VP4"), QStringLiteral("IVA esigibile"), centsText(s.vp4), QString()});
+    t.rows.push_back({QStringLiteral("VP5"), QStringLiteral("IVA detratta"), QString(), centsText(s.vp5)});
+    signedRow(QStringLiteral("VP6"), QStringLiteral("IVA dovuta o a credito"), s.vp6);
+    t.rows.push_back({QStringLiteral("VP7"), QStringLiteral("Debito periodo precedente non superiore a 25,82 euro"),
+                      centsText(s.vp7), QString()});
+    t.rows.push_back(
+        {QStringLiteral("VP8"), QStringLiteral("Credito periodo precedente"), QString(), centsText(s.vp8)});
+    t.rows.push_back({QStringLiteral("VP13"), QStringLiteral("Interessi dovuti per liquidazioni trimestrali"),
+                      centsText(s.vp13), QString()});
+    signedRow(QStringLiteral("VP14"), QStringLiteral("IVA da versare o a credito"), s.vp14);
+    QString payment;
+    if (s.annual)
+        payment = QStringLiteral("Da versare con la dichiarazione annuale IVA");
+    else if (s.carried)
+        payment = QStringLiteral("Non si versa (non oltre 25,82 euro): riportato al periodo successivo");
+    else if (s.toPay > 0)
+        payment = QStringLiteral("Codice tributo %1").arg(s.tributeCode);
+    else
+        payment = QStringLiteral("Nessun versamento: credito riportato al periodo successivo");
+    t.rows.push_back({QString(), QStringLiteral("Importo da versare"), centsText(s.toPay), payment});
+    return t;
+}
+
+VatTable uncountedTable(const Settlement& s) {
+    VatTable t;
+    t.heading = {QStringLiteral("Esigibilità"), QStringLiteral("Data"),       QStringLiteral("Numero"),
+                 QStringLiteral("Cliente"),     QStringLiteral("Imponibile"), QStringLiteral("IVA")};
+    for (const auto& [words, list] :
+         {std::pair{QStringLiteral("Scissione dei pagamenti (versata dall'ente)"), &s.split},
+          {QStringLiteral("Differita (dovuta all'incasso)"), &s.deferred}})
+        for (const RegisterLine& line : *list) {
+            qint64 taxable = 0, tax = 0;
+            for (const VatAmount& a : line.invoice.amounts) {
+                taxable += a.taxable;
+                tax += a.tax;
+            }
+            t.rows.push_back({words, dateText(line.invoice.date), line.invoice.number, line.invoice.party,
+                              centsText(taxable), centsText(tax)});
+        }
+    return t;
+}
+
+} // namespace tallivo::vat
