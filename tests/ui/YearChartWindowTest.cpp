@@ -15,6 +15,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,13 +268,21 @@ void YearChartWindowTest::rereadCancelled() {
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         QVERIFY(held >= 0 && ::fcntl(held, F_OFD_SETLK, &lock) == 0);
-        QTimer::singleShot(900, &w, [&] {
+        // Looked for from the reading's own event loop, however slow the machine; let go in any case after a while.
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
             auto* progress = w.findChild<QProgressDialog*>(QStringLiteral("dlgAvanzamento"));
             progressShown = progress && progress->isVisible();
+            if (!progressShown && waited.elapsed() < 20000)
+                return;
+            poll.stop();
             if (progress)
                 click(progress->findChild<QPushButton*>());
             ::close(held);
         });
+        poll.start(50);
         w.spnAnno->setValue(2020);
         QVERIFY(QTest::qWaitFor([&] { return w.spnAnno->value() == 2025 && w.spnAnno->isEnabled(); }, 20000));
         QVERIFY(w.isVisible());
