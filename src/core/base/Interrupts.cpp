@@ -101,7 +101,8 @@ void onInterrupt(int signal) {
     if (g_batch.state.load() == kAppending) {
         removeBatchFiles();
         bool cut = true;
-        for (int i = 0; i < g_batch.registerCount.load(); ++i) {
+        // Newest first: a register appended to twice goes back to its size before the first.
+        for (int i = g_batch.registerCount.load() - 1; i >= 0; --i) {
             const Register& r = g_batch.registers[i];
             cut = (r.size == 0 ? ::unlink(r.path) == 0 : ::ftruncate(r.fd, r.size) == 0) && cut;
         }
