@@ -263,7 +263,8 @@ std::vector<MessageOutcome> applyExchangeMessages(const ProgramFolder& folder, c
             throwFromErrno("register", folder.file(kIssuedFile));
         if (!marks.empty() && !journal.appendTo(kVatIndexFile, vatIndexAppend(folder.dir(), marks)))
             throwFromErrno("VAT index", folder.file(kVatIndexFile));
-        journal.sync();
+        // The program folder too: the VAT index may be made by this batch, its name then a change of that folder.
+        journal.sync({}, batchjournal::Names::AndProgramFolder);
         journal.markCommitted();
         try {
             journal.finish();

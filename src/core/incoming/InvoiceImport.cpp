@@ -225,7 +225,8 @@ void InvoiceImporter::commit() {
             throwFromErrno("VAT index", m_folder.file(kVatIndexFile));
         m_vatRows.clear();
         // The batch's own files reach the disk (each original, the records), then its journal says it stands.
-        m_journal->sync();
+        // The program folder too: the VAT index may be made by this batch, its name then a change of that folder.
+        m_journal->sync({}, batchjournal::Names::AndProgramFolder);
         for (Open& open : m_open)
             if (open.appending)
                 open.file->syncAppend();
