@@ -133,6 +133,25 @@ void VatTest::indexLinesReadBack() {
     QCOMPARE(i.amounts.front().tax, qint64(-27160494));
     QCOMPARE(i.amounts.front().chargeability, QStringLiteral("S"));
     QCOMPARE(centsText(i.amounts.front().taxable), QStringLiteral("-1.234.567,89"));
+
+    // A file a spreadsheet saved with every cell quoted reads the same; a line of megabytes with no end is one
+    // unreadable line, never held whole, and the lines after it are read.
+    const QList<QByteArray> plain =
+        einvoice::vatIndexLines({}, {purchase(QStringLiteral("q.xml"), QStringLiteral("02/01/2026"),
+                                              QStringLiteral("03/01/2026"), QStringLiteral("22.00"), {}, 10000, 2200)})
+            .split('\n');
+    QByteArray quoted;
+    for (const QByteArray& cell : plain.at(1).trimmed().split(','))
+        quoted += (quoted.isEmpty() ? "\"" : ",\"") + cell + '"';
+    tmp.write(einvoice::kVatIndexFile,
+              plain.at(0) + '\n' + quoted + "\r\n" + QByteArray(3 << 20, 'x') + '\n' + plain.at(1) + '\n');
+    const IndexRead hostile = readVatIndex(tmp.folder(), [](VatSide, QDate, QDate) { return Take::Whole; });
+    QCOMPARE(hostile.unreadLines, 1);
+    qint64 tax = 0;
+    for (const IndexedInvoice& invoice : hostile.invoices)
+        for (const VatAmount& amount : invoice.amounts)
+            tax += amount.tax;
+    QCOMPARE(tax, qint64(4400)); // the quoted line and the plain one
 }
 
 // An index begun by an invoice in a folder that held e-invoices already says that it lacks them until rebuilt; one
@@ -213,7 +232,7 @@ void VatTest::quarterSettlement() {
     QCOMPARE(s.vp4, qint64(27800));  // at once only: 220 + 50 + 8 - 22 + 22
     QCOMPARE(s.vp5, qint64(16200));  // 132 + 30
     QCOMPARE(s.vp6, qint64(11600));
-    QCOMPARE(s.vp13, qint64(116)); // 1 % of 116,00
+    QCOMPARE(s.vp12, qint64(116)); // 1 % of 116,00
     QCOMPARE(s.vp14, qint64(11716));
     QCOMPARE(s.toPay, qint64(11716));
     QCOMPARE(s.tributeCode, QStringLiteral("6031"));
@@ -223,7 +242,7 @@ void VatTest::quarterSettlement() {
     QCOMPARE(s.deferred.front().invoice.number, QStringLiteral("V6"));
     const VatTable t = settlementTable(s);
     QCOMPARE(t.rows.back(), (QStringList{"", "Importo da versare", "117,16", "Codice tributo 6031"}));
-    QCOMPARE(column(t, 0).mid(0, 9), (QStringList{"VP2", "VP3", "VP4", "VP5", "VP6", "VP7", "VP8", "VP13", "VP14"}));
+    QCOMPARE(column(t, 0).mid(0, 9), (QStringList{"VP2", "VP3", "VP4", "VP5", "VP6", "VP7", "VP8", "VP12", "VP14"}));
 
     // Month by month: January 220 - 132 paid; February 58 - 30 = 28 paid; March nothing due.
     const Settlement january = readSettlement(tmp.folder(), {2026, 1, false});
@@ -232,8 +251,20 @@ void VatTest::quarterSettlement() {
     const Settlement february = readSettlement(tmp.folder(), {2026, 2, false});
     QCOMPARE(february.vp6, qint64(2800));
     QCOMPARE(february.toPay, qint64(2800));
-    QCOMPARE(february.vp13, qint64(0));
+    QCOMPARE(february.vp12, qint64(0));
     QCOMPARE(february.tributeCode, QStringLiteral("6002"));
+    // A supplier's deferred VAT is counted in the purchases but deducted only once paid, and said.
+    std::vector<VatRow> withDeferred = quarter();
+    withDeferred.push_back(row(VatSide::Purchases, QStringLiteral("A4.xml"), QStringLiteral("TD01"),
+                               QStringLiteral("05/02/2026"), QStringLiteral("06/02/2026"), QStringLiteral("22.00"), {},
+                               10000, 2200, QStringLiteral("D")));
+    test::TempFolder deferredTmp;
+    layIndex(deferredTmp, withDeferred);
+    const Settlement deferredQuarter = readSettlement(deferredTmp.folder(), {2026, 1, true});
+    QCOMPARE(deferredQuarter.vp3, qint64(180000));
+    QCOMPARE(deferredQuarter.vp5, qint64(16200));
+    QVERIFY(deferredQuarter.warnings.join(u' ').contains(QStringLiteral("esigibilità differita")));
+
     const Settlement march = readSettlement(tmp.folder(), {2026, 3, false});
     QCOMPARE(march.vp4, qint64(0));
     QCOMPARE(march.toPay, qint64(0));
@@ -245,7 +276,7 @@ using Figures = QList<qint64>; // sales tax and purchase tax, period after perio
 void VatTest::carriedFromPeriodToPeriod_data() {
     QTest::addColumn<bool>("quarterly");
     QTest::addColumn<Figures>("figures");
-    QTest::addColumn<Figures>("expected"); // VP6, VP7, VP8, VP13, VP14, to pay
+    QTest::addColumn<Figures>("expected"); // VP6, VP7, VP8, VP12, VP14, to pay
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("carried");
     QTest::newRow("credit carried to the next month")
@@ -279,7 +310,7 @@ void VatTest::carriedFromPeriodToPeriod() {
     for (qsizetype i = 0; i + 1 < figures.size(); i += 2)
         year.push_back({0, figures[i], 0, figures[i + 1]});
     const Settlement s = settle(year, {2026, int(year.size()), quarterly});
-    QCOMPARE((Figures{s.vp6, s.vp7, s.vp8, s.vp13, s.vp14, s.toPay}), expected);
+    QCOMPARE((Figures{s.vp6, s.vp7, s.vp8, s.vp12, s.vp14, s.toPay}), expected);
     QTEST(s.tributeCode, "code");
     QTEST(s.carried, "carried");
     QCOMPARE(s.annual, quarterly && year.size() == 4);

@@ -88,11 +88,11 @@ Settlement settle(std::span<const PeriodTotals> year, SettlementPeriod period) {
             p.carried = net > 0;
         } else {
             if (period.quarterly)
-                p.vp13 = (net + 50) / 100;
-            p.toPay = net + p.vp13;
+                p.vp12 = (net + 50) / 100;
+            p.toPay = net + p.vp12;
             p.tributeCode = QString::number(period.quarterly ? 6030 + k : 6000 + k);
         }
-        p.vp14 = net + p.vp13;
+        p.vp14 = net + p.vp12;
         if (k == period.index)
             s = std::move(p);
     }
@@ -110,7 +110,7 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
     });
     std::vector<PeriodTotals> totals(std::size_t(period.count()));
     std::vector<RegisterLine> split, deferred;
-    int reverseCharge = 0;
+    int reverseCharge = 0, deferredPurchases = 0;
     for (const IndexedInvoice& i : read.invoices) {
         const bool sale = i.side == VatSide::Sales;
         const SettlementPeriod p = SettlementPeriod::of(sale ? i.date : i.registered, period.quarterly);
@@ -122,7 +122,8 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
                     t.salesTax += a.tax;
             } else {
                 t.purchasesTaxable += a.taxable;
-                if (!a.reverseCharge())
+                // A supplier's deferred VAT is deducted once paid, not when the invoice is registered.
+                if (!a.reverseCharge() && a.chargeability != QLatin1String("D"))
                     t.purchasesTax += a.tax;
             }
         }
@@ -131,6 +132,8 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
         if (!sale) {
             reverseCharge +=
                 std::any_of(i.amounts.begin(), i.amounts.end(), [](const VatAmount& a) { return a.reverseCharge(); });
+            deferredPurchases += std::any_of(i.amounts.begin(), i.amounts.end(),
+                                             [](const VatAmount& a) { return a.chargeability == QLatin1String("D"); });
             continue;
         }
         for (const auto& [code, list] : {std::pair{QStringLiteral("S"), &split}, {QStringLiteral("D"), &deferred}})
@@ -147,6 +150,10 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
     if (s.annual)
         s.warnings.append(QStringLiteral("Il quarto trimestre si liquida e si versa con la dichiarazione annuale IVA: "
                                          "le cifre sono esposte per la comunicazione."));
+    if (deferredPurchases > 0)
+        s.warnings.append(QStringLiteral("%1 fatture di acquisto del periodo hanno l'IVA ad esigibilità differita: la "
+                                         "loro IVA si detrae quando sono pagate e non è contata qui.")
+                              .arg(deferredPurchases));
     if (reverseCharge > 0)
         s.warnings.append(QStringLiteral("%1 fatture di acquisto in inversione contabile (N6) del periodo sono da "
                                          "integrare: la loro imposta non è conteggiata.")
@@ -173,8 +180,8 @@ VatTable settlementTable(const Settlement& s) {
                       centsText(s.vp7), QString()});
     t.rows.push_back(
         {QStringLiteral("VP8"), QStringLiteral("Credito periodo precedente"), QString(), centsText(s.vp8)});
-    t.rows.push_back({QStringLiteral("VP13"), QStringLiteral("Interessi dovuti per liquidazioni trimestrali"),
-                      centsText(s.vp13), QString()});
+    t.rows.push_back({QStringLiteral("VP12"), QStringLiteral("Interessi dovuti per liquidazioni trimestrali"),
+                      centsText(s.vp12), QString()});
     signedRow(QStringLiteral("VP14"), QStringLiteral("IVA da versare o a credito"), s.vp14);
     QString payment;
     if (s.annual)

@@ -49,7 +49,7 @@ struct Settlement {
     qint64 vp6 = 0;  // due (positive) or credit (negative)
     qint64 vp7 = 0;  // the previous period's debt, not paid
     qint64 vp8 = 0;  // the previous period's credit
-    qint64 vp13 = 0; // the interest of a quarterly settlement
+    qint64 vp12 = 0; // the interest of a quarterly settlement
     qint64 vp14 = 0; // to pay (positive) or credit (negative)
     qint64 toPay = 0;
     QString tributeCode;  // "6003", "6031"; empty when nothing is paid with this period

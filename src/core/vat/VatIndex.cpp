@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <tuple>
+#include <utility>
 
 namespace tallivo::vat {
 namespace {
@@ -22,11 +24,15 @@ bool isCreditNote(QStringView type) {
 
 // The cells of one line, as views into it or, for a quoted cell, into `unquoted`; false for a line with fewer cells.
 // No cell holds a line end: the writer makes them blanks.
-bool split(QByteArrayView line, Cells& cells, std::array<QByteArray, einvoice::kVatColumns>& unquoted) {
+// `registeredAt`: where the registration date's cell starts in `line`; what stands before it names the invoice.
+bool split(QByteArrayView line, Cells& cells, std::array<QByteArray, einvoice::kVatColumns>& unquoted,
+           qsizetype& registeredAt) {
     qsizetype at = 0;
     for (int c = 0; c < einvoice::kVatColumns; ++c) {
         if (at > line.size())
             return false;
+        if (c == einvoice::kVatRegistered)
+            registeredAt = at;
         if (at < line.size() && line[at] == '"') {
             QByteArray& text = unquoted[std::size_t(c)];
             text.clear();
@@ -193,7 +199,8 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
                 text.chop(1);
             if (text.isEmpty() || std::exchange(heading, false))
                 return;
-            if (!split(text, cells, unquoted) ||
+            qsizetype registeredAt = 0;
+            if (!split(text, cells, unquoted, registeredAt) ||
                 (cells[einvoice::kVatSide] != "V" && cells[einvoice::kVatSide] != "A")) {
                 ++read.unreadLines;
                 return;
@@ -221,7 +228,7 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
                 return;
             }
             // The lines of one invoice follow each other: the first says whether the invoice is wanted.
-            const QByteArrayView lineKey = text.first(cells[einvoice::kVatRegistered].data() - text.data());
+            const QByteArrayView lineKey = text.first(std::min(registeredAt, text.size()));
             if (taking == Take::Nothing || lineKey != key) {
                 key = lineKey.toByteArray();
                 taking = wanted(side, date, registered);
@@ -251,23 +258,36 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
             i.amounts.push_back({rate, nature, sign * *taxable, sign * *tax,
                                  words.of(cells[einvoice::kVatChargeability]), words.column(rate, nature)});
         };
-        // Read a block at a time: memory stays flat however long the index.
+        // Read a block at a time: memory stays flat however long the index. No line of ours comes near kLongest: a
+        // longer one (a damaged or foreign file) is counted unreadable and skipped to its end, never held whole.
         constexpr qint64 kBlock = 1 << 20;
+        constexpr qsizetype kLongest = 64 * 1024;
         QByteArray pending;
+        bool skipping = false;
         for (;;) {
             const QByteArray block = input.file->read(kBlock);
             if (block.isEmpty())
                 break;
+            qsizetype from = pending.size();
             pending += block;
             qsizetype start = 0;
-            for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1)
-                line(QByteArrayView(pending).sliced(start, end - start));
+            for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; start = from = end + 1) {
+                if (!std::exchange(skipping, false))
+                    line(QByteArrayView(pending).sliced(start, end - start));
+            }
             pending.remove(0, start);
+            if (pending.size() > kLongest) {
+                if (!skipping)
+                    ++read.unreadLines;
+                skipping = true;
+                pending.clear();
+            }
         }
         if (input.file->error() != QFileDevice::NoError)
             throw ArchiveError(QStringLiteral("%1: non si legge").arg(path), ArchiveError::Cause::Damaged,
                                kVatIndexFile);
-        line(pending);
+        if (!skipping)
+            line(pending);
         if (!marked.isEmpty())
             std::erase_if(read.invoices,
                           [&](const IndexedInvoice& i) { return i.side == VatSide::Sales && marked.contains(i.file); });
