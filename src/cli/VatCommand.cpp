@@ -56,8 +56,9 @@ int registerOf(Context& ctx, const Arguments& args) {
         return pdf(vat::registerReport(r), vat::registerTitle(side), *file);
     // A row at a time: the table is never held whole beside the register.
     out(vat::registerColumns(r).join(QLatin1Char('\t')) + QLatin1Char('\n'));
-    for (const vat::RegisterLine& line : r.lines)
+    vat::forEachLine(r, [&](const vat::RegisterLine& line) {
         out(vat::registerRow(r, line).join(QLatin1Char('\t')) + QLatin1Char('\n'));
+    });
     out(QStringLiteral("\n"));
     printTable(vat::totalsTable(r));
     if (!r.toIntegrate.empty()) {

@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace tallivo;
@@ -98,6 +99,7 @@ private slots:
     void indexBegunAfterInvoices();
     void salesRegister();
     void purchaseRegister();
+    void largeRegisterReadAgainInOrder();
     void quarterSettlement();
     void carriedFromPeriodToPeriod_data();
     void carriedFromPeriodToPeriod();
@@ -221,6 +223,62 @@ void VatTest::purchaseRegister() {
     QCOMPARE(totalsTable(r).rows.back(), (QStringList{"Totale", "900,00", "162,00"}));
     QCOMPARE(r.warnings.size(), 1);
     QVERIFY(r.warnings.front().contains(QStringLiteral("inversione contabile")));
+}
+
+// A register of an index far larger than what is read at once keeps only where its lines begin and reads them again
+// when shown: each line whole, across the stretches read, in order of date though the index is not, the marked
+// invoice left out, and unmoved by what is appended after the register was read.
+void VatTest::largeRegisterReadAgainInOrder() {
+    std::vector<VatRow> rows;
+    for (int i = 0; i < 12000; ++i) {
+        // A day a hundred invoices; every seventh a day late in the index, as an import of an older file is.
+        const QDate date = QDate(2026, 1, 3).addDays(i / 100 + (i % 7 == 3 ? -2 : 0));
+        VatRow r = sale(QStringLiteral("IT01234567897_%1.xml").arg(i, 5, 10, QLatin1Char('0')), dateText(date),
+                        QStringLiteral("22.00"), 10000 + i, 2200);
+        r.number = QString::number(i);
+        if (i == 6000)
+            r.party = QString(40000, u'x'); // its two lines longer than a stretch read at once
+        rows.push_back(r);
+        if (i % 3 == 0) {
+            r.rate = QStringLiteral("10.00");
+            r.taxable = 100;
+            r.tax = 10;
+            rows.push_back(r);
+        }
+    }
+    // Out of order, with two rates.
+    rows.push_back(einvoice::vatMarkOf(VatSide::Sales, QStringLiteral("IT01234567897_00003.xml"), VatMark::Rejected));
+    test::TempFolder tmp;
+    layIndex(tmp, rows);
+    QVERIFY(QFileInfo(tmp.path(einvoice::kVatIndexFile)).size() > 1 << 20); // more than a stretch read at once
+    const VatRegister r = readRegister(tmp.folder(), VatSide::Sales, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    QCOMPARE(r.lines.size(), std::size_t(11999));
+    tmp.write(einvoice::kVatIndexFile,
+              einvoice::vatIndexLines({}, rows) +
+                  einvoice::vatIndexLines("\n", {sale(QStringLiteral("late.xml"), QStringLiteral("01/01/2026"),
+                                                      QStringLiteral("22.00"), 1, 0)}));
+    int progressive = 0;
+    QDate last;
+    qint64 taxable = 0, shownTotal = 0;
+    forEachLine(r, [&](const RegisterLine& line) {
+        QCOMPARE(line.progressive, ++progressive);
+        QVERIFY(line.invoice.date >= last);
+        last = line.invoice.date;
+        const int n = line.invoice.number.toInt();
+        QVERIFY(n != 3);
+        QCOMPARE(line.invoice.amounts.size(), std::size_t(n % 3 == 0 ? 2 : 1));
+        QCOMPARE(line.invoice.amounts.front().taxable, qint64(10000 + n));
+        QCOMPARE(line.invoice.party.size(), n == 6000 ? 40000 : 22);
+        for (const VatAmount& a : line.invoice.amounts)
+            taxable += a.taxable;
+        shownTotal += line.invoice.total();
+    });
+    QCOMPARE(progressive, 11999);
+    QCOMPARE(r.total, shownTotal);
+    qint64 counted = 0;
+    for (const ColumnTotal& c : r.totals)
+        counted += c.taxable;
+    QCOMPARE(counted, taxable);
 }
 
 void VatTest::quarterSettlement() {

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace tallivo::vat {
 namespace {
 
@@ -100,45 +102,81 @@ Settlement settle(std::span<const PeriodTotals> year, SettlementPeriod period) {
 }
 
 Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) {
-    const QDate yearStart(period.year, 1, 1), end = period.to();
-    const IndexRead read = readVatIndex(folder, [&](VatSide side, QDate date, QDate registered) {
-        const QDate d = side == VatSide::Sales ? date : registered;
-        if (d < yearStart || d > end)
-            return Take::Nothing;
-        // The period's sales in full, for those whose VAT is listed apart; the rest only counted.
-        return side == VatSide::Sales && d >= period.from() ? Take::Whole : Take::Figures;
-    });
+    const int yearStart = dayOf(period.year, 1, 1), end = dayOf(period.to());
     std::vector<PeriodTotals> totals(std::size_t(period.count()));
-    std::vector<RegisterLine> split, deferred;
+    // The year's sales as where they begin, for those marked rejected after them and those listed apart.
+    struct Sale {
+        qint64 at = 0;
+        std::size_t file = 0; // the file's hash
+        int period = 0;
+        bool split = false, deferred = false; // of the period, with such amounts
+    };
+    std::vector<Sale> sales;
     int reverseCharge = 0, deferredPurchases = 0;
-    for (const IndexedInvoice& i : read.invoices) {
-        const bool sale = i.side == VatSide::Sales;
-        const SettlementPeriod p = SettlementPeriod::of(sale ? i.date : i.registered, period.quarterly);
-        PeriodTotals& t = totals[std::size_t(p.index - 1)];
-        for (const VatAmount& a : i.amounts) {
-            if (sale) {
-                t.salesTaxable += a.taxable;
-                if (a.chargeability == QLatin1String("I"))
-                    t.salesTax += a.tax;
-            } else {
-                t.purchasesTaxable += a.taxable;
-                // A supplier's deferred VAT is deducted once paid, not when the invoice is registered.
-                if (!a.reverseCharge() && a.chargeability != QLatin1String("D"))
-                    t.purchasesTax += a.tax;
-            }
+    const auto count = [&](PeriodTotals& t, bool sale, qint64 taxable, qint64 tax, QChar chargeability, bool reverse) {
+        if (sale) {
+            t.salesTaxable += taxable;
+            if (chargeability == u'I')
+                t.salesTax += tax;
+        } else {
+            t.purchasesTaxable += taxable;
+            // A supplier's deferred VAT is deducted once paid, not when the invoice is registered.
+            if (!reverse && chargeability != u'D')
+                t.purchasesTax += tax;
         }
-        if (p.index != period.index)
-            continue;
-        if (!sale) {
-            reverseCharge +=
-                std::any_of(i.amounts.begin(), i.amounts.end(), [](const VatAmount& a) { return a.reverseCharge(); });
-            deferredPurchases += std::any_of(i.amounts.begin(), i.amounts.end(),
-                                             [](const VatAmount& a) { return a.chargeability == QLatin1String("D"); });
-            continue;
+    };
+    bool taking = false, inPeriod = false, reverseSeen = false, deferredSeen = false;
+    PeriodTotals* t = nullptr;
+    const IndexScan scan = scanVatIndex(folder, [&](const ScannedLine& l) {
+        const bool sale = l.side == VatSide::Sales;
+        if (l.first) {
+            const int d = sale ? l.date : l.registered;
+            taking = d >= yearStart && d <= end;
+            if (!taking)
+                return;
+            const int month = d / 100 % 100;
+            const int p = period.quarterly ? (month - 1) / 3 + 1 : month;
+            t = &totals[std::size_t(p - 1)];
+            inPeriod = p == period.index;
+            reverseSeen = deferredSeen = false;
+            if (sale)
+                sales.push_back({l.at, fileHash(l.file), p, false, false});
         }
+        if (!taking)
+            return;
+        count(*t, sale, l.taxable, l.tax, QLatin1Char(l.chargeability), l.reverseCharge);
+        if (!inPeriod)
+            return;
+        if (sale) {
+            sales.back().split |= l.chargeability == 'S';
+            sales.back().deferred |= l.chargeability == 'D';
+            return;
+        }
+        if (l.reverseCharge && !std::exchange(reverseSeen, true))
+            ++reverseCharge;
+        if (l.chargeability == 'D' && !std::exchange(deferredSeen, true))
+            ++deferredPurchases;
+    });
+    // A rejected or replaced sale counts nowhere: its mark comes after it.
+    if (!scan.marked.isEmpty())
+        std::erase_if(sales, [&](const Sale& s) {
+            const std::optional<IndexedInvoice> i = scan.markedAt(s.file, s.at);
+            if (i)
+                for (const VatAmount& a : i->amounts)
+                    count(totals[std::size_t(s.period - 1)], true, -a.taxable, -a.tax,
+                          a.chargeability.isEmpty() ? QChar() : a.chargeability.front(), false);
+            return i.has_value();
+        });
+    std::vector<RegisterLine> split, deferred;
+    for (const Sale& s : sales) {
+        if (!s.split && !s.deferred)
+            continue;
+        const std::optional<IndexedInvoice> i = scan.index->invoiceAt(s.at);
+        if (!i)
+            continue;
         for (const auto& [code, list] : {std::pair{QStringLiteral("S"), &split}, {QStringLiteral("D"), &deferred}})
-            if (std::vector<VatAmount> amounts = ofChargeability(i, code); !amounts.empty()) {
-                IndexedInvoice listed = i;
+            if (std::vector<VatAmount> amounts = ofChargeability(*i, code); !amounts.empty()) {
+                IndexedInvoice listed = *i;
                 listed.amounts = std::move(amounts);
                 list->push_back({0, std::move(listed)});
             }
@@ -146,7 +184,7 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
     Settlement s = settle(totals, period);
     s.split = std::move(split);
     s.deferred = std::move(deferred);
-    s.warnings = indexWarnings(read);
+    s.warnings = indexWarnings(scan);
     if (s.annual)
         s.warnings.append(QStringLiteral("Il quarto trimestre si liquida e si versa con la dichiarazione annuale IVA: "
                                          "le cifre sono esposte per la comunicazione."));

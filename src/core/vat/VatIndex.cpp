@@ -4,10 +4,15 @@
 #include "core/base/InputFile.h"
 
 #include <QFile>
-#include <QSet>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -18,15 +23,25 @@ using einvoice::kVatIndexFile;
 using einvoice::VatMark;
 using Cells = std::array<QByteArrayView, einvoice::kVatColumns>;
 
-bool isCreditNote(QStringView type) {
-    return type == QLatin1String("TD04") || type == QLatin1String("TD08");
+// Equal bytes, compared in line: the cells are short and a call a cell would cost more than the comparing.
+bool same(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+bool isCreditNote(QByteArrayView type) {
+    return same(type, "TD04") || same(type, "TD08");
 }
 
 // The cells of one line, as views into it or, for a quoted cell, into `unquoted`; false for a line with fewer cells.
 // No cell holds a line end: the writer makes them blanks.
 // `registeredAt`: where the registration date's cell starts in `line`; what stands before it names the invoice.
-bool split(QByteArrayView line, Cells& cells, std::array<QByteArray, einvoice::kVatColumns>& unquoted,
-           qsizetype& registeredAt) {
+bool splitQuoted(QByteArrayView line, Cells& cells, std::array<QByteArray, einvoice::kVatColumns>& unquoted,
+                 qsizetype& registeredAt) {
     qsizetype at = 0;
     for (int c = 0; c < einvoice::kVatColumns; ++c) {
         if (at > line.size())
@@ -59,6 +74,46 @@ bool split(QByteArrayView line, Cells& cells, std::array<QByteArray, einvoice::k
     return true;
 }
 
+// The same for a line without quotes, as the writer makes every line whose texts need none: its commas found sixteen
+// bytes at a time, the line read once. A line with a quote goes to splitQuoted.
+bool split(QByteArrayView line, Cells& cells, std::array<QByteArray, einvoice::kVatColumns>& unquoted,
+           qsizetype& registeredAt) {
+    const char* const s = line.data();
+    const qsizetype n = line.size();
+    int c = 0;
+    qsizetype start = 0;
+    // The cell ending at `comma`; true once every cell is found (what follows the last is left).
+    const auto cut = [&](qsizetype comma) {
+        if (c == einvoice::kVatRegistered)
+            registeredAt = start;
+        cells[std::size_t(c++)] = QByteArrayView(s + start, comma - start);
+        start = comma + 1;
+        return c == einvoice::kVatColumns;
+    };
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    const __m128i commas = _mm_set1_epi8(','), quotes = _mm_set1_epi8('"');
+    for (; at + 16 <= n; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quotes)) != 0)
+            return splitQuoted(line, cells, unquoted, registeredAt);
+        for (auto mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, commas))); mask != 0; mask &= mask - 1)
+            if (cut(at + std::countr_zero(mask)))
+                return true;
+    }
+#endif
+    for (; at < n; ++at) {
+        if (s[at] == '"')
+            return splitQuoted(line, cells, unquoted, registeredAt);
+        if (s[at] == ',' && cut(at))
+            return true;
+    }
+    if (c != einvoice::kVatColumns - 1)
+        return false;
+    cut(n);
+    return true;
+}
+
 int digits(QByteArrayView text) {
     if (text.size() > 9)
         return -1;
@@ -71,23 +126,24 @@ int digits(QByteArrayView text) {
     return text.isEmpty() ? -1 : n;
 }
 
-// dd/mm/yyyy, as the writer writes it. The lines come about in order of date: the date of the line before is kept, and
-// made again only when the text changes.
-class Dates {
+// dd/mm/yyyy, as the writer writes it, as yyyymmdd; 0 for anything else. The lines come about in order of date: the
+// day of the line before is kept, and made again only when the text changes.
+class Days {
 public:
-    QDate of(QByteArrayView text) {
+    int of(QByteArrayView text) {
         if (text.size() != 10 || text[2] != '/' || text[5] != '/')
-            return {};
-        if (text != QByteArrayView(m_text, 10)) {
+            return 0;
+        if (std::memcmp(text.data(), m_text, 10) != 0) {
             std::copy(text.begin(), text.end(), m_text);
-            m_date = QDate(digits(text.sliced(6, 4)), digits(text.sliced(3, 2)), digits(text.sliced(0, 2)));
+            const int y = digits(text.sliced(6, 4)), m = digits(text.sliced(3, 2)), d = digits(text.sliced(0, 2));
+            m_day = y > 0 && QDate::isValid(y, m, d) ? dayOf(y, m, d) : 0;
         }
-        return m_date;
+        return m_day;
     }
 
 private:
     char m_text[10] = {};
-    QDate m_date;
+    int m_day = 0;
 };
 
 // "1234.56", "-0.05": cents; nothing for anything else.
@@ -124,7 +180,7 @@ QString columnOf(const QString& rate, const QString& nature) {
     return shown.replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
 }
 
-// The few texts that repeat on every line (rates, natures, types, chargeabilities) made once and shared.
+// The few texts that repeat on every line (types, chargeabilities) made once and shared.
 class Words {
 public:
     QString of(QByteArrayView bytes) {
@@ -137,26 +193,177 @@ public:
         return text;
     }
 
-    // The column of a rate or a nature, its texts being the shared words.
-    QString column(const QString& rate, const QString& nature) {
-        for (const auto& [r, n, column] : m_columns)
-            if (r.constData() == rate.constData() && n.constData() == nature.constData())
-                return column;
-        QString column = columnOf(rate, nature);
-        if (m_columns.size() < 64)
-            m_columns.emplace_back(rate, nature, column);
-        return column;
+private:
+    std::vector<std::pair<QByteArray, QString>> m_words;
+};
+
+// The rates and natures met, each by its place: a line names one by bytes, looked up among a handful.
+class Columns {
+public:
+    struct Column {
+        QByteArray rateBytes, natureBytes;
+        QString rate, nature, name;
+    };
+
+    int of(QByteArrayView rate, QByteArrayView nature) {
+        if (m_last < m_columns.size() && matches(m_columns[m_last], rate, nature))
+            return int(m_last);
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            if (matches(m_columns[i], rate, nature))
+                return int(m_last = i);
+        Column c;
+        c.natureBytes = nature.toByteArray();
+        c.nature = QString::fromUtf8(nature);
+        if (nature.isEmpty()) {
+            c.rateBytes = rate.toByteArray();
+            c.rate = QString::fromUtf8(rate);
+        }
+        c.name = columnOf(c.rate, c.nature);
+        m_columns.push_back(std::move(c));
+        return int(m_last = m_columns.size() - 1);
+    }
+    const Column& operator[](int i) const { return m_columns[std::size_t(i)]; }
+    QStringList names() const {
+        QStringList n;
+        for (const Column& c : m_columns)
+            n.append(c.name);
+        return n;
     }
 
 private:
-    std::vector<std::pair<QByteArray, QString>> m_words;
-    std::vector<std::tuple<QString, QString, QString>> m_columns;
+    // Beside a nature the rate is left out (0.00).
+    static bool matches(const Column& c, QByteArrayView rate, QByteArrayView nature) {
+        return same(c.natureBytes, nature) && (!nature.isEmpty() || same(c.rateBytes, rate));
+    }
+    std::vector<Column> m_columns;
+    std::size_t m_last = 0;
 };
+
+enum class Kind { Invoice, Mark, Unreadable };
+
+// Reads one line of the index at a time, as bytes, into its figures.
+class LineReader {
+public:
+    Kind read(QByteArrayView text) {
+        if (text.endsWith('\r'))
+            text.chop(1);
+        qsizetype registeredAt = 0;
+        if (!split(text, m_cells, m_unquoted, registeredAt) ||
+            !(same(cell(einvoice::kVatSide), "V") || same(cell(einvoice::kVatSide), "A")))
+            return Kind::Unreadable;
+        line.side = cell(einvoice::kVatSide)[0] == 'V' ? VatSide::Sales : VatSide::Purchases;
+        line.file = cell(einvoice::kVatFile);
+        if (!cell(einvoice::kVatState).isEmpty()) {
+            const std::optional<VatMark> m = einvoice::vatMarkFrom(cell(einvoice::kVatState));
+            if (!m)
+                return Kind::Unreadable;
+            mark = *m;
+            return Kind::Mark;
+        }
+        line.date = m_dates.of(cell(einvoice::kVatDate));
+        line.registered = m_registrations.of(cell(einvoice::kVatRegistered));
+        if (line.registered == 0)
+            line.registered = line.date;
+        const std::optional<qint64> taxable = centsOf(cell(einvoice::kVatTaxable));
+        const std::optional<qint64> tax = centsOf(cell(einvoice::kVatTax));
+        if (line.date == 0 || !taxable || !tax || digits(cell(einvoice::kVatEntry)) < 0)
+            return Kind::Unreadable;
+        const qint64 sign = isCreditNote(cell(einvoice::kVatType)) ? -1 : 1;
+        line.taxable = sign * *taxable;
+        line.tax = sign * *tax;
+        const QByteArrayView nature = cell(einvoice::kVatNature);
+        line.column = columns.of(cell(einvoice::kVatRate), nature);
+        line.reverseCharge = nature.startsWith("N6");
+        const QByteArrayView chargeability = cell(einvoice::kVatChargeability);
+        line.chargeability = chargeability.size() == 1 ? chargeability.front() : '\0';
+        key = text.first(std::min(registeredAt, text.size()));
+        return Kind::Invoice;
+    }
+
+    // The invoice of the line just read, with none of its amounts; its texts only when taken whole.
+    IndexedInvoice invoice(Take take) {
+        IndexedInvoice i;
+        i.side = line.side;
+        i.file = QString::fromUtf8(line.file);
+        i.entry = digits(cell(einvoice::kVatEntry));
+        i.type = m_words.of(cell(einvoice::kVatType));
+        i.date = dateOfDay(line.date);
+        i.registered = dateOfDay(line.registered);
+        if (take == Take::Whole) {
+            i.number = QString::fromUtf8(cell(einvoice::kVatNumber));
+            i.party = QString::fromUtf8(cell(einvoice::kVatParty));
+            i.vat = QString::fromUtf8(cell(einvoice::kVatVat));
+            i.fiscalCode = QString::fromUtf8(cell(einvoice::kVatFiscalCode));
+        }
+        return i;
+    }
+    // The line just read as an amount of its invoice.
+    VatAmount amount() {
+        const Columns::Column& c = columns[line.column];
+        return {c.rate, c.nature, line.taxable, line.tax, m_words.of(cell(einvoice::kVatChargeability)), c.name};
+    }
+
+    ScannedLine line;
+    VatMark mark = VatMark::None;
+    QByteArrayView key; // the cells that name the invoice: those before the registration date
+    Columns columns;
+
+private:
+    QByteArrayView cell(int c) const { return m_cells[std::size_t(c)]; }
+
+    Cells m_cells;
+    std::array<QByteArray, einvoice::kVatColumns> m_unquoted;
+    Days m_dates, m_registrations;
+    Words m_words;
+};
+
+// Hands each line of `file` from its start to `each` with where it begins; a block at a time, so that memory stays
+// flat however long the index. No line of ours comes near kLongest: a longer one (a damaged or foreign file) is
+// counted unreadable and skipped to its end, never held whole.
+template <typename Each> void eachLine(QFile& file, int& unreadLines, const Each& each) {
+    constexpr qint64 kBlock = 1 << 20;
+    constexpr qsizetype kLongest = 64 * 1024;
+    // A block read after what is left of the one before: a line's start, at most kLongest.
+    QByteArray buffer(kLongest + kBlock, Qt::Uninitialized);
+    qsizetype left = 0;
+    qint64 bufferAt = 0; // where the buffer begins in the file
+    bool skipping = false;
+    for (;;) {
+        const qint64 got = file.read(buffer.data() + left, kBlock);
+        if (got <= 0)
+            break;
+        const QByteArrayView bytes(buffer.constData(), left + got);
+        qsizetype start = 0;
+        for (qsizetype end; (end = bytes.indexOf('\n', start)) >= 0; start = end + 1) {
+            if (!std::exchange(skipping, false))
+                each(bytes.sliced(start, end - start), bufferAt + start);
+        }
+        left = bytes.size() - start;
+        bufferAt += start;
+        if (left > kLongest) {
+            if (!skipping)
+                ++unreadLines;
+            skipping = true;
+            bufferAt += left;
+            start += left;
+            left = 0;
+        }
+        std::memmove(buffer.data(), buffer.constData() + start, std::size_t(left));
+    }
+    if (!skipping && left > 0)
+        each(QByteArrayView(buffer.constData(), left), bufferAt);
+}
+
+QFile& checked(QFile& file, const QString& path) {
+    if (file.error() != QFileDevice::NoError)
+        throw ArchiveError(QStringLiteral("%1: non si legge").arg(path), ArchiveError::Cause::Damaged, kVatIndexFile);
+    return file;
+}
 
 } // namespace
 
 bool IndexedInvoice::creditNote() const {
-    return isCreditNote(type);
+    return type == QLatin1String("TD04") || type == QLatin1String("TD08");
 }
 
 qint64 IndexedInvoice::total() const {
@@ -166,16 +373,19 @@ qint64 IndexedInvoice::total() const {
     return sum;
 }
 
-IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
+namespace {
+
+// Every invoice line of the index to `each`, with the reader that read it.
+template <typename Each> IndexScan scan(const ProgramFolder& folder, std::optional<VatSide> only, const Each& each) {
     return withArchive(folder, ArchiveKind::Incassi, Access::Read, [&](RecordFile&) {
-        IndexRead read;
+        IndexScan scan;
         const QString path = folder.file(kVatIndexFile);
         OpenedInput input = openInput(path, Links::Refuse);
         switch (input.status) {
         case InputStatus::Ok:
             break;
         case InputStatus::Missing:
-            return read;
+            return scan;
         case InputStatus::NotRegular:
             throw ArchiveError(QStringLiteral("%1: non è un file normale").arg(path), ArchiveError::Cause::NotRegular,
                                kVatIndexFile);
@@ -184,118 +394,151 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
             throw ArchiveError(QStringLiteral("%1: non si legge").arg(path), ArchiveError::Cause::Damaged,
                                kVatIndexFile);
         }
-        read.present = true;
-        QSet<QString> marked; // issued invoices rejected or replaced
-        Words words;
-        Dates dates, registrations;
-        Cells cells;
-        std::array<QByteArray, einvoice::kVatColumns> unquoted;
-        // The invoice being read: its first line's key, and whether it is wanted.
-        QByteArray key;
-        Take taking = Take::Nothing;
+        scan.present = true;
+        LineReader reader;
+        QByteArray key; // the invoice being read, by its first line
+        qint64 invoiceAt = 0;
         bool heading = true;
-        const auto line = [&](QByteArrayView text) {
-            if (text.endsWith('\r'))
-                text.chop(1);
-            if (text.isEmpty() || std::exchange(heading, false))
+        eachLine(*input.file, scan.unreadLines, [&](QByteArrayView text, qint64 at) {
+            if (text.isEmpty() || text == "\r" || std::exchange(heading, false))
                 return;
-            qsizetype registeredAt = 0;
-            if (!split(text, cells, unquoted, registeredAt) ||
-                (cells[einvoice::kVatSide] != "V" && cells[einvoice::kVatSide] != "A")) {
-                ++read.unreadLines;
+            // A line of the other side's invoices (no mark: its last cell empty) is passed over unread.
+            if (only && text.size() > 2 && text[1] == ',' && text[0] == (*only == VatSide::Sales ? 'A' : 'V') &&
+                (text.endsWith(',') || text.endsWith(",\r"))) {
+                key.clear();
                 return;
             }
-            const VatSide side = cells[einvoice::kVatSide] == "V" ? VatSide::Sales : VatSide::Purchases;
-            if (!cells[einvoice::kVatState].isEmpty()) {
-                const std::optional<VatMark> mark = einvoice::vatMarkFrom(cells[einvoice::kVatState]);
-                if (!mark)
-                    ++read.unreadLines;
-                else if (*mark == VatMark::Incomplete)
-                    read.incomplete = true;
-                else if (side == VatSide::Sales)
-                    marked.insert(QString::fromUtf8(cells[einvoice::kVatFile]));
+            switch (reader.read(text)) {
+            case Kind::Unreadable:
+                ++scan.unreadLines;
                 return;
-            }
-            const QDate date = dates.of(cells[einvoice::kVatDate]);
-            QDate registered = registrations.of(cells[einvoice::kVatRegistered]);
-            if (!registered.isValid())
-                registered = date;
-            const std::optional<qint64> taxable = centsOf(cells[einvoice::kVatTaxable]);
-            const std::optional<qint64> tax = centsOf(cells[einvoice::kVatTax]);
-            const int entry = digits(cells[einvoice::kVatEntry]);
-            if (!date.isValid() || !taxable || !tax || entry < 0) {
-                ++read.unreadLines;
-                return;
-            }
-            // The lines of one invoice follow each other: the first says whether the invoice is wanted.
-            const QByteArrayView lineKey = text.first(std::min(registeredAt, text.size()));
-            if (taking == Take::Nothing || lineKey != key) {
-                key = lineKey.toByteArray();
-                taking = wanted(side, date, registered);
-                if (taking != Take::Nothing) {
-                    IndexedInvoice i;
-                    i.side = side;
-                    i.file = QString::fromUtf8(cells[einvoice::kVatFile]);
-                    i.entry = entry;
-                    i.type = words.of(cells[einvoice::kVatType]);
-                    i.date = date;
-                    i.registered = registered;
-                    if (taking == Take::Whole) {
-                        i.number = QString::fromUtf8(cells[einvoice::kVatNumber]);
-                        i.party = QString::fromUtf8(cells[einvoice::kVatParty]);
-                        i.vat = QString::fromUtf8(cells[einvoice::kVatVat]);
-                        i.fiscalCode = QString::fromUtf8(cells[einvoice::kVatFiscalCode]);
-                    }
-                    read.invoices.push_back(std::move(i));
+            case Kind::Mark:
+                if (reader.mark == VatMark::Incomplete)
+                    scan.incomplete = true;
+                else if (reader.line.side == VatSide::Sales) {
+                    scan.marked.insert(reader.line.file.toByteArray());
+                    scan.markedHashes.insert(fileHash(reader.line.file));
                 }
-            }
-            if (taking == Take::Nothing)
                 return;
-            IndexedInvoice& i = read.invoices.back();
-            const qint64 sign = isCreditNote(i.type) ? -1 : 1;
-            const QString nature = words.of(cells[einvoice::kVatNature]);
-            const QString rate = nature.isEmpty() ? words.of(cells[einvoice::kVatRate]) : QString();
-            i.amounts.push_back({rate, nature, sign * *taxable, sign * *tax,
-                                 words.of(cells[einvoice::kVatChargeability]), words.column(rate, nature)});
-        };
-        // Read a block at a time: memory stays flat however long the index. No line of ours comes near kLongest: a
-        // longer one (a damaged or foreign file) is counted unreadable and skipped to its end, never held whole.
-        constexpr qint64 kBlock = 1 << 20;
-        constexpr qsizetype kLongest = 64 * 1024;
-        QByteArray pending;
-        bool skipping = false;
-        for (;;) {
-            const QByteArray block = input.file->read(kBlock);
-            if (block.isEmpty())
+            case Kind::Invoice:
                 break;
-            qsizetype from = pending.size();
-            pending += block;
-            qsizetype start = 0;
-            for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; start = from = end + 1) {
-                if (!std::exchange(skipping, false))
-                    line(QByteArrayView(pending).sliced(start, end - start));
             }
-            pending.remove(0, start);
-            if (pending.size() > kLongest) {
-                if (!skipping)
-                    ++read.unreadLines;
-                skipping = true;
-                pending.clear();
+            // The lines of one invoice follow each other.
+            reader.line.first = reader.key.size() != key.size() ||
+                                std::memcmp(reader.key.data(), key.constData(), std::size_t(key.size())) != 0;
+            if (reader.line.first) {
+                key.resize(reader.key.size()); // in the room of the key before, mostly as long
+                std::copy(reader.key.begin(), reader.key.end(), key.begin());
+                invoiceAt = at;
             }
-        }
-        if (input.file->error() != QFileDevice::NoError)
-            throw ArchiveError(QStringLiteral("%1: non si legge").arg(path), ArchiveError::Cause::Damaged,
-                               kVatIndexFile);
-        if (!skipping)
-            line(pending);
-        if (!marked.isEmpty())
-            std::erase_if(read.invoices,
-                          [&](const IndexedInvoice& i) { return i.side == VatSide::Sales && marked.contains(i.file); });
-        return read;
+            reader.line.at = invoiceAt;
+            each(reader);
+        });
+        checked(*input.file, path);
+        scan.columns = reader.columns.names();
+        scan.index = std::make_shared<IndexFile>(std::move(input.file));
+        return scan;
     });
 }
 
-QStringList indexWarnings(const IndexRead& read) {
+} // namespace
+
+IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<void(const ScannedLine&)>& each,
+                       std::optional<VatSide> only) {
+    return scan(folder, only, [&](LineReader& reader) { each(reader.line); });
+}
+
+IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
+    IndexRead read;
+    Take taking = Take::Nothing;
+    IndexScan found = scan(folder, std::nullopt, [&](LineReader& reader) {
+        if (reader.line.first) {
+            taking = wanted(reader.line.side, dateOfDay(reader.line.date), dateOfDay(reader.line.registered));
+            if (taking != Take::Nothing)
+                read.invoices.push_back(reader.invoice(taking));
+        }
+        if (taking != Take::Nothing)
+            read.invoices.back().amounts.push_back(reader.amount());
+    });
+    static_cast<IndexState&>(read) = found;
+    if (!found.marked.isEmpty())
+        std::erase_if(read.invoices, [&](const IndexedInvoice& i) {
+            return i.side == VatSide::Sales && found.marked.contains(i.file.toUtf8());
+        });
+    return read;
+}
+
+std::optional<IndexedInvoice> IndexScan::markedAt(std::size_t file, qint64 at) const {
+    if (!markedHashes.contains(file))
+        return std::nullopt;
+    std::optional<IndexedInvoice> i = index->invoiceAt(at);
+    if (!i || !marked.contains(i->file.toUtf8()))
+        return std::nullopt;
+    return i;
+}
+
+struct IndexFile::State {
+    std::unique_ptr<QFile> file;
+    QByteArray window; // a stretch of the file read at once: invoices asked in order come from it
+    qint64 windowAt = -1;
+    bool windowEnds = false; // the window reaches the file's end
+    LineReader reader;
+};
+
+IndexFile::IndexFile(std::unique_ptr<QFile> file) : m(std::make_unique<State>()) {
+    m->file = std::move(file);
+}
+
+IndexFile::~IndexFile() = default;
+
+std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
+    // Read in stretches from where an invoice begins: those asked in order come from one, one asked apart costs a
+    // small read; a stretch too short for the invoice is read again longer.
+    constexpr qint64 kStretch = 64 * 1024, kLongest = 16 << 20;
+    qint64 stretch = kStretch;
+    for (bool fresh = false;;) {
+        if (fresh || m->windowAt < 0 || at < m->windowAt || at >= m->windowAt + m->window.size()) {
+            if (!m->file->seek(at))
+                return std::nullopt;
+            m->window = m->file->read(stretch);
+            checked(*m->file, m->file->fileName());
+            m->windowAt = at;
+            m->windowEnds = m->window.size() < stretch;
+            fresh = true;
+        }
+        const QByteArrayView window(m->window);
+        qsizetype from = qsizetype(at - m->windowAt);
+        std::optional<IndexedInvoice> invoice;
+        QByteArrayView key; // the first line's, in the window
+        bool whole = false; // the invoice's last line seen
+        while (from < window.size()) {
+            const qsizetype end = window.indexOf('\n', from);
+            if (end < 0 && !m->windowEnds)
+                break; // the line goes on past the window
+            const QByteArrayView text = window.sliced(from, (end < 0 ? window.size() : end) - from);
+            from = end < 0 ? window.size() : end + 1;
+            if (m->reader.read(text) != Kind::Invoice || (invoice && !same(m->reader.key, key))) {
+                whole = true;
+                break;
+            }
+            if (!invoice) {
+                invoice = m->reader.invoice(Take::Whole);
+                key = m->reader.key;
+            }
+            invoice->amounts.push_back(m->reader.amount());
+        }
+        if (whole || (from >= window.size() && m->windowEnds))
+            return invoice;
+        if (fresh) {
+            if (stretch >= kLongest)
+                return invoice; // no invoice of ours is this long
+            stretch *= 4;
+        }
+        fresh = true;
+    }
+}
+
+QStringList indexWarnings(const IndexState& read) {
     QStringList warnings;
     if (!read.present)
         warnings.append(kIndexMissingText);

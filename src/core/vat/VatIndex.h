@@ -3,11 +3,16 @@
 #include "core/archive/Archive.h"
 #include "core/fatturapa/VatRows.h"
 
+#include <QByteArrayView>
 #include <QDate>
+#include <QFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // The VAT index read back (IVA.csv, kept by the issue, the import and the exchange system's messages; VatRows.h),
@@ -43,20 +48,85 @@ struct IndexedInvoice {
     qint64 total() const; // taxable and tax of every amount
 };
 
-// The invoices of the index that `wanted` keeps (asked of each invoice's first line), in the order of the index, less
-// those marked rejected or replaced. Read under the receipts register's lock, which every writer of the index holds, so
-// that a batch under way is never half read; streamed, row by row. `present` says whether the index exists at all.
-// Throws ArchiveError.
-struct IndexRead {
-    std::vector<IndexedInvoice> invoices;
-    bool present = false;
+// What a reading of the index found besides its invoices.
+struct IndexState {
+    bool present = false;    // whether the index exists at all
     bool incomplete = false; // begun after invoices it lacks: to be rebuilt
     int unreadLines = 0;     // lines that are no line of the index (edited by hand), left out
+};
+
+// The invoices of the index that `wanted` keeps (asked of each invoice's first line), in the order of the index, less
+// those marked rejected or replaced. Read under the receipts register's lock, which every writer of the index holds, so
+// that a batch under way is never half read; streamed, row by row. Throws ArchiveError.
+struct IndexRead : IndexState {
+    std::vector<IndexedInvoice> invoices;
 };
 // How much of an invoice a reader takes: none of it, its figures alone (side, file, type, dates and amounts), or all.
 enum class Take { Nothing, Figures, Whole };
 using Wanted = std::function<Take(VatSide side, QDate date, QDate registered)>;
 IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted);
+
+// A day as a number that orders as days do, yyyymmdd, and back.
+constexpr int dayOf(int year, int month, int day) {
+    return year * 10000 + month * 100 + day;
+}
+inline int dayOf(QDate date) {
+    return date.isValid() ? dayOf(date.year(), date.month(), date.day()) : 0;
+}
+inline QDate dateOfDay(int day) {
+    return day == 0 ? QDate() : QDate(day / 10000, day / 100 % 100, day % 100);
+}
+
+// A line of an invoice in the index as the registers and the settlement scan it: its figures, its texts left as the
+// bytes of the file, nothing made that a line of a hundred thousand does not need.
+struct ScannedLine {
+    VatSide side = VatSide::Sales;
+    int date = 0, registered = 0; // yyyymmdd (dayOf); `registered` is the date when the line gives none
+    qint64 taxable = 0, tax = 0;  // cents, signed as they count: a credit note's taken away
+    int column = 0;               // the rate or nature: its place in IndexScan::columns
+    char chargeability = 0;       // 'I', 'D', 'S'
+    bool reverseCharge = false;   // a nature N6.x
+    bool first = false;           // the first line of its invoice; the others follow it
+    qint64 at = 0;                // where the invoice's first line begins in the index
+    QByteArrayView file;          // valid during the call only
+};
+
+// The index held open as it was scanned, to read an invoice again where it begins: what is appended after the scan
+// moves nothing, and a rebuilt index is a new file, so this one reads on as it was. One thread at a time.
+class IndexFile {
+public:
+    explicit IndexFile(std::unique_ptr<QFile> file);
+    ~IndexFile();
+    IndexFile(const IndexFile&) = delete;
+    IndexFile& operator=(const IndexFile&) = delete;
+    // The invoice whose first line begins at `at`, whole; nothing when no invoice begins there. Throws ArchiveError
+    // when the file no longer reads.
+    std::optional<IndexedInvoice> invoiceAt(qint64 at);
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
+struct IndexScan : IndexState {
+    QStringList columns;              // a line's column ("22%", "N4") by its place
+    QSet<QByteArray> marked;          // the issued invoices rejected or replaced, by file
+    QSet<std::size_t> markedHashes;   // the same by fileHash
+    std::shared_ptr<IndexFile> index; // none when there is no index
+
+    // The invoice beginning at `at`, of a file whose hash is `file`, when it is marked: to be taken out of what was
+    // counted before its mark came. Throws ArchiveError.
+    std::optional<IndexedInvoice> markedAt(std::size_t file, qint64 at) const;
+};
+// What a scan keeps of an invoice's file to find it among the marked.
+inline std::size_t fileHash(QByteArrayView file) {
+    return qHash(file);
+}
+// Every line of an invoice in the index, in its order, marked ones too (the marks come after them: `marked` says
+// which at the end); with `only`, those of one side alone, the other's passed over unread. Under the receipts
+// register's lock, as readVatIndex. Throws ArchiveError.
+IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<void(const ScannedLine&)>& each,
+                       std::optional<VatSide> only = std::nullopt);
 
 // Makes the index again from the files: the issued invoices of FattureEmesse.csv with their rejections and
 // replacements, and the originals imported into the receipts and payments registers; written whole. `progress` is
@@ -75,6 +145,6 @@ inline const QString kIndexIncompleteText =
     QStringLiteral("L'indice IVA non comprende le fatture emesse o importate prima della sua creazione: ricostruirlo "
                    "con \"Ricostruisci indice IVA\".");
 // The warnings of an index as read: missing, incomplete, lines that do not read.
-QStringList indexWarnings(const IndexRead& read);
+QStringList indexWarnings(const IndexState& read);
 
 } // namespace tallivo::vat

@@ -7,10 +7,6 @@
 namespace tallivo::vat {
 namespace {
 
-QDate dateOf(VatSide side, const IndexedInvoice& i) {
-    return side == VatSide::Sales ? i.date : i.registered;
-}
-
 // Rates from the highest, then natures in their order.
 bool columnBefore(const QString& a, const QString& b) {
     const bool natureA = a.startsWith(QLatin1Char('N')), natureB = b.startsWith(QLatin1Char('N'));
@@ -29,13 +25,24 @@ QString idOf(const IndexedInvoice& i) {
 } // namespace
 
 QString centsText(qint64 cents) {
-    const qint64 whole = cents < 0 ? -cents : cents;
-    QString units = QString::number(whole / 100);
-    for (qsizetype at = units.size() - 3; at > 0; at -= 3)
-        units.insert(at, QLatin1Char('.'));
-    return QStringLiteral("%1%2,%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString(), units)
-        .arg(whole % 100, 2, 10, QLatin1Char('0'));
+    // Made by hand from the end: a register of a year makes hundreds of thousands of them.
+    char text[32];
+    char* const end = text + sizeof text;
+    char* at = end;
+    quint64 whole = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    *--at = char('0' + whole % 10);
+    whole /= 10;
+    *--at = char('0' + whole % 10);
+    whole /= 10;
+    *--at = ',';
+    for (int n = 0; n == 0 || whole > 0; ++n, whole /= 10) {
+        if (n > 0 && n % 3 == 0)
+            *--at = '.';
+        *--at = char('0' + whole % 10);
+    }
+    if (cents < 0)
+        *--at = '-';
+    return QString::fromLatin1(at, end - at);
 }
 
 QString registerTitle(VatSide side) {
@@ -47,60 +54,93 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
     reg.side = side;
     reg.from = from;
     reg.to = to;
-    // The year's invoices up to the period's end: the numbering starts on 1 January.
-    const QDate yearStart(from.year(), 1, 1);
-    IndexRead read = readVatIndex(folder, [&](VatSide s, QDate date, QDate registered) {
-        const QDate d = side == VatSide::Sales ? date : registered;
-        if (s != side || d < yearStart || d > to)
-            return Take::Nothing;
-        // Before the period only counted, for the numbering.
-        return d < from ? Take::Figures : Take::Whole;
-    });
-    reg.indexPresent = read.present;
-    reg.warnings = indexWarnings(read);
-    std::vector<IndexedInvoice>& invoices = read.invoices;
-    // The index takes invoices as they come, mostly in order of date already: sorted only when not.
-    const auto before = [&](const IndexedInvoice& a, const IndexedInvoice& b) {
-        return dateOf(side, a) < dateOf(side, b);
+    // The year's invoices up to the period's end, the period's counted: the numbering starts on 1 January. Each is
+    // kept as where it begins, its day and what it holds; its texts are read again only when its line is shown.
+    const int yearStart = dayOf(from.year(), 1, 1), first = dayOf(from), last = dayOf(to);
+    struct Found {
+        qint64 at = 0;
+        int day = 0;
+        std::size_t file = 0; // the file's hash, to find the marked ones
+        bool inPeriod = false;
+        bool counted = false; // amounts in the register's columns
+        bool reverse = false; // amounts under reverse charge
     };
-    if (!std::is_sorted(invoices.begin(), invoices.end(), before))
-        std::stable_sort(invoices.begin(), invoices.end(), before);
+    std::vector<Found> found;
+    struct Sum {
+        qint64 taxable = 0, tax = 0;
+        int amounts = 0;
+    };
+    std::vector<Sum> sums; // by the column's place in the scan
+    const auto add = [&](int column, qint64 taxable, qint64 tax, int amounts) {
+        if (sums.size() <= std::size_t(column))
+            sums.resize(std::size_t(column) + 1);
+        Sum& s = sums[std::size_t(column)];
+        s.taxable += taxable;
+        s.tax += tax;
+        s.amounts += amounts;
+    };
+    bool taking = false;
+    const IndexScan scan = scanVatIndex(
+        folder,
+        [&](const ScannedLine& l) {
+            if (l.first) {
+                const int d = side == VatSide::Sales ? l.date : l.registered;
+                taking = l.side == side && d >= yearStart && d <= last;
+                if (taking)
+                    found.push_back({l.at, d, fileHash(l.file), d >= first, false, false});
+            }
+            if (!taking)
+                return;
+            Found& f = found.back();
+            // What the supplier invoiced without tax under reverse charge is listed apart, its tax not counted.
+            if (side == VatSide::Purchases && l.reverseCharge) {
+                f.reverse = true;
+                return;
+            }
+            f.counted = true;
+            if (f.inPeriod)
+                add(l.column, l.taxable, l.tax, 1);
+        },
+        side);
+    reg.indexPresent = scan.present;
+    reg.warnings = indexWarnings(scan);
+    reg.index = scan.index;
+    // A rejected or replaced invoice counts nowhere: its mark comes after it.
+    if (!scan.marked.isEmpty())
+        std::erase_if(found, [&](const Found& f) {
+            const std::optional<IndexedInvoice> i = scan.markedAt(f.file, f.at);
+            if (i && f.inPeriod)
+                for (const VatAmount& a : i->amounts)
+                    add(int(scan.columns.indexOf(a.column)), -a.taxable, -a.tax, -1);
+            return i.has_value();
+        });
+    // The index takes invoices as they come, mostly in order of date already: sorted only when not.
+    const auto before = [](const Found& a, const Found& b) { return a.day < b.day; };
+    if (!std::is_sorted(found.begin(), found.end(), before))
+        std::stable_sort(found.begin(), found.end(), before);
     int progressive = 0, year = 0;
-    for (IndexedInvoice& i : invoices) {
-        const QDate d = dateOf(side, i);
-        if (d.year() != year) {
-            year = d.year();
+    for (const Found& f : found) {
+        const int y = f.day / 10000;
+        if (y != year) {
+            year = y;
             progressive = 0;
         }
         ++progressive;
-        if (d < from)
+        if (!f.inPeriod)
             continue;
-        RegisterLine line{progressive, std::move(i)};
-        // What the supplier invoiced without tax under reverse charge is listed apart, its tax not counted.
-        std::vector<VatAmount>& amounts = line.invoice.amounts;
-        if (side == VatSide::Purchases &&
-            std::any_of(amounts.begin(), amounts.end(), [](const VatAmount& a) { return a.reverseCharge(); })) {
-            RegisterLine integrated{progressive, line.invoice};
-            integrated.invoice.amounts.clear();
-            for (const VatAmount& a : amounts)
-                if (a.reverseCharge())
-                    integrated.invoice.amounts.push_back(a);
-            std::erase_if(amounts, [](const VatAmount& a) { return a.reverseCharge(); });
-            reg.toIntegrate.push_back(std::move(integrated));
-        }
-        for (const VatAmount& a : line.invoice.amounts) {
-            // A handful of columns: looked for one by one.
-            auto t = std::find_if(reg.totals.begin(), reg.totals.end(),
-                                  [&](const ColumnTotal& c) { return c.column == a.column; });
-            if (t == reg.totals.end())
-                t = reg.totals.insert(reg.totals.end(), ColumnTotal{a.column, 0, 0});
-            t->taxable += a.taxable;
-            t->tax += a.tax;
-            reg.total += a.taxable + a.tax;
-        }
-        if (!line.invoice.amounts.empty())
-            reg.lines.push_back(std::move(line));
+        if (f.counted)
+            reg.lines.push_back({f.at, progressive});
+        if (f.reverse)
+            if (std::optional<IndexedInvoice> i = scan.index->invoiceAt(f.at)) {
+                std::erase_if(i->amounts, [](const VatAmount& a) { return !a.reverseCharge(); });
+                reg.toIntegrate.push_back({progressive, std::move(*i)});
+            }
     }
+    for (std::size_t c = 0; c < sums.size(); ++c)
+        if (sums[c].amounts > 0) {
+            reg.totals.push_back({scan.columns.at(qsizetype(c)), sums[c].taxable, sums[c].tax});
+            reg.total += sums[c].taxable + sums[c].tax;
+        }
     std::sort(reg.totals.begin(), reg.totals.end(),
               [](const ColumnTotal& a, const ColumnTotal& b) { return columnBefore(a.column, b.column); });
     if (!reg.toIntegrate.empty())
@@ -109,6 +149,17 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
                                            "non è conteggiata.")
                                 .arg(reg.toIntegrate.size()));
     return reg;
+}
+
+void forEachLine(const VatRegister& r, const std::function<void(const RegisterLine&)>& each) {
+    for (const LineRef& ref : r.lines) {
+        std::optional<IndexedInvoice> i = r.index->invoiceAt(ref.at);
+        if (!i)
+            continue;
+        if (r.side == VatSide::Purchases)
+            std::erase_if(i->amounts, [](const VatAmount& a) { return a.reverseCharge(); });
+        each({ref.progressive, std::move(*i)});
+    }
 }
 
 QStringList registerColumns(const VatRegister& r) {
@@ -164,8 +215,8 @@ QStringList registerRow(const VatRegister& r, const RegisterLine& line) {
 
 VatTable registerTable(const VatRegister& r) {
     VatTable t{registerColumns(r), {}};
-    for (const RegisterLine& line : r.lines)
-        t.rows.push_back(registerRow(r, line));
+    t.rows.reserve(r.lines.size());
+    forEachLine(r, [&](const RegisterLine& line) { t.rows.push_back(registerRow(r, line)); });
     return t;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 // The two VAT registers of a period, read from the VAT index.
@@ -26,22 +28,34 @@ struct ColumnTotal {
     qint64 tax = 0;
 };
 
+// Where a line of the register begins in the index, and its number.
+struct LineRef {
+    qint64 at = 0;
+    int progressive = 0;
+};
+
 struct VatRegister {
     VatSide side = VatSide::Sales;
     QDate from, to;
-    std::vector<RegisterLine> lines;
+    // The lines in the register's order, each read again from the index when it is shown (forEachLine): a register of
+    // a year keeps a few bytes an invoice, whatever its invoices hold.
+    std::vector<LineRef> lines;
     // Purchases under reverse charge (N6.x), their tax still to be added by the buyer: listed apart, not counted.
     std::vector<RegisterLine> toIntegrate;
     std::vector<ColumnTotal> totals; // per rate, highest first, then per nature
     qint64 total = 0;
     QStringList warnings;
     bool indexPresent = false;
+    std::shared_ptr<IndexFile> index; // as it was read
 };
 
 // The sales register: the issued and imported sales not rejected, by document date, numbered from 1 each year; credit
 // notes taken away. The purchase register: the suppliers' invoices by registration date, protocols from 1 each year
 // in order of registration. Throws ArchiveError.
 VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, QDate to);
+// The register's lines one at a time, in order: a purchase's amounts under reverse charge left to toIntegrate. Throws
+// ArchiveError.
+void forEachLine(const VatRegister& r, const std::function<void(const RegisterLine&)>& each);
 
 // The register as a table: its heading, a row a line, a column a rate's taxable and tax, a nature's taxable.
 struct VatTable {
