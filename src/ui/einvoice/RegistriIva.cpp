@@ -155,22 +155,27 @@ void TfrmRegistriIva::refresh() {
     }
     std::optional<vat::VatRegister> sales, purchases;
     std::optional<vat::Settlement> settlement;
+    vat::VatTable salesTable, purchasesTable;
     if (!runLongWork(this, QStringLiteral("Lettura dei registri IVA in corso..."), [&](const WorkProgress&) {
             sales = vat::readRegister(m_ctx.folder, vat::VatSide::Sales, p.from(), p.to());
             purchases = vat::readRegister(m_ctx.folder, vat::VatSide::Purchases, p.from(), p.to());
             settlement = vat::readSettlement(m_ctx.folder, p);
+            // The lines are read again from the index: beside the window too.
+            salesTable = vat::registerTable(*sales);
+            purchasesTable = vat::registerTable(*purchases);
         }))
         return;
-    showPeriod(*sales, *purchases, *settlement);
+    showPeriod(*sales, *purchases, *settlement, salesTable, purchasesTable);
 }
 
 void TfrmRegistriIva::showPeriod(const vat::VatRegister& sales, const vat::VatRegister& purchases,
-                                 const vat::Settlement& settlement) {
+                                 const vat::Settlement& settlement, const vat::VatTable& salesTable,
+                                 const vat::VatTable& purchasesTable) {
     m_sales = sales;
     m_purchases = purchases;
     m_settlement = settlement;
-    fill(grdVendite, vat::registerTable(sales));
-    fill(grdAcquisti, vat::registerTable(purchases));
+    fill(grdVendite, salesTable);
+    fill(grdAcquisti, purchasesTable);
     fill(grdLiquidazione, vat::settlementTable(settlement));
     QStringList salesNotes = vat::tableLines(vat::totalsTable(sales));
     if (!sales.warnings.isEmpty())

@@ -41,8 +41,8 @@ protected:
 
 private:
     void fillPeriods();
-    void showPeriod(const vat::VatRegister& sales, const vat::VatRegister& purchases,
-                    const vat::Settlement& settlement);
+    void showPeriod(const vat::VatRegister& sales, const vat::VatRegister& purchases, const vat::Settlement& settlement,
+                    const vat::VatTable& salesTable, const vat::VatTable& purchasesTable);
     report::Report shownReport() const;
     QString shownPdfName() const;
     void btnRicostruisciClick();
