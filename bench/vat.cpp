@@ -84,6 +84,15 @@ const SampleIndex& sample() {
     return instance;
 }
 
+// A register as it is shown: its totals, then every line read again from the index.
+qint64 registerShown(VatSide side) {
+    const vat::VatRegister r = vat::readRegister(sample().folder(), side, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    qint64 sum = r.total;
+    vat::forEachLine(r,
+                     [&](const vat::RegisterLine& line) { sum += line.invoice.total() + line.invoice.number.size(); });
+    return sum;
+}
+
 void BM_PlainRead(benchmark::State& state) {
     PlainBuffer buffer;
     for (auto _ : state)
@@ -94,8 +103,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_SalesRegisterOfAYear(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            vat::readRegister(sample().folder(), VatSide::Sales, QDate(2026, 1, 1), QDate(2026, 12, 31)).total);
+        benchmark::DoNotOptimize(registerShown(VatSide::Sales));
 }
 BENCHMARK(BM_SalesRegisterOfAYear)->Unit(benchmark::kMillisecond);
 
@@ -115,11 +123,11 @@ void BM_RatioToPlainRead(benchmark::State& state) {
         double next = threadSeconds();
         plain += next - t;
         t = next;
-        vat::readRegister(sample().folder(), VatSide::Sales, QDate(2026, 1, 1), QDate(2026, 12, 31));
+        benchmark::DoNotOptimize(registerShown(VatSide::Sales));
         next = threadSeconds();
         sales += next - t;
         t = next;
-        vat::readRegister(sample().folder(), VatSide::Purchases, QDate(2026, 1, 1), QDate(2026, 12, 31));
+        benchmark::DoNotOptimize(registerShown(VatSide::Purchases));
         next = threadSeconds();
         purchases += next - t;
         t = next;
