@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QIODevice>
 
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tallivo::spreadsheet {
 namespace {
@@ -43,37 +46,41 @@ quint32 checked32(qint64 value) {
 }
 
 // A stretch deflated on its own: blocks ending on a byte (a sync flush) so that the next stretch's follow it, the
-// last one closing the stream. The fastest level: text compresses well anyway.
+// last one closing the stream. ISA-L's deflate at its second level: several times zlib's fastest and a little
+// smaller on the sheets' text.
 ZipWriter::Deflated deflateAlone(QByteArray input, QByteArray dictionary, bool last) {
     ZipWriter::Deflated out;
     out.size = input.size();
-    out.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(input.constData()), size_t(input.size())));
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw WriteFailed(ENOMEM);
-    const struct End {
-        z_stream& stream;
-        ~End() { deflateEnd(&stream); }
-    } end{stream};
-    if (!dictionary.isEmpty() && deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()),
-                                                      uInt(dictionary.size())) != Z_OK)
+    out.crc = crc32_gzip_refl(0, reinterpret_cast<unsigned char*>(input.data()), quint64(input.size()));
+    std::vector<quint8> work(ISAL_DEF_LVL2_DEFAULT);
+    isal_zstream stream;
+    isal_deflate_init(&stream);
+    stream.level = 2;
+    stream.level_buf = work.data();
+    stream.level_buf_size = quint32(work.size());
+    stream.end_of_stream = last ? 1 : 0;
+    stream.flush = last ? NO_FLUSH : SYNC_FLUSH;
+    if (!dictionary.isEmpty() && isal_deflate_set_dict(&stream, reinterpret_cast<quint8*>(dictionary.data()),
+                                                       quint32(dictionary.size())) != COMP_OK)
         throw WriteFailed(EIO);
-    stream.next_in = reinterpret_cast<Bytef*>(input.data());
-    stream.avail_in = uInt(input.size());
-    out.bytes.resize(qsizetype(deflateBound(&stream, uLong(input.size()))) + 64);
-    qsizetype produced = 0;
+    stream.next_in = reinterpret_cast<quint8*>(input.data());
+    stream.avail_in = quint32(input.size());
+    // Text never grows much; stored blocks at worst add a few bytes every 64 KiB.
+    out.bytes.resize(input.size() + input.size() / 64 + 1024);
     for (;;) {
-        stream.next_out = reinterpret_cast<Bytef*>(out.bytes.data() + produced);
-        stream.avail_out = uInt(out.bytes.size() - produced);
-        const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-        if (status == Z_STREAM_ERROR)
+        stream.next_out = reinterpret_cast<quint8*>(out.bytes.data()) + stream.total_out;
+        stream.avail_out = quint32(out.bytes.size() - qsizetype(stream.total_out));
+        if (isal_deflate(&stream) != COMP_OK)
             throw WriteFailed(EIO);
-        produced = out.bytes.size() - qsizetype(stream.avail_out);
-        if (last ? status == Z_STREAM_END : stream.avail_out > 0)
+        const bool done =
+            stream.avail_in == 0 && (last ? stream.internal_state.state == ZSTATE_END : stream.avail_out > 0);
+        if (done)
             break;
-        out.bytes.resize(out.bytes.size() * 2); // never with the bound; kept for safety's sake
+        if (stream.avail_out > 0)
+            throw WriteFailed(EIO); // no progress with room to spare: never seen, but no endless loop
+        out.bytes.resize(out.bytes.size() * 2);
     }
-    out.bytes.resize(produced);
+    out.bytes.resize(qsizetype(stream.total_out));
     return out;
 }
 
