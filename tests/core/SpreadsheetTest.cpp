@@ -54,10 +54,28 @@ Record trickyReceipt() {
     return r;
 }
 
-// The cell of a sheet's XML at a reference ("J2"), whole.
+// The cell of a sheet's XML at a reference ("J2"), whole, found as a spreadsheet program finds it: a cell without
+// a reference is the one after the cell before it in its row, the first of its row in column A.
 QString cellXml(const QString& sheet, const QString& ref) {
-    const QRegularExpression cell(QStringLiteral("<c r=\"%1\"[^>]*(/>|>.*?</c>)").arg(ref));
-    return cell.match(sheet).captured(0);
+    const auto columnOf = [](const QString& letters) {
+        int column = 0;
+        for (const QChar letter : letters)
+            column = column * 26 + (letter.unicode() - 'A' + 1);
+        return column;
+    };
+    const QRegularExpressionMatch wanted = QRegularExpression(QStringLiteral("^([A-Z]+)([0-9]+)$")).match(ref);
+    const QRegularExpression row(QStringLiteral("<row r=\"%1\"[^>]*>(.*?)</row>").arg(wanted.captured(2)),
+                                 QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression cell(QStringLiteral("<c(?: r=\"([A-Z]+)[0-9]+\")?[^>]*?(/>|>.*?</c>)"),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    int column = 0; // from 1; 0 before the row's first cell
+    for (auto it = cell.globalMatch(row.match(sheet).captured(1)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        column = m.hasCaptured(1) ? columnOf(m.captured(1)) : column + 1;
+        if (column == columnOf(wanted.captured(1)))
+            return m.captured(0);
+    }
+    return QString();
 }
 
 // Every entry of a zip held in memory by name, read back through the tests' reader; nothing when it is not a
@@ -160,6 +178,8 @@ private slots:
     void workbookSheetDeflatedInStretches();
     void workbookTextLikeItsEscape_data();
     void workbookTextLikeItsEscape();
+    void workbookCellKeepsItsBlanks_data();
+    void workbookCellKeepsItsBlanks();
     void failedExportKeepsThePreviousFile_data();
     void failedExportKeepsThePreviousFile();
     void formatRemembered();
@@ -389,8 +409,8 @@ void SpreadsheetTest::workbookSheetHoldsAMillionRows() {
     QVERIFY(book);
     QCOMPARE(valuesOf(*book, "definedName"),
              (QStringList{"'Registro Incassi'!$A$1:$N$1048576", "'Registro Incassi (2)'!$A$1:$N$2"}));
-    QVERIFY(files.value("xl/worksheets/sheet2.xml").contains("<row r=\"2\"><c r=\"A2\""));
-    QVERIFY(files.value("xl/worksheets/sheet2.xml").contains(">R1048576</t>"));
+    const QString second = QString::fromUtf8(files.value("xl/worksheets/sheet2.xml"));
+    QVERIFY2(cellXml(second, "A2").endsWith(">R1048576</t></is></c>"), qPrintable(cellXml(second, "A2")));
 }
 
 // A sheet of some megabytes is deflated a stretch at a time beside the writing, each stretch's blocks ending on a
@@ -438,6 +458,29 @@ void SpreadsheetTest::workbookTextLikeItsEscape() {
     const QString sheet =
         QString::fromUtf8(unzip(workbookOf(1, [&](qint64) { return text; })).value("xl/worksheets/sheet1.xml"));
     QVERIFY2(cellXml(sheet, "A2").endsWith(">" + written + "</t></is></c>"), qPrintable(cellXml(sheet, "A2")));
+}
+
+void SpreadsheetTest::workbookCellKeepsItsBlanks_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("preserved");
+    QTest::newRow("one blank between words") << QByteArray("Rossi Mario") << false;
+    QTest::newRow("two blanks") << QByteArray("Rossi  Mario") << true;
+    QTest::newRow("a line break") << QByteArray("prima riga\nseconda") << true;
+    QTest::newRow("a tab") << QByteArray("a\tb") << true;
+    QTest::newRow("a carriage return") << QByteArray("a\rb") << true;
+}
+
+// A text's blanks, which spreadsheet programs may fold or trim, are marked to be kept where it has any that
+// could be lost; the others are written without the mark, the most of a large sheet.
+void SpreadsheetTest::workbookCellKeepsItsBlanks() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, preserved);
+    const QString sheet =
+        QString::fromUtf8(unzip(workbookOf(1, [&](qint64) { return text; })).value("xl/worksheets/sheet1.xml"));
+    const std::optional<Document> doc = parsed(sheet.toUtf8());
+    QVERIFY(doc);
+    QCOMPARE(valuesOf(*doc, "t").last(), QString::fromUtf8(text).replace(u'\r', u'\n'));
+    QCOMPARE(cellXml(sheet, "A2").contains(QStringLiteral("<t xml:space=\"preserve\">")), preserved);
 }
 
 void SpreadsheetTest::failedExportKeepsThePreviousFile_data() {

@@ -5,6 +5,7 @@
 #include "core/rules/Amounts.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -40,7 +41,7 @@ struct Out {
 
 // At most what a cell of `length` bytes takes written out: each byte may become the 7 of an escape.
 qsizetype cellRoom(qsizetype length) {
-    return 7 * length + 96;
+    return 7 * length + 128;
 }
 
 bool isHexDigit(char c) {
@@ -53,14 +54,42 @@ bool escapeAt(QByteArrayView text, qsizetype at) {
            isHexDigit(text[at + 3]) && isHexDigit(text[at + 4]) && isHexDigit(text[at + 5]) && text[at + 6] == '_';
 }
 
+// What a byte of a cell's text asks of the writing: most bytes are copied as they are.
+enum ByteKind : unsigned char { kCopied, kBlank, kSpecial };
+
+constexpr std::array<ByteKind, 256> byteKinds() {
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b)
+        kinds[b] = b < 32 || b >= 0x80 || b == '&' || b == '<' || b == '>' || b == '_' ? kSpecial
+                   : b == ' '                                                          ? kBlank
+                                                                                       : kCopied;
+    return kinds;
+}
+
+constexpr std::array<ByteKind, 256> kByteKinds = byteKinds();
+
 // Text as XML character data in UTF-8, from its Windows-1252 bytes: markup escaped, the control characters XML
 // cannot hold written as the spreadsheet programs' own escape, and a text that looks like that escape written
-// with its underscore escaped, so that it reads back as itself.
-void putText(Out& out, QByteArrayView cp1252Bytes) {
+// with its underscore escaped, so that it reads back as itself. Returns whether the text has blanks that a
+// spreadsheet program may fold or trim unless told to keep them: tabs, line breaks, a blank at either end or
+// beside another. One pass over the bytes: a large sheet has tens of millions of cells.
+bool putText(Out& out, QByteArrayView cp1252Bytes) {
     static const char hex[] = "0123456789ABCDEF";
-    for (qsizetype i = 0; i < cp1252Bytes.size(); ++i) {
+    const qsizetype size = cp1252Bytes.size();
+    bool blanks = size > 0 && (cp1252Bytes.front() == ' ' || cp1252Bytes.back() == ' ');
+    for (qsizetype i = 0; i < size; ++i) {
         const char c = cp1252Bytes[i];
         const auto byte = static_cast<unsigned char>(c);
+        const ByteKind kind = kByteKinds[byte];
+        if (kind == kCopied) {
+            out.put(c);
+            continue;
+        }
+        if (kind == kBlank) {
+            blanks = blanks || (i > 0 && cp1252Bytes[i - 1] == ' ');
+            out.put(c);
+            continue;
+        }
         if (byte >= 0x80) {
             const char16_t u = cp1252::charOf(byte);
             if (u < 0x800) {
@@ -76,7 +105,10 @@ void putText(Out& out, QByteArrayView cp1252Bytes) {
             out.put("&lt;");
         } else if (c == '>') {
             out.put("&gt;");
-        } else if (byte < 32 && c != '\t' && c != '\n' && c != '\r') {
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            blanks = true;
+            out.put(c);
+        } else if (byte < 32) {
             const char escape[] = {'_', 'x', '0', '0', hex[byte >> 4], hex[byte & 15], '_'};
             out.put(escape, 7);
         } else if (c == '_' && escapeAt(cp1252Bytes, i)) {
@@ -85,6 +117,7 @@ void putText(Out& out, QByteArrayView cp1252Bytes) {
             out.put(c);
         }
     }
+    return blanks;
 }
 
 QByteArrayView trimmedBytes(QByteArrayView cell) {
@@ -96,12 +129,16 @@ QByteArrayView trimmedBytes(QByteArrayView cell) {
     return cell.sliced(begin, end - begin);
 }
 
-// The start of a cell: its reference and style.
-void openCell(Out& out, QByteArrayView column, QByteArrayView row, Style style) {
-    out.put("<c r=\"");
-    out.put(column);
-    out.put(row);
-    out.put('"');
+// The start of a cell: its style, and its reference only when it does not follow the cell before it in its row
+// (a reference on every cell was a third of a sheet's bytes).
+void openCell(Out& out, QByteArrayView column, QByteArrayView row, bool follows, Style style) {
+    out.put("<c");
+    if (!follows) {
+        out.put(" r=\"");
+        out.put(column);
+        out.put(row);
+        out.put('"');
+    }
     if (style != kPlain) {
         out.put(" s=\"");
         out.put(char('0' + int(style)));
@@ -109,10 +146,18 @@ void openCell(Out& out, QByteArrayView column, QByteArrayView row, Style style) 
     }
 }
 
-void putTextCell(Out& out, QByteArrayView column, QByteArrayView row, Style style, QByteArrayView text) {
-    openCell(out, column, row, style);
-    out.put(" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
-    putText(out, text);
+void putTextCell(Out& out, QByteArrayView column, QByteArrayView row, bool follows, Style style, QByteArrayView text) {
+    openCell(out, column, row, follows, style);
+    out.put(" t=\"inlineStr\"><is><t>");
+    char* const written = out.at;
+    if (putText(out, text)) {
+        // The rare text whose blanks must be kept: moved on to make room for the mark.
+        static const char keep[] = " xml:space=\"preserve\"";
+        const std::size_t length = sizeof keep - 1;
+        std::memmove(written - 1 + length, written - 1, std::size_t(out.at - written + 1));
+        std::memcpy(written - 1, keep, length);
+        out.at += length;
+    }
     out.put("</t></is></c>");
 }
 
@@ -239,7 +284,7 @@ void XlsxSheet::beginSheet() {
     for (std::size_t c = 0; c < m_table.columns.size(); ++c) {
         const QByteArray header = cp1252::encode(m_table.columns[c].header);
         appendWithin(m_xml, cellRoom(header.size()),
-                     [&](Out& out) { putTextCell(out, m_columns[c], "1", kBold, header); });
+                     [&](Out& out) { putTextCell(out, m_columns[c], "1", c > 0, kBold, header); });
     }
     m_xml += "</row>";
     m_row = 1;
@@ -260,13 +305,16 @@ void XlsxSheet::putRow(const Cells& cells) {
         out.put("<row r=\"");
         out.put(number);
         out.put("\">");
+        std::size_t next = 0; // the column a cell without reference lands in
         for (std::size_t c = 0; c < cells.size() && c < m_table.columns.size(); ++c) {
             const QByteArrayView cell = trimmedBytes(cells[c]);
             if (cell.isEmpty())
                 continue;
+            const bool follows = c == next;
+            next = c + 1;
             const CellType type = m_table.columns[c].type;
             if (type == CellType::Amount && amounts::parse(cell)) {
-                openCell(out, m_columns[c], number, kAmountStyle);
+                openCell(out, m_columns[c], number, follows, kAmountStyle);
                 out.put("><v>");
                 putAmountValue(out, cell);
                 out.put("</v></c>");
@@ -275,7 +323,7 @@ void XlsxSheet::putRow(const Cells& cells) {
             // Days since the spreadsheet programs' epoch; their calendar is right from March 1900 on.
             if (const int key = type == CellType::Date ? dateKey(cell) : 0; key >= 19000301) {
                 const QDate date(key / 10000, key / 100 % 100, key % 100);
-                openCell(out, m_columns[c], number, kDateStyle);
+                openCell(out, m_columns[c], number, follows, kDateStyle);
                 out.put("><v>");
                 const qint64 serial = date.toJulianDay() - QDate(1899, 12, 30).toJulianDay();
                 char days[24];
@@ -283,7 +331,7 @@ void XlsxSheet::putRow(const Cells& cells) {
                 out.put("</v></c>");
                 continue;
             }
-            putTextCell(out, m_columns[c], number, type == CellType::Text ? kPlain : kTextStyle, cell);
+            putTextCell(out, m_columns[c], number, follows, type == CellType::Text ? kPlain : kTextStyle, cell);
         }
         out.put("</row>");
     });
