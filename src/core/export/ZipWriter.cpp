@@ -48,8 +48,9 @@ quint32 checked32(qint64 value) {
 // A stretch deflated on its own: blocks ending on a byte (a sync flush) so that the next stretch's follow it, the
 // last one closing the stream. ISA-L's deflate at its second level: several times zlib's fastest and a little
 // smaller on the sheets' text.
-ZipWriter::Deflated deflateAlone(QByteArray input, QByteArray dictionary, bool last) {
+ZipWriter::Deflated deflateAlone(QByteArray input, QByteArray dictionary, bool last, QByteArray output) {
     ZipWriter::Deflated out;
+    out.bytes = std::move(output);
     out.size = input.size();
     out.crc = crc32_gzip_refl(0, reinterpret_cast<unsigned char*>(input.data()), quint64(input.size()));
     std::vector<quint8> work(ISAL_DEF_LVL2_DEFAULT);
@@ -81,6 +82,7 @@ ZipWriter::Deflated deflateAlone(QByteArray input, QByteArray dictionary, bool l
         out.bytes.resize(out.bytes.size() * 2);
     }
     out.bytes.resize(qsizetype(stream.total_out));
+    out.input = std::move(input);
     return out;
 }
 
@@ -147,26 +149,45 @@ void ZipWriter::deflateStretch(bool last) {
     if (m_deflating.size() >= m_mostDeflating)
         writeOldest();
     const QByteArray dictionary = std::exchange(m_dictionary, m_stretch.right(kDictionaryBytes));
-    const QByteArray input = std::exchange(m_stretch, QByteArray());
+    QByteArray input = std::exchange(m_stretch, spare());
+    QByteArray output = spare();
     try {
-        m_deflating.push_back(std::async(std::launch::async, deflateAlone, input, dictionary, last));
+        m_deflating.push_back(
+            std::async(std::launch::async, deflateAlone, std::move(input), dictionary, last, std::move(output)));
         ++g_beside;
     } catch (const std::system_error&) {
         // No thread to be had (a limit on them): deflated here.
         std::promise<Deflated> here;
-        here.set_value(deflateAlone(input, dictionary, last));
+        here.set_value(deflateAlone(std::move(input), dictionary, last, std::move(output)));
         m_deflating.push_back(here.get_future());
     }
 }
 
+QByteArray ZipWriter::spare() {
+    if (m_spare.empty())
+        return QByteArray();
+    QByteArray buffer = std::move(m_spare.back());
+    m_spare.pop_back();
+    buffer.resize(0);
+    return buffer;
+}
+
+void ZipWriter::keep(QByteArray&& buffer) {
+    // Two for each stretch in flight, and the one being filled.
+    if (m_spare.size() < 2 * m_mostDeflating + 1)
+        m_spare.push_back(std::move(buffer));
+}
+
 // The oldest stretch's bytes into the file, once deflated; a failure to deflate it is thrown here.
 void ZipWriter::writeOldest() {
-    const Deflated stretch = m_deflating.front().get();
+    Deflated stretch = m_deflating.front().get();
     m_deflating.pop_front();
     put(stretch.bytes);
     m_current.crc = quint32(crc32_combine(m_current.crc, stretch.crc, z_off_t(stretch.size)));
     m_entryIn += stretch.size;
     m_entryOut += stretch.bytes.size();
+    keep(std::move(stretch.bytes));
+    keep(std::move(stretch.input));
 }
 
 void ZipWriter::endEntry() {
