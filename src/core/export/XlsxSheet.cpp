@@ -8,11 +8,15 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace tallivo::spreadsheet {
 namespace {
 
-constexpr qsizetype kPiece = 256 * 1024;
+// The cells' bytes of a batch of rows written out beside the reading (some 1,500 rows of a register).
+constexpr qsizetype kBatchBytes = 256 * 1024;
 
 // The styles the cells use, by their place in styles.xml.
 enum Style { kPlain = 0, kBold = 1, kTextStyle = 2, kDateStyle = 3, kAmountStyle = 4 };
@@ -205,8 +209,62 @@ QByteArray columnWidth(int pixels) {
 
 } // namespace
 
+// A batch's rows as the sheet's XML. Cells follow the one before them in their row without a reference.
+XlsxSheet::Batch XlsxSheet::withXml(const Table& table, const std::vector<QByteArray>& columnNames, Batch batch) {
+    QByteArray& xml = batch.xml;
+    xml.resize(batch.room);
+    Out out{xml.data()};
+    const char* at = batch.cells.constData();
+    const std::size_t columns = table.columns.size();
+    const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    for (quint32 row = batch.firstRow; row < batch.firstRow + batch.rows; ++row) {
+        char digits[12];
+        const QByteArrayView number(digits, std::to_chars(digits, digits + sizeof digits, row).ptr - digits);
+        out.put("<row r=\"");
+        out.put(number);
+        out.put("\">");
+        std::size_t next = 0; // the column a cell without reference lands in
+        for (std::size_t c = 0; c < columns; ++c) {
+            quint32 length;
+            std::memcpy(&length, at, sizeof length);
+            const QByteArrayView cell(at + sizeof length, qsizetype(length));
+            at += sizeof length + length;
+            if (cell.isEmpty())
+                continue;
+            const bool follows = c == next;
+            next = c + 1;
+            const CellType type = table.columns[c].type;
+            if (type == CellType::Amount && amounts::parse(cell)) {
+                openCell(out, columnNames[c], number, follows, kAmountStyle);
+                out.put("><v>");
+                putAmountValue(out, cell);
+                out.put("</v></c>");
+                continue;
+            }
+            // Days since the spreadsheet programs' epoch; their calendar is right from March 1900 on.
+            if (const int key = type == CellType::Date ? dateKey(cell) : 0; key >= 19000301) {
+                const QDate date(key / 10000, key / 100 % 100, key % 100);
+                openCell(out, columnNames[c], number, follows, kDateStyle);
+                out.put("><v>");
+                char days[24];
+                out.put(days,
+                        std::size_t(std::to_chars(days, days + sizeof days, date.toJulianDay() - epoch).ptr - days));
+                out.put("</v></c>");
+                continue;
+            }
+            putTextCell(out, columnNames[c], number, follows, type == CellType::Text ? kPlain : kTextStyle, cell);
+        }
+        out.put("</row>");
+    }
+    xml.resize(out.at - xml.data());
+    return batch;
+}
+
 XlsxSheet::XlsxSheet(QIODevice& device, const Table& table, quint32 sheetRows)
-    : m_table(table), m_sheetRows(std::max<quint32>(sheetRows, 2)), m_zip(device) {}
+    : m_table(table), m_sheetRows(std::max<quint32>(sheetRows, 2)), m_zip(device) {
+    // One batch being handed to the zip while every core writes one.
+    m_mostBatches = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) + 1;
+}
 
 QByteArray XlsxSheet::sheetName(std::size_t index) const {
     const QString name = index == 0 ? m_table.sheetName : m_table.sheetName + QStringLiteral(" (%1)").arg(index + 1);
@@ -256,7 +314,7 @@ void XlsxSheet::begin() {
     m_columns.clear();
     for (std::size_t c = 0; c < m_table.columns.size(); ++c)
         m_columns.push_back(columnName(c));
-    m_xml.reserve(2 * kPiece);
+    m_batch.cells.reserve(kBatchBytes + 4096);
     m_lastRows.clear();
     beginSheet();
 }
@@ -287,6 +345,7 @@ void XlsxSheet::beginSheet() {
                      [&](Out& out) { putTextCell(out, m_columns[c], "1", c > 0, kBold, header); });
     }
     m_xml += "</row>";
+    flushSheet();
     m_row = 1;
 }
 
@@ -296,47 +355,65 @@ void XlsxSheet::putRow(const Cells& cells) {
         beginSheet();
     }
     ++m_row;
-    char digits[12];
-    const QByteArrayView number(digits, std::to_chars(digits, digits + sizeof digits, m_row).ptr - digits);
-    qsizetype room = 64;
-    for (const QByteArrayView& cell : cells)
-        room += cellRoom(cell.size());
-    appendWithin(m_xml, room, [&](Out& out) {
-        out.put("<row r=\"");
-        out.put(number);
-        out.put("\">");
-        std::size_t next = 0; // the column a cell without reference lands in
-        for (std::size_t c = 0; c < cells.size() && c < m_table.columns.size(); ++c) {
-            const QByteArrayView cell = trimmedBytes(cells[c]);
-            if (cell.isEmpty())
-                continue;
-            const bool follows = c == next;
-            next = c + 1;
-            const CellType type = m_table.columns[c].type;
-            if (type == CellType::Amount && amounts::parse(cell)) {
-                openCell(out, m_columns[c], number, follows, kAmountStyle);
-                out.put("><v>");
-                putAmountValue(out, cell);
-                out.put("</v></c>");
-                continue;
-            }
-            // Days since the spreadsheet programs' epoch; their calendar is right from March 1900 on.
-            if (const int key = type == CellType::Date ? dateKey(cell) : 0; key >= 19000301) {
-                const QDate date(key / 10000, key / 100 % 100, key % 100);
-                openCell(out, m_columns[c], number, follows, kDateStyle);
-                out.put("><v>");
-                const qint64 serial = date.toJulianDay() - QDate(1899, 12, 30).toJulianDay();
-                char days[24];
-                out.put(days, std::size_t(std::to_chars(days, days + sizeof days, serial).ptr - days));
-                out.put("</v></c>");
-                continue;
-            }
-            putTextCell(out, m_columns[c], number, follows, type == CellType::Text ? kPlain : kTextStyle, cell);
+    if (m_batch.rows == 0)
+        m_batch.firstRow = m_row;
+    // Each cell trimmed, as its length and its bytes; a missing cell is an empty one.
+    const std::size_t columns = m_table.columns.size();
+    m_trimmed.assign(columns, QByteArrayView());
+    qsizetype bytes = qsizetype(columns * sizeof(quint32));
+    for (std::size_t c = 0; c < cells.size() && c < columns; ++c) {
+        m_trimmed[c] = trimmedBytes(cells[c]);
+        bytes += m_trimmed[c].size();
+        if (!m_trimmed[c].isEmpty())
+            m_batch.room += cellRoom(m_trimmed[c].size());
+    }
+    appendWithin(m_batch.cells, bytes, [&](Out& out) {
+        for (const QByteArrayView cell : m_trimmed) {
+            const auto length = quint32(cell.size());
+            out.put(reinterpret_cast<const char*>(&length), sizeof length);
+            out.put(cell);
         }
-        out.put("</row>");
     });
-    if (m_xml.size() >= kPiece)
-        flushSheet();
+    m_batch.room += 64;
+    ++m_batch.rows;
+    if (m_batch.cells.size() >= kBatchBytes)
+        sendBatch();
+}
+
+// The batch's rows to a thread of their own, written out while the next rows are read.
+void XlsxSheet::sendBatch() {
+    if (m_batch.rows == 0)
+        return;
+    if (m_rowsXml.size() >= m_mostBatches)
+        writeOldestBatch();
+    Batch next;
+    if (!m_spare.empty()) {
+        next = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    next.firstRow = next.rows = 0;
+    next.room = 0;
+    next.cells.resize(0);
+    next.cells.reserve(kBatchBytes + 4096);
+    Batch batch = std::exchange(m_batch, std::move(next));
+    try {
+        m_rowsXml.push_back(
+            std::async(std::launch::async, withXml, std::cref(m_table), std::cref(m_columns), std::move(batch)));
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit on them): written here.
+        std::promise<Batch> here;
+        here.set_value(withXml(m_table, m_columns, std::move(batch)));
+        m_rowsXml.push_back(here.get_future());
+    }
+}
+
+// The oldest batch's rows into the sheet, once written.
+void XlsxSheet::writeOldestBatch() {
+    Batch written = m_rowsXml.front().get();
+    m_rowsXml.pop_front();
+    m_zip.write(written.xml);
+    if (m_spare.size() < m_mostBatches)
+        m_spare.push_back(std::move(written));
 }
 
 void XlsxSheet::flushSheet() {
@@ -345,6 +422,9 @@ void XlsxSheet::flushSheet() {
 }
 
 void XlsxSheet::endSheet() {
+    sendBatch();
+    while (!m_rowsXml.empty())
+        writeOldestBatch();
     m_xml += "</sheetData><autoFilter ref=\"A1:" + lastColumn() + QByteArray::number(m_row) +
              "\"/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
              "footer=\"0.3\"/></worksheet>";
