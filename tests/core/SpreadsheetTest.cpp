@@ -1,6 +1,7 @@
 #include "core/archive/RecordActions.h"
 #include "core/export/Export.h"
 #include "core/export/HtmlSheet.h"
+#include "core/export/Workers.h"
 #include "core/export/XlsxSheet.h"
 #include "core/rules/CsvImport.h"
 #include "support/TempFolder.h"
@@ -11,6 +12,9 @@
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+
+#include <atomic>
+#include <future>
 
 using namespace tallivo;
 using namespace tallivo::spreadsheet;
@@ -176,6 +180,8 @@ private slots:
     void workbookGoesOnInFurtherSheets();
     void workbookSheetHoldsAMillionRows();
     void workbookSheetDeflatedInStretches();
+    void workersRunEveryTask_data();
+    void workersRunEveryTask();
     void workbookTextLikeItsEscape_data();
     void workbookTextLikeItsEscape();
     void workbookCellKeepsItsBlanks_data();
@@ -433,6 +439,40 @@ void SpreadsheetTest::workbookSheetDeflatedInStretches() {
         QVERIFY2(at >= 0, qPrintable(QString::number(n)));
     }
     QVERIFY(sheet.endsWith("</worksheet>"));
+}
+
+void SpreadsheetTest::workersRunEveryTask_data() {
+    QTest::addColumn<int>("threads");
+    QTest::newRow("none to be had") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("three") << 3;
+}
+
+// The threads that write and deflate a workbook's stretches: every task runs, its result or its failure comes back
+// through its own future, and the tasks still queued when the workers go are run before they go.
+void SpreadsheetTest::workersRunEveryTask() {
+    QFETCH(int, threads);
+    std::atomic<int> ran{0};
+    std::vector<std::future<int>> results;
+    {
+        Workers workers{std::size_t(threads)};
+        QCOMPARE(workers.beside(), threads > 0);
+        for (int i = 0; i < 200; ++i)
+            results.push_back(workers.run([i, &ran] {
+                ++ran;
+                if (i == 57)
+                    throw WriteFailed(ENOSPC);
+                return i * i;
+            }));
+        QCOMPARE(results[3].get(), 9);
+    }
+    QCOMPARE(ran.load(), 200);
+    for (int i = 4; i < 200; ++i) {
+        if (i == 57)
+            QVERIFY_THROWS_EXCEPTION(WriteFailed, results[std::size_t(i)].get());
+        else
+            QCOMPARE(results[std::size_t(i)].get(), i * i);
+    }
 }
 
 void SpreadsheetTest::workbookTextLikeItsEscape_data() {

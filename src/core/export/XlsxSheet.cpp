@@ -8,7 +8,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -261,10 +260,10 @@ XlsxSheet::Batch XlsxSheet::withXml(const Table& table, const std::vector<QByteA
 }
 
 XlsxSheet::XlsxSheet(QIODevice& device, const Table& table, quint32 sheetRows)
-    : m_table(table), m_sheetRows(std::max<quint32>(sheetRows, 2)), m_zip(device) {
-    // One batch being handed to the zip while every core writes one.
-    m_mostBatches = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) + 1;
-}
+    : m_table(table), m_sheetRows(std::max<quint32>(sheetRows, 2)), m_zip(device),
+      // One batch being handed to the zip while every core writes one.
+      m_mostBatches(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) + 1),
+      m_workers(m_mostBatches - 1) {}
 
 QByteArray XlsxSheet::sheetName(std::size_t index) const {
     const QString name = index == 0 ? m_table.sheetName : m_table.sheetName + QStringLiteral(" (%1)").arg(index + 1);
@@ -395,16 +394,9 @@ void XlsxSheet::sendBatch() {
     next.room = 0;
     next.cells.resize(0);
     next.cells.reserve(kBatchBytes + 4096);
-    Batch batch = std::exchange(m_batch, std::move(next));
-    try {
-        m_rowsXml.push_back(
-            std::async(std::launch::async, withXml, std::cref(m_table), std::cref(m_columns), std::move(batch)));
-    } catch (const std::system_error&) {
-        // No thread to be had (a limit on them): written here.
-        std::promise<Batch> here;
-        here.set_value(withXml(m_table, m_columns, std::move(batch)));
-        m_rowsXml.push_back(here.get_future());
-    }
+    m_rowsXml.push_back(m_workers.run([this, batch = std::exchange(m_batch, std::move(next))]() mutable {
+        return withXml(m_table, m_columns, std::move(batch));
+    }));
 }
 
 // The oldest batch's rows into the sheet, once written.

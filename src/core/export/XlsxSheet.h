@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/export/SheetWriter.h"
+#include "core/export/Workers.h"
 #include "core/export/ZipWriter.h"
 
 #include <deque>
@@ -56,7 +57,8 @@ private:
     std::vector<Batch> m_spare;            // written batches, their memory used again
     std::vector<QByteArrayView> m_trimmed; // the cells of the row at hand
     std::size_t m_mostBatches = 1;
-    std::deque<std::future<Batch>> m_rowsXml; // last: waited for before what they read goes
+    std::deque<std::future<Batch>> m_rowsXml;
+    Workers m_workers; // last: done before what the batches read goes
 };
 
 } // namespace tallivo::spreadsheet

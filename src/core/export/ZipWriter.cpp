@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -92,7 +91,8 @@ quint64 ZipWriter::stretchesBeside() {
     return g_beside.load();
 }
 
-ZipWriter::ZipWriter(QIODevice& device) : m_device(device) {
+ZipWriter::ZipWriter(QIODevice& device)
+    : m_device(device), m_workers(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads)) {
     // One stretch being written while every core deflates one.
     m_mostDeflating = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads) + 1;
     const QDateTime now = QDateTime::currentDateTime();
@@ -100,7 +100,7 @@ ZipWriter::ZipWriter(QIODevice& device) : m_device(device) {
     m_date = quint16((std::max(now.date().year(), 1980) - 1980) << 9 | now.date().month() << 5 | now.date().day());
 }
 
-ZipWriter::~ZipWriter() = default; // the stretches still deflating are waited for
+ZipWriter::~ZipWriter() = default; // the workers finish the stretches still deflating
 
 void ZipWriter::put(QByteArrayView bytes) {
     if (bytes.isEmpty())
@@ -149,18 +149,12 @@ void ZipWriter::deflateStretch(bool last) {
     if (m_deflating.size() >= m_mostDeflating)
         writeOldest();
     const QByteArray dictionary = std::exchange(m_dictionary, m_stretch.right(kDictionaryBytes));
-    QByteArray input = std::exchange(m_stretch, spare());
-    QByteArray output = spare();
-    try {
-        m_deflating.push_back(
-            std::async(std::launch::async, deflateAlone, std::move(input), dictionary, last, std::move(output)));
+    m_deflating.push_back(
+        m_workers.run([input = std::exchange(m_stretch, spare()), dictionary, last, output = spare()]() mutable {
+            return deflateAlone(std::move(input), dictionary, last, std::move(output));
+        }));
+    if (m_workers.beside())
         ++g_beside;
-    } catch (const std::system_error&) {
-        // No thread to be had (a limit on them): deflated here.
-        std::promise<Deflated> here;
-        here.set_value(deflateAlone(std::move(input), dictionary, last, std::move(output)));
-        m_deflating.push_back(here.get_future());
-    }
 }
 
 QByteArray ZipWriter::spare() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/export/Workers.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -71,6 +73,7 @@ private:
     // faulted in and given back again and again, a share of an export's time.
     std::vector<QByteArray> m_spare;
     std::deque<std::future<Deflated>> m_deflating;
+    Workers m_workers;
     std::size_t m_mostDeflating = 1;
     quint16 m_time = 0;
     quint16 m_date = 0;
