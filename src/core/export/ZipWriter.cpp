@@ -52,7 +52,8 @@ ZipWriter::Deflated deflateAlone(QByteArray input, QByteArray dictionary, bool l
     out.bytes = std::move(output);
     out.size = input.size();
     out.crc = crc32_gzip_refl(0, reinterpret_cast<unsigned char*>(input.data()), quint64(input.size()));
-    std::vector<quint8> work(ISAL_DEF_LVL2_DEFAULT);
+    // The level's working memory, a few hundred kilobytes, kept by each of the workers' threads.
+    thread_local std::vector<quint8> work(ISAL_DEF_LVL2_DEFAULT);
     isal_zstream stream;
     isal_deflate_init(&stream);
     stream.level = 2;
@@ -70,15 +71,17 @@ ZipWriter::Deflated deflateAlone(QByteArray input, QByteArray dictionary, bool l
     for (;;) {
         stream.next_out = reinterpret_cast<quint8*>(out.bytes.data()) + stream.total_out;
         stream.avail_out = quint32(out.bytes.size() - qsizetype(stream.total_out));
+        const quint32 readBefore = stream.total_in, writtenBefore = stream.total_out;
         if (isal_deflate(&stream) != COMP_OK)
             throw WriteFailed(EIO);
         const bool done =
             stream.avail_in == 0 && (last ? stream.internal_state.state == ZSTATE_END : stream.avail_out > 0);
         if (done)
             break;
-        if (stream.avail_out > 0)
+        if (stream.avail_out == 0)
+            out.bytes.resize(out.bytes.size() * 2);
+        else if (stream.total_in == readBefore && stream.total_out == writtenBefore)
             throw WriteFailed(EIO); // no progress with room to spare: never seen, but no endless loop
-        out.bytes.resize(out.bytes.size() * 2);
     }
     out.bytes.resize(qsizetype(stream.total_out));
     out.input = std::move(input);
