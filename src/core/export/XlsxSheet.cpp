@@ -14,7 +14,7 @@
 namespace tallivo::spreadsheet {
 namespace {
 
-// The cells' bytes of a batch of rows written out beside the reading (some 1,500 rows of a register).
+// The cells' bytes of a batch of rows written out beside the reading (some 1,200 rows of a register).
 constexpr qsizetype kBatchBytes = 256 * 1024;
 
 // The styles the cells use, by their place in styles.xml.
