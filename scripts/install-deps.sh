@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-translations-l10n libgl-dev
     fonts-liberation fonts-dejavu-core
     poppler-utils util-linux libxml2-utils libxml2-dev unzip shared-mime-info
-    zlib1g-dev libssl-dev libfontconfig-dev
+    zlib1g-dev libisal-dev libssl-dev libfontconfig-dev
     dpkg-dev desktop-file-utils appstream
     "$@"
 )

@@ -1,6 +1,7 @@
 #include "core/archive/RecordActions.h"
 #include "core/export/Export.h"
 #include "core/export/HtmlSheet.h"
+#include "core/export/Workers.h"
 #include "core/export/XlsxSheet.h"
 #include "core/rules/CsvImport.h"
 #include "support/TempFolder.h"
@@ -11,6 +12,9 @@
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+
+#include <atomic>
+#include <future>
 
 using namespace tallivo;
 using namespace tallivo::spreadsheet;
@@ -54,10 +58,28 @@ Record trickyReceipt() {
     return r;
 }
 
-// The cell of a sheet's XML at a reference ("J2"), whole.
+// The cell of a sheet's XML at a reference ("J2"), whole, found as a spreadsheet program finds it: a cell without
+// a reference is the one after the cell before it in its row, the first of its row in column A.
 QString cellXml(const QString& sheet, const QString& ref) {
-    const QRegularExpression cell(QStringLiteral("<c r=\"%1\"[^>]*(/>|>.*?</c>)").arg(ref));
-    return cell.match(sheet).captured(0);
+    const auto columnOf = [](const QString& letters) {
+        int column = 0;
+        for (const QChar letter : letters)
+            column = column * 26 + (letter.unicode() - 'A' + 1);
+        return column;
+    };
+    const QRegularExpressionMatch wanted = QRegularExpression(QStringLiteral("^([A-Z]+)([0-9]+)$")).match(ref);
+    const QRegularExpression row(QStringLiteral("<row r=\"%1\"[^>]*>(.*?)</row>").arg(wanted.captured(2)),
+                                 QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression cell(QStringLiteral("<c(?: r=\"([A-Z]+)[0-9]+\")?[^>]*?(/>|>.*?</c>)"),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    int column = 0; // from 1; 0 before the row's first cell
+    for (auto it = cell.globalMatch(row.match(sheet).captured(1)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        column = m.hasCaptured(1) ? columnOf(m.captured(1)) : column + 1;
+        if (column == columnOf(wanted.captured(1)))
+            return m.captured(0);
+    }
+    return QString();
 }
 
 // Every entry of a zip held in memory by name, read back through the tests' reader; nothing when it is not a
@@ -158,8 +180,12 @@ private slots:
     void workbookGoesOnInFurtherSheets();
     void workbookSheetHoldsAMillionRows();
     void workbookSheetDeflatedInStretches();
+    void workersRunEveryTask_data();
+    void workersRunEveryTask();
     void workbookTextLikeItsEscape_data();
     void workbookTextLikeItsEscape();
+    void workbookCellKeepsItsBlanks_data();
+    void workbookCellKeepsItsBlanks();
     void failedExportKeepsThePreviousFile_data();
     void failedExportKeepsThePreviousFile();
     void formatRemembered();
@@ -389,8 +415,8 @@ void SpreadsheetTest::workbookSheetHoldsAMillionRows() {
     QVERIFY(book);
     QCOMPARE(valuesOf(*book, "definedName"),
              (QStringList{"'Registro Incassi'!$A$1:$N$1048576", "'Registro Incassi (2)'!$A$1:$N$2"}));
-    QVERIFY(files.value("xl/worksheets/sheet2.xml").contains("<row r=\"2\"><c r=\"A2\""));
-    QVERIFY(files.value("xl/worksheets/sheet2.xml").contains(">R1048576</t>"));
+    const QString second = QString::fromUtf8(files.value("xl/worksheets/sheet2.xml"));
+    QVERIFY2(cellXml(second, "A2").endsWith(">R1048576</t></is></c>"), qPrintable(cellXml(second, "A2")));
 }
 
 // A sheet of some megabytes is deflated a stretch at a time beside the writing, each stretch's blocks ending on a
@@ -413,6 +439,40 @@ void SpreadsheetTest::workbookSheetDeflatedInStretches() {
         QVERIFY2(at >= 0, qPrintable(QString::number(n)));
     }
     QVERIFY(sheet.endsWith("</worksheet>"));
+}
+
+void SpreadsheetTest::workersRunEveryTask_data() {
+    QTest::addColumn<int>("threads");
+    QTest::newRow("none to be had") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("three") << 3;
+}
+
+// The threads that write and deflate a workbook's stretches: every task runs, its result or its failure comes back
+// through its own future, and the tasks still queued when the workers go are run before they go.
+void SpreadsheetTest::workersRunEveryTask() {
+    QFETCH(int, threads);
+    std::atomic<int> ran{0};
+    std::vector<std::future<int>> results;
+    {
+        Workers workers{std::size_t(threads)};
+        QCOMPARE(workers.beside(), threads > 0);
+        for (int i = 0; i < 200; ++i)
+            results.push_back(workers.run([i, &ran] {
+                ++ran;
+                if (i == 57)
+                    throw WriteFailed(ENOSPC);
+                return i * i;
+            }));
+        QCOMPARE(results[3].get(), 9);
+    }
+    QCOMPARE(ran.load(), 200);
+    for (int i = 4; i < 200; ++i) {
+        if (i == 57)
+            QVERIFY_THROWS_EXCEPTION(WriteFailed, results[std::size_t(i)].get());
+        else
+            QCOMPARE(results[std::size_t(i)].get(), i * i);
+    }
 }
 
 void SpreadsheetTest::workbookTextLikeItsEscape_data() {
@@ -438,6 +498,29 @@ void SpreadsheetTest::workbookTextLikeItsEscape() {
     const QString sheet =
         QString::fromUtf8(unzip(workbookOf(1, [&](qint64) { return text; })).value("xl/worksheets/sheet1.xml"));
     QVERIFY2(cellXml(sheet, "A2").endsWith(">" + written + "</t></is></c>"), qPrintable(cellXml(sheet, "A2")));
+}
+
+void SpreadsheetTest::workbookCellKeepsItsBlanks_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("preserved");
+    QTest::newRow("one blank between words") << QByteArray("Rossi Mario") << false;
+    QTest::newRow("two blanks") << QByteArray("Rossi  Mario") << true;
+    QTest::newRow("a line break") << QByteArray("prima riga\nseconda") << true;
+    QTest::newRow("a tab") << QByteArray("a\tb") << true;
+    QTest::newRow("a carriage return") << QByteArray("a\rb") << true;
+}
+
+// A text's blanks, which spreadsheet programs may fold or trim, are marked to be kept where it has any that
+// could be lost; the others are written without the mark, the most of a large sheet.
+void SpreadsheetTest::workbookCellKeepsItsBlanks() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, preserved);
+    const QString sheet =
+        QString::fromUtf8(unzip(workbookOf(1, [&](qint64) { return text; })).value("xl/worksheets/sheet1.xml"));
+    const std::optional<Document> doc = parsed(sheet.toUtf8());
+    QVERIFY(doc);
+    QCOMPARE(valuesOf(*doc, "t").last(), QString::fromUtf8(text).replace(u'\r', u'\n'));
+    QCOMPARE(cellXml(sheet, "A2").contains(QStringLiteral("<t xml:space=\"preserve\">")), preserved);
 }
 
 void SpreadsheetTest::failedExportKeepsThePreviousFile_data() {

@@ -70,6 +70,16 @@ qint64 exportArchive(const ProgramFolder& folder, ArchiveKind kind, Format forma
     return writeFile(path, format, columns, [&](SheetWriter& writer, RowCells& cells) {
         withArchive(folder, kind, Access::Read, [&](RecordFile& archive) {
             Record record(archiveInfo(kind).layout);
+            // The workbook, bound by the processor, reads through views of the file that touch only the exported
+            // fields' bytes (a register's records are mostly other fields); the compatible file, bound by its
+            // writing, gains nothing from them but the views' pages in its memory.
+            if (format == Format::Xlsx) {
+                std::vector<int> looked;
+                for (const Column& column : columns.columns)
+                    for (const QString& field : column.fields)
+                        looked.push_back(record.layout().indexOf(field));
+                archive.lookAhead(record.layout(), looked);
+            }
             const qint64 count = archive.count();
             while (!archive.atEnd()) {
                 const qint64 row = archive.position();

@@ -5,13 +5,17 @@
 #include "core/rules/Amounts.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 namespace tallivo::spreadsheet {
 namespace {
 
-constexpr qsizetype kPiece = 256 * 1024;
+// The cells' bytes of a batch of rows written out beside the reading (some 1,200 rows of a register).
+constexpr qsizetype kBatchBytes = 256 * 1024;
 
 // The styles the cells use, by their place in styles.xml.
 enum Style { kPlain = 0, kBold = 1, kTextStyle = 2, kDateStyle = 3, kAmountStyle = 4 };
@@ -40,7 +44,7 @@ struct Out {
 
 // At most what a cell of `length` bytes takes written out: each byte may become the 7 of an escape.
 qsizetype cellRoom(qsizetype length) {
-    return 7 * length + 96;
+    return 7 * length + 128;
 }
 
 bool isHexDigit(char c) {
@@ -53,14 +57,42 @@ bool escapeAt(QByteArrayView text, qsizetype at) {
            isHexDigit(text[at + 3]) && isHexDigit(text[at + 4]) && isHexDigit(text[at + 5]) && text[at + 6] == '_';
 }
 
+// What a byte of a cell's text asks of the writing: most bytes are copied as they are.
+enum ByteKind : unsigned char { kCopied, kBlank, kSpecial };
+
+constexpr std::array<ByteKind, 256> byteKinds() {
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b)
+        kinds[b] = b < 32 || b >= 0x80 || b == '&' || b == '<' || b == '>' || b == '_' ? kSpecial
+                   : b == ' '                                                          ? kBlank
+                                                                                       : kCopied;
+    return kinds;
+}
+
+constexpr std::array<ByteKind, 256> kByteKinds = byteKinds();
+
 // Text as XML character data in UTF-8, from its Windows-1252 bytes: markup escaped, the control characters XML
 // cannot hold written as the spreadsheet programs' own escape, and a text that looks like that escape written
-// with its underscore escaped, so that it reads back as itself.
-void putText(Out& out, QByteArrayView cp1252Bytes) {
+// with its underscore escaped, so that it reads back as itself. Returns whether the text has blanks that a
+// spreadsheet program may fold or trim unless told to keep them: tabs, line breaks, a blank at either end or
+// beside another. One pass over the bytes: a large sheet has tens of millions of cells.
+bool putText(Out& out, QByteArrayView cp1252Bytes) {
     static const char hex[] = "0123456789ABCDEF";
-    for (qsizetype i = 0; i < cp1252Bytes.size(); ++i) {
+    const qsizetype size = cp1252Bytes.size();
+    bool blanks = size > 0 && (cp1252Bytes.front() == ' ' || cp1252Bytes.back() == ' ');
+    for (qsizetype i = 0; i < size; ++i) {
         const char c = cp1252Bytes[i];
         const auto byte = static_cast<unsigned char>(c);
+        const ByteKind kind = kByteKinds[byte];
+        if (kind == kCopied) {
+            out.put(c);
+            continue;
+        }
+        if (kind == kBlank) {
+            blanks = blanks || (i > 0 && cp1252Bytes[i - 1] == ' ');
+            out.put(c);
+            continue;
+        }
         if (byte >= 0x80) {
             const char16_t u = cp1252::charOf(byte);
             if (u < 0x800) {
@@ -76,7 +108,10 @@ void putText(Out& out, QByteArrayView cp1252Bytes) {
             out.put("&lt;");
         } else if (c == '>') {
             out.put("&gt;");
-        } else if (byte < 32 && c != '\t' && c != '\n' && c != '\r') {
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            blanks = true;
+            out.put(c);
+        } else if (byte < 32) {
             const char escape[] = {'_', 'x', '0', '0', hex[byte >> 4], hex[byte & 15], '_'};
             out.put(escape, 7);
         } else if (c == '_' && escapeAt(cp1252Bytes, i)) {
@@ -85,6 +120,7 @@ void putText(Out& out, QByteArrayView cp1252Bytes) {
             out.put(c);
         }
     }
+    return blanks;
 }
 
 QByteArrayView trimmedBytes(QByteArrayView cell) {
@@ -96,12 +132,16 @@ QByteArrayView trimmedBytes(QByteArrayView cell) {
     return cell.sliced(begin, end - begin);
 }
 
-// The start of a cell: its reference and style.
-void openCell(Out& out, QByteArrayView column, QByteArrayView row, Style style) {
-    out.put("<c r=\"");
-    out.put(column);
-    out.put(row);
-    out.put('"');
+// The start of a cell: its style, and its reference only when it does not follow the cell before it in its row
+// (a reference on every cell was a third of a sheet's bytes).
+void openCell(Out& out, QByteArrayView column, QByteArrayView row, bool follows, Style style) {
+    out.put("<c");
+    if (!follows) {
+        out.put(" r=\"");
+        out.put(column);
+        out.put(row);
+        out.put('"');
+    }
     if (style != kPlain) {
         out.put(" s=\"");
         out.put(char('0' + int(style)));
@@ -109,10 +149,18 @@ void openCell(Out& out, QByteArrayView column, QByteArrayView row, Style style) 
     }
 }
 
-void putTextCell(Out& out, QByteArrayView column, QByteArrayView row, Style style, QByteArrayView text) {
-    openCell(out, column, row, style);
-    out.put(" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
-    putText(out, text);
+void putTextCell(Out& out, QByteArrayView column, QByteArrayView row, bool follows, Style style, QByteArrayView text) {
+    openCell(out, column, row, follows, style);
+    out.put(" t=\"inlineStr\"><is><t>");
+    char* const written = out.at;
+    if (putText(out, text)) {
+        // The rare text whose blanks must be kept: moved on to make room for the mark.
+        static const char keep[] = " xml:space=\"preserve\"";
+        const std::size_t length = sizeof keep - 1;
+        std::memmove(written - 1 + length, written - 1, std::size_t(out.at - written + 1));
+        std::memcpy(written - 1, keep, length);
+        out.at += length;
+    }
     out.put("</t></is></c>");
 }
 
@@ -160,8 +208,62 @@ QByteArray columnWidth(int pixels) {
 
 } // namespace
 
+// A batch's rows as the sheet's XML. Cells follow the one before them in their row without a reference.
+XlsxSheet::Batch XlsxSheet::withXml(const Table& table, const std::vector<QByteArray>& columnNames, Batch batch) {
+    QByteArray& xml = batch.xml;
+    xml.resize(batch.room);
+    Out out{xml.data()};
+    const char* at = batch.cells.constData();
+    const std::size_t columns = table.columns.size();
+    const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    for (quint32 row = batch.firstRow; row < batch.firstRow + batch.rows; ++row) {
+        char digits[12];
+        const QByteArrayView number(digits, std::to_chars(digits, digits + sizeof digits, row).ptr - digits);
+        out.put("<row r=\"");
+        out.put(number);
+        out.put("\">");
+        std::size_t next = 0; // the column a cell without reference lands in
+        for (std::size_t c = 0; c < columns; ++c) {
+            quint32 length;
+            std::memcpy(&length, at, sizeof length);
+            const QByteArrayView cell(at + sizeof length, qsizetype(length));
+            at += sizeof length + length;
+            if (cell.isEmpty())
+                continue;
+            const bool follows = c == next;
+            next = c + 1;
+            const CellType type = table.columns[c].type;
+            if (type == CellType::Amount && amounts::parse(cell)) {
+                openCell(out, columnNames[c], number, follows, kAmountStyle);
+                out.put("><v>");
+                putAmountValue(out, cell);
+                out.put("</v></c>");
+                continue;
+            }
+            // Days since the spreadsheet programs' epoch; their calendar is right from March 1900 on.
+            if (const int key = type == CellType::Date ? dateKey(cell) : 0; key >= 19000301) {
+                const QDate date(key / 10000, key / 100 % 100, key % 100);
+                openCell(out, columnNames[c], number, follows, kDateStyle);
+                out.put("><v>");
+                char days[24];
+                out.put(days,
+                        std::size_t(std::to_chars(days, days + sizeof days, date.toJulianDay() - epoch).ptr - days));
+                out.put("</v></c>");
+                continue;
+            }
+            putTextCell(out, columnNames[c], number, follows, type == CellType::Text ? kPlain : kTextStyle, cell);
+        }
+        out.put("</row>");
+    }
+    xml.resize(out.at - xml.data());
+    return batch;
+}
+
 XlsxSheet::XlsxSheet(QIODevice& device, const Table& table, quint32 sheetRows)
-    : m_table(table), m_sheetRows(std::max<quint32>(sheetRows, 2)), m_zip(device) {}
+    : m_table(table), m_sheetRows(std::max<quint32>(sheetRows, 2)), m_zip(device),
+      // One batch being handed to the zip while every core writes one.
+      m_mostBatches(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) + 1),
+      m_workers(m_mostBatches - 1) {}
 
 QByteArray XlsxSheet::sheetName(std::size_t index) const {
     const QString name = index == 0 ? m_table.sheetName : m_table.sheetName + QStringLiteral(" (%1)").arg(index + 1);
@@ -211,7 +313,7 @@ void XlsxSheet::begin() {
     m_columns.clear();
     for (std::size_t c = 0; c < m_table.columns.size(); ++c)
         m_columns.push_back(columnName(c));
-    m_xml.reserve(2 * kPiece);
+    m_batch.cells.reserve(kBatchBytes + 4096);
     m_lastRows.clear();
     beginSheet();
 }
@@ -239,9 +341,10 @@ void XlsxSheet::beginSheet() {
     for (std::size_t c = 0; c < m_table.columns.size(); ++c) {
         const QByteArray header = cp1252::encode(m_table.columns[c].header);
         appendWithin(m_xml, cellRoom(header.size()),
-                     [&](Out& out) { putTextCell(out, m_columns[c], "1", kBold, header); });
+                     [&](Out& out) { putTextCell(out, m_columns[c], "1", c > 0, kBold, header); });
     }
     m_xml += "</row>";
+    flushSheet();
     m_row = 1;
 }
 
@@ -251,44 +354,58 @@ void XlsxSheet::putRow(const Cells& cells) {
         beginSheet();
     }
     ++m_row;
-    char digits[12];
-    const QByteArrayView number(digits, std::to_chars(digits, digits + sizeof digits, m_row).ptr - digits);
-    qsizetype room = 64;
-    for (const QByteArrayView& cell : cells)
-        room += cellRoom(cell.size());
-    appendWithin(m_xml, room, [&](Out& out) {
-        out.put("<row r=\"");
-        out.put(number);
-        out.put("\">");
-        for (std::size_t c = 0; c < cells.size() && c < m_table.columns.size(); ++c) {
-            const QByteArrayView cell = trimmedBytes(cells[c]);
-            if (cell.isEmpty())
-                continue;
-            const CellType type = m_table.columns[c].type;
-            if (type == CellType::Amount && amounts::parse(cell)) {
-                openCell(out, m_columns[c], number, kAmountStyle);
-                out.put("><v>");
-                putAmountValue(out, cell);
-                out.put("</v></c>");
-                continue;
-            }
-            // Days since the spreadsheet programs' epoch; their calendar is right from March 1900 on.
-            if (const int key = type == CellType::Date ? dateKey(cell) : 0; key >= 19000301) {
-                const QDate date(key / 10000, key / 100 % 100, key % 100);
-                openCell(out, m_columns[c], number, kDateStyle);
-                out.put("><v>");
-                const qint64 serial = date.toJulianDay() - QDate(1899, 12, 30).toJulianDay();
-                char days[24];
-                out.put(days, std::size_t(std::to_chars(days, days + sizeof days, serial).ptr - days));
-                out.put("</v></c>");
-                continue;
-            }
-            putTextCell(out, m_columns[c], number, type == CellType::Text ? kPlain : kTextStyle, cell);
+    if (m_batch.rows == 0)
+        m_batch.firstRow = m_row;
+    // Each cell trimmed, as its length and its bytes; a missing cell is an empty one.
+    const std::size_t columns = m_table.columns.size();
+    m_trimmed.assign(columns, QByteArrayView());
+    qsizetype bytes = qsizetype(columns * sizeof(quint32));
+    for (std::size_t c = 0; c < cells.size() && c < columns; ++c) {
+        m_trimmed[c] = trimmedBytes(cells[c]);
+        bytes += m_trimmed[c].size();
+        if (!m_trimmed[c].isEmpty())
+            m_batch.room += cellRoom(m_trimmed[c].size());
+    }
+    appendWithin(m_batch.cells, bytes, [&](Out& out) {
+        for (const QByteArrayView cell : m_trimmed) {
+            const auto length = quint32(cell.size());
+            out.put(reinterpret_cast<const char*>(&length), sizeof length);
+            out.put(cell);
         }
-        out.put("</row>");
     });
-    if (m_xml.size() >= kPiece)
-        flushSheet();
+    m_batch.room += 64;
+    ++m_batch.rows;
+    if (m_batch.cells.size() >= kBatchBytes)
+        sendBatch();
+}
+
+// The batch's rows to a thread of their own, written out while the next rows are read.
+void XlsxSheet::sendBatch() {
+    if (m_batch.rows == 0)
+        return;
+    if (m_rowsXml.size() >= m_mostBatches)
+        writeOldestBatch();
+    Batch next;
+    if (!m_spare.empty()) {
+        next = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    next.firstRow = next.rows = 0;
+    next.room = 0;
+    next.cells.resize(0);
+    next.cells.reserve(kBatchBytes + 4096);
+    m_rowsXml.push_back(m_workers.run([this, batch = std::exchange(m_batch, std::move(next))]() mutable {
+        return withXml(m_table, m_columns, std::move(batch));
+    }));
+}
+
+// The oldest batch's rows into the sheet, once written.
+void XlsxSheet::writeOldestBatch() {
+    Batch written = m_rowsXml.front().get();
+    m_rowsXml.pop_front();
+    m_zip.write(written.xml);
+    if (m_spare.size() < m_mostBatches)
+        m_spare.push_back(std::move(written));
 }
 
 void XlsxSheet::flushSheet() {
@@ -297,6 +414,9 @@ void XlsxSheet::flushSheet() {
 }
 
 void XlsxSheet::endSheet() {
+    sendBatch();
+    while (!m_rowsXml.empty())
+        writeOldestBatch();
     m_xml += "</sheetData><autoFilter ref=\"A1:" + lastColumn() + QByteArray::number(m_row) +
              "\"/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
              "footer=\"0.3\"/></worksheet>";

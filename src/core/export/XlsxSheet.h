@@ -1,7 +1,12 @@
 #pragma once
 
 #include "core/export/SheetWriter.h"
+#include "core/export/Workers.h"
 #include "core/export/ZipWriter.h"
+
+#include <deque>
+#include <future>
+#include <vector>
 
 class QIODevice;
 
@@ -22,7 +27,19 @@ public:
     void end() override;
 
 private:
+    // Rows read and not yet written out: each cell's length (4 bytes) and its bytes, trimmed; then their XML.
+    struct Batch {
+        quint32 firstRow = 0;
+        quint32 rows = 0;
+        qsizetype room = 0; // at most what their XML takes
+        QByteArray cells;
+        QByteArray xml;
+    };
+    static Batch withXml(const Table& table, const std::vector<QByteArray>& columnNames, Batch batch);
+
     void putRow(const Cells& cells) override;
+    void sendBatch();
+    void writeOldestBatch();
     void beginSheet();
     void endSheet();
     void flushSheet();
@@ -32,10 +49,16 @@ private:
     const Table& m_table;
     quint32 m_sheetRows;
     ZipWriter m_zip;
-    QByteArray m_xml;                  // the sheet's rows, deflated a piece at a time
+    QByteArray m_xml;                  // a sheet's start and end
     std::vector<QByteArray> m_columns; // "A", "B", ...
     std::vector<quint32> m_lastRows;   // each closed sheet's last row, for its filter
     quint32 m_row = 1;
+    Batch m_batch;
+    std::vector<Batch> m_spare;            // written batches, their memory used again
+    std::vector<QByteArrayView> m_trimmed; // the cells of the row at hand
+    std::size_t m_mostBatches = 1;
+    std::deque<std::future<Batch>> m_rowsXml;
+    Workers m_workers; // last: done before what the batches read goes
 };
 
 } // namespace tallivo::spreadsheet

@@ -5,14 +5,16 @@
 #include <QDateTime>
 #include <QIODevice>
 
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tallivo::spreadsheet {
 namespace {
@@ -43,37 +45,46 @@ quint32 checked32(qint64 value) {
 }
 
 // A stretch deflated on its own: blocks ending on a byte (a sync flush) so that the next stretch's follow it, the
-// last one closing the stream. The fastest level: text compresses well anyway.
-ZipWriter::Deflated deflateAlone(QByteArray input, QByteArray dictionary, bool last) {
+// last one closing the stream. ISA-L's deflate at its second level: several times zlib's fastest and a little
+// smaller on the sheets' text.
+ZipWriter::Deflated deflateAlone(QByteArray input, QByteArray dictionary, bool last, QByteArray output) {
     ZipWriter::Deflated out;
+    out.bytes = std::move(output);
     out.size = input.size();
-    out.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(input.constData()), size_t(input.size())));
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw WriteFailed(ENOMEM);
-    const struct End {
-        z_stream& stream;
-        ~End() { deflateEnd(&stream); }
-    } end{stream};
-    if (!dictionary.isEmpty() && deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()),
-                                                      uInt(dictionary.size())) != Z_OK)
+    out.crc = crc32_gzip_refl(0, reinterpret_cast<unsigned char*>(input.data()), quint64(input.size()));
+    // The level's working memory, a few hundred kilobytes, kept by each of the workers' threads.
+    thread_local std::vector<quint8> work(ISAL_DEF_LVL2_DEFAULT);
+    isal_zstream stream;
+    isal_deflate_init(&stream);
+    stream.level = 2;
+    stream.level_buf = work.data();
+    stream.level_buf_size = quint32(work.size());
+    stream.end_of_stream = last ? 1 : 0;
+    stream.flush = last ? NO_FLUSH : SYNC_FLUSH;
+    if (!dictionary.isEmpty() && isal_deflate_set_dict(&stream, reinterpret_cast<quint8*>(dictionary.data()),
+                                                       quint32(dictionary.size())) != COMP_OK)
         throw WriteFailed(EIO);
-    stream.next_in = reinterpret_cast<Bytef*>(input.data());
-    stream.avail_in = uInt(input.size());
-    out.bytes.resize(qsizetype(deflateBound(&stream, uLong(input.size()))) + 64);
-    qsizetype produced = 0;
+    stream.next_in = reinterpret_cast<quint8*>(input.data());
+    stream.avail_in = quint32(input.size());
+    // Text never grows much; stored blocks at worst add a few bytes every 64 KiB.
+    out.bytes.resize(input.size() + input.size() / 64 + 1024);
     for (;;) {
-        stream.next_out = reinterpret_cast<Bytef*>(out.bytes.data() + produced);
-        stream.avail_out = uInt(out.bytes.size() - produced);
-        const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-        if (status == Z_STREAM_ERROR)
+        stream.next_out = reinterpret_cast<quint8*>(out.bytes.data()) + stream.total_out;
+        stream.avail_out = quint32(out.bytes.size() - qsizetype(stream.total_out));
+        const quint32 readBefore = stream.total_in, writtenBefore = stream.total_out;
+        if (isal_deflate(&stream) != COMP_OK)
             throw WriteFailed(EIO);
-        produced = out.bytes.size() - qsizetype(stream.avail_out);
-        if (last ? status == Z_STREAM_END : stream.avail_out > 0)
+        const bool done =
+            stream.avail_in == 0 && (last ? stream.internal_state.state == ZSTATE_END : stream.avail_out > 0);
+        if (done)
             break;
-        out.bytes.resize(out.bytes.size() * 2); // never with the bound; kept for safety's sake
+        if (stream.avail_out == 0)
+            out.bytes.resize(out.bytes.size() * 2);
+        else if (stream.total_in == readBefore && stream.total_out == writtenBefore)
+            throw WriteFailed(EIO); // no progress with room to spare: never seen, but no endless loop
     }
-    out.bytes.resize(produced);
+    out.bytes.resize(qsizetype(stream.total_out));
+    out.input = std::move(input);
     return out;
 }
 
@@ -83,7 +94,8 @@ quint64 ZipWriter::stretchesBeside() {
     return g_beside.load();
 }
 
-ZipWriter::ZipWriter(QIODevice& device) : m_device(device) {
+ZipWriter::ZipWriter(QIODevice& device)
+    : m_device(device), m_workers(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads)) {
     // One stretch being written while every core deflates one.
     m_mostDeflating = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads) + 1;
     const QDateTime now = QDateTime::currentDateTime();
@@ -91,7 +103,7 @@ ZipWriter::ZipWriter(QIODevice& device) : m_device(device) {
     m_date = quint16((std::max(now.date().year(), 1980) - 1980) << 9 | now.date().month() << 5 | now.date().day());
 }
 
-ZipWriter::~ZipWriter() = default; // the stretches still deflating are waited for
+ZipWriter::~ZipWriter() = default; // the workers finish the stretches still deflating
 
 void ZipWriter::put(QByteArrayView bytes) {
     if (bytes.isEmpty())
@@ -140,26 +152,39 @@ void ZipWriter::deflateStretch(bool last) {
     if (m_deflating.size() >= m_mostDeflating)
         writeOldest();
     const QByteArray dictionary = std::exchange(m_dictionary, m_stretch.right(kDictionaryBytes));
-    const QByteArray input = std::exchange(m_stretch, QByteArray());
-    try {
-        m_deflating.push_back(std::async(std::launch::async, deflateAlone, input, dictionary, last));
+    m_deflating.push_back(
+        m_workers.run([input = std::exchange(m_stretch, spare()), dictionary, last, output = spare()]() mutable {
+            return deflateAlone(std::move(input), dictionary, last, std::move(output));
+        }));
+    if (m_workers.beside())
         ++g_beside;
-    } catch (const std::system_error&) {
-        // No thread to be had (a limit on them): deflated here.
-        std::promise<Deflated> here;
-        here.set_value(deflateAlone(input, dictionary, last));
-        m_deflating.push_back(here.get_future());
-    }
+}
+
+QByteArray ZipWriter::spare() {
+    if (m_spare.empty())
+        return QByteArray();
+    QByteArray buffer = std::move(m_spare.back());
+    m_spare.pop_back();
+    buffer.resize(0);
+    return buffer;
+}
+
+void ZipWriter::keep(QByteArray&& buffer) {
+    // Two for each stretch in flight, and the one being filled.
+    if (m_spare.size() < 2 * m_mostDeflating + 1)
+        m_spare.push_back(std::move(buffer));
 }
 
 // The oldest stretch's bytes into the file, once deflated; a failure to deflate it is thrown here.
 void ZipWriter::writeOldest() {
-    const Deflated stretch = m_deflating.front().get();
+    Deflated stretch = m_deflating.front().get();
     m_deflating.pop_front();
     put(stretch.bytes);
     m_current.crc = quint32(crc32_combine(m_current.crc, stretch.crc, z_off_t(stretch.size)));
     m_entryIn += stretch.size;
     m_entryOut += stretch.bytes.size();
+    keep(std::move(stretch.bytes));
+    keep(std::move(stretch.input));
 }
 
 void ZipWriter::endEntry() {

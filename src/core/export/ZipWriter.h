@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/export/Workers.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -40,6 +42,7 @@ public:
         QByteArray bytes;
         quint32 crc = 0;
         qint64 size = 0;
+        QByteArray input; // handed back, its memory taken for a later stretch
     };
     // How many stretches were deflated beside the writing thread, for the tests that show the path runs.
     static quint64 stretchesBeside();
@@ -55,6 +58,8 @@ private:
     void put(QByteArrayView bytes);
     void deflateStretch(bool last);
     void writeOldest();
+    QByteArray spare();
+    void keep(QByteArray&& buffer);
 
     QIODevice& m_device;
     std::vector<Entry> m_entries;
@@ -64,7 +69,11 @@ private:
     qint64 m_entryOut = 0;
     QByteArray m_stretch;    // the input not yet handed to a thread
     QByteArray m_dictionary; // the end of the stretch before it
+    // Buffers of a megabyte and more used again: taken from the system for each stretch, their pages would be
+    // faulted in and given back again and again, a share of an export's time.
+    std::vector<QByteArray> m_spare;
     std::deque<std::future<Deflated>> m_deflating;
+    Workers m_workers;
     std::size_t m_mostDeflating = 1;
     quint16 m_time = 0;
     quint16 m_date = 0;
