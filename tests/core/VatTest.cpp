@@ -202,6 +202,13 @@ void VatTest::salesRegister() {
     // A later period keeps counting from the first of the year.
     const VatRegister march = readRegister(tmp.folder(), VatSide::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31));
     QCOMPARE(column(registerTable(march), 0), (QStringList{"4", "5", "6", "7"}));
+    // Two spellings of one rate, as an index edited by hand may hold, are one column.
+    test::TempFolder edited;
+    layIndex(edited, {sale(QStringLiteral("E1.xml"), QStringLiteral("10/01/2026"), QStringLiteral("22.00"), 1000, 220),
+                      sale(QStringLiteral("E2.xml"), QStringLiteral("11/01/2026"), QStringLiteral("22.0"), 500, 110)});
+    const VatRegister both = readRegister(edited.folder(), VatSide::Sales, QDate(2026, 1, 1), QDate(2026, 1, 31));
+    QCOMPARE(registerTable(both).heading.filter(QStringLiteral("22%")).size(), 2); // taxable and tax
+    QCOMPARE(totalsTable(both).rows.front(), (QStringList{"22%", "15,00", "3,30"}));
 }
 
 void VatTest::purchaseRegister() {

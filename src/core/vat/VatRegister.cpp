@@ -106,7 +106,7 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
     reg.warnings = indexWarnings(scan);
     reg.index = scan.index;
     // A rejected or replaced invoice counts nowhere: its mark comes after it.
-    if (!scan.marked.isEmpty())
+    if (side == VatSide::Sales && !scan.marked.isEmpty())
         std::erase_if(found, [&](const Found& f) {
             const std::optional<IndexedInvoice> i = scan.markedAt(f.file, f.at);
             if (i && f.inPeriod)
@@ -136,10 +136,21 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
                 reg.toIntegrate.push_back({progressive, std::move(*i)});
             }
     }
-    for (std::size_t c = 0; c < sums.size(); ++c)
-        if (sums[c].amounts > 0) {
-            reg.totals.push_back({scan.columns.at(qsizetype(c)), sums[c].taxable, sums[c].tax});
-            reg.total += sums[c].taxable + sums[c].tax;
+    // A column by its name: two spellings of one rate ("22.00", "22.0" in an index edited by hand) are one column.
+    std::vector<std::pair<ColumnTotal, int>> named;
+    for (std::size_t c = 0; c < sums.size(); ++c) {
+        const QString name = scan.columns.at(qsizetype(c));
+        auto t = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first.column == name; });
+        if (t == named.end())
+            t = named.insert(named.end(), {ColumnTotal{name, 0, 0}, 0});
+        t->first.taxable += sums[c].taxable;
+        t->first.tax += sums[c].tax;
+        t->second += sums[c].amounts;
+    }
+    for (const auto& [t, amounts] : named)
+        if (amounts > 0) {
+            reg.totals.push_back(t);
+            reg.total += t.taxable + t.tax;
         }
     std::sort(reg.totals.begin(), reg.totals.end(),
               [](const ColumnTotal& a, const ColumnTotal& b) { return columnBefore(a.column, b.column); });
