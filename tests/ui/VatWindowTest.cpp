@@ -16,7 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace tallivo;
 using namespace tallivo::test;
@@ -42,10 +42,10 @@ VatRow row(VatSide side, const QString& number, QDate date, qint64 taxable, cons
     return r;
 }
 
-QStringList rowTexts(QTableWidget* grid, int r) {
+QStringList rowTexts(QTableView* grid, int r) {
     QStringList texts;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        texts.append(grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        texts.append(grid->model()->index(r, c).data().toString());
     return texts;
 }
 
@@ -92,10 +92,16 @@ void VatWindowTest::quarterFromEitherCard() {
         QCOMPARE(w.cboPeriodo->currentText(), QStringLiteral("1° trimestre"));
         QCOMPARE(w.txtAnno->text(), QStringLiteral("2026"));
         QCOMPARE(w.tabRegistri->count(), 3);
-        QCOMPARE(w.grdVendite->rowCount(), 2);
+        QCOMPARE(w.grdVendite->model()->rowCount(), 2);
         QCOMPARE(rowTexts(w.grdVendite, 0), (QStringList{"1", "10/02/2026", "7", "TD01", "Officina Nord Srl",
                                                          "09876543217", "1.000,00", "220,00", "1.220,00"}));
-        QCOMPARE(w.grdAcquisti->rowCount(), 1);
+        // Amounts to the right, the rest as it comes.
+        const auto aligned = [&](int c) {
+            return w.grdVendite->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        };
+        QCOMPARE(aligned(6), Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(aligned(2), Qt::Alignment());
+        QCOMPARE(w.grdAcquisti->model()->rowCount(), 1);
         QVERIFY(w.txtTotaliVendite->toPlainText().contains(QStringLiteral("22%")));
         // 220 due, 44 deducted, 1 % interest on 176: the split-payment sale is listed, not counted.
         QCOMPARE(w.lblVersamento->text(),
@@ -118,14 +124,14 @@ void VatWindowTest::quarterFromEitherCard() {
         w.cboPeriodicita->setCurrentIndex(0);
         w.cboPeriodo->setCurrentIndex(1);
         click(w.btnMostra);
-        QCOMPARE(w.grdVendite->rowCount(), 1);
+        QCOMPARE(w.grdVendite->model()->rowCount(), 1);
         QCOMPARE(w.lblVersamento->text(),
                  QStringLiteral("Liquidazione IVA febbraio 2026: da versare 176,00 €, codice tributo 6002."));
 
         // Made again from the files, of which there are none.
         app.platform.answerNext(Answer::Yes);
         click(w.btnRicostruisci);
-        QCOMPARE(w.grdVendite->rowCount(), 0);
+        QCOMPARE(w.grdVendite->model()->rowCount(), 0);
         click(w.btnChiudi);
     });
     card->actRegistriIva->trigger();

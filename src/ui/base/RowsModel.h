@@ -14,6 +14,13 @@ public:
     RowsModel(QStringList headings, QObject* parent) : QAbstractTableModel(parent), m_headings(std::move(headings)) {}
 
     const std::vector<Row>& rows() const { return m_rows; }
+    // Headings and rows at once, for a table whose columns change with what it shows.
+    void setTable(QStringList headings, std::vector<Row> rows) {
+        beginResetModel();
+        m_headings = std::move(headings);
+        m_rows = std::move(rows);
+        endResetModel();
+    }
     void setRows(std::vector<Row> rows) {
         beginResetModel();
         m_rows = std::move(rows);

@@ -8,6 +8,7 @@
 #include "ui/base/ErrorReport.h"
 #include "ui/base/LongWork.h"
 #include "ui/base/PrintBeside.h"
+#include "ui/base/RowsModel.h"
 #include "ui/einvoice/FormParts.h"
 
 #include <QComboBox>
@@ -17,17 +18,44 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace tallivo {
 namespace {
 
 constexpr int kWidth = 1040, kHeight = 680;
 
-QTableWidget* table(const QString& name) {
-    auto* t = named(new QTableWidget, name);
+// A register or the settlement as the window shows it: the rows are given to the view as it draws them, so that a
+// quarter of thousands of invoices shows at once. Amounts stand to the right.
+class VatRowsModel : public RowsModel<QStringList> {
+public:
+    explicit VatRowsModel(QObject* parent) : RowsModel({}, parent) {}
+    QStringList rowTexts(int row) const override { return rows()[std::size_t(row)]; }
+
+protected:
+    QVariant styleOf(const QStringList& row, int column, int role) const override {
+        if (role != Qt::TextAlignmentRole || !isAmount(row.value(column)))
+            return {};
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    }
+
+private:
+    // "1.234,56", "-12,00"
+    static bool isAmount(const QString& text) {
+        const qsizetype comma = text.size() - 3;
+        if (comma < 1 || text[comma] != u',')
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (i != comma && !text[i].isDigit() && text[i] != u'.' && !(i == 0 && text[i] == u'-'))
+                return false;
+        return text[comma - 1].isDigit();
+    }
+};
+
+QTableView* table(const QString& name) {
+    auto* t = named(new QTableView, name);
+    t->setModel(new VatRowsModel(t));
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->verticalHeader()->hide();
@@ -43,7 +71,7 @@ QPlainTextEdit* notes(const QString& name) {
     return text;
 }
 
-QWidget* page(QTableWidget* grid, QPlainTextEdit* below) {
+QWidget* page(QTableView* grid, QPlainTextEdit* below) {
     auto* w = new QWidget;
     grid->setParent(w);
     below->setParent(w);
@@ -52,20 +80,9 @@ QWidget* page(QTableWidget* grid, QPlainTextEdit* below) {
     return w;
 }
 
-void fill(QTableWidget* grid, const vat::VatTable& t) {
-    grid->clear();
-    grid->setColumnCount(int(t.heading.size()));
-    grid->setRowCount(int(t.rows.size()));
-    grid->setHorizontalHeaderLabels(t.heading);
-    static const QRegularExpression amount(QStringLiteral("^-?[0-9.]+,[0-9]{2}$"));
-    for (int r = 0; r < int(t.rows.size()); ++r)
-        for (int c = 0; c < int(t.heading.size()); ++c) {
-            auto* item = new QTableWidgetItem(t.rows[std::size_t(r)].value(c));
-            if (amount.match(item->text()).hasMatch())
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->setItem(r, c, item);
-        }
-    grid->resizeColumnsToContents();
+void fill(QTableView* grid, vat::VatTable t) {
+    static_cast<VatRowsModel*>(grid->model())->setTable(std::move(t.heading), std::move(t.rows));
+    grid->resizeColumnsToContents(); // measured on the first thousand rows
 }
 
 } // namespace
@@ -165,17 +182,17 @@ void TfrmRegistriIva::refresh() {
             purchasesTable = vat::registerTable(*purchases);
         }))
         return;
-    showPeriod(*sales, *purchases, *settlement, salesTable, purchasesTable);
+    showPeriod(*sales, *purchases, *settlement, std::move(salesTable), std::move(purchasesTable));
 }
 
 void TfrmRegistriIva::showPeriod(const vat::VatRegister& sales, const vat::VatRegister& purchases,
-                                 const vat::Settlement& settlement, const vat::VatTable& salesTable,
-                                 const vat::VatTable& purchasesTable) {
+                                 const vat::Settlement& settlement, vat::VatTable salesTable,
+                                 vat::VatTable purchasesTable) {
     m_sales = sales;
     m_purchases = purchases;
     m_settlement = settlement;
-    fill(grdVendite, salesTable);
-    fill(grdAcquisti, purchasesTable);
+    fill(grdVendite, std::move(salesTable));
+    fill(grdAcquisti, std::move(purchasesTable));
     fill(grdLiquidazione, vat::settlementTable(settlement));
     QStringList salesNotes = vat::tableLines(vat::totalsTable(sales));
     if (!sales.warnings.isEmpty())

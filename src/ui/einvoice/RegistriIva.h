@@ -12,7 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 
 namespace tallivo {
 
@@ -31,7 +31,7 @@ public:
     QComboBox *cboPeriodicita, *cboPeriodo;
     QLineEdit* txtAnno;
     QTabWidget* tabRegistri;
-    QTableWidget *grdVendite, *grdAcquisti, *grdLiquidazione;
+    QTableView *grdVendite, *grdAcquisti, *grdLiquidazione;
     QPlainTextEdit *txtTotaliVendite, *txtTotaliAcquisti, *txtNoteLiquidazione;
     QLabel* lblVersamento;
     QPushButton *btnMostra, *btnRicostruisci, *btnStampa, *btnPDF, *btnChiudi;
@@ -42,7 +42,7 @@ protected:
 private:
     void fillPeriods();
     void showPeriod(const vat::VatRegister& sales, const vat::VatRegister& purchases, const vat::Settlement& settlement,
-                    const vat::VatTable& salesTable, const vat::VatTable& purchasesTable);
+                    vat::VatTable salesTable, vat::VatTable purchasesTable);
     report::Report shownReport() const;
     QString shownPdfName() const;
     void btnRicostruisciClick();
