@@ -35,6 +35,8 @@ struct Out {
     char* at;
     void put(char c) { *at++ = c; }
     void put(const char* text, std::size_t length) {
+        if (length == 0)
+            return; // an empty view may have no bytes at all to copy from
         std::memcpy(at, text, length);
         at += length;
     }
