@@ -33,10 +33,10 @@ int printList(const lists::FillResult& result, const QString& title, const QStri
         printPdfInfo(title), pdfFile);
 }
 
-// The lines of a register's search in file order, each going out as it is read: a million of them in the memory of
-// a few. A failure part-way leaves the lines before it printed, and is said in place of the count.
-int streamLines(Context& ctx, ArchiveKind kind, const lists::Selection& selection,
-                const lists::LineComposer& composer) {
+// The lines of a register's list in file order, each going out as it is read: a million of them in the memory of
+// a few. A failure part-way leaves the lines before it printed, and is said in place of the count, if `counted`.
+int streamLines(Context& ctx, ArchiveKind kind, const lists::Selection& selection, const lists::LineComposer& composer,
+                bool counted) {
     constexpr qsizetype kBatchBytes = 64 * 1024;
     OutputSpool spool;
     QByteArray batch;
@@ -55,7 +55,8 @@ int streamLines(Context& ctx, ArchiveKind kind, const lists::Selection& selectio
     }
     spool.put(std::exchange(batch, QByteArray()));
     spool.finish();
-    out(lists::countSentence(count) + QLatin1Char('\n'));
+    if (counted)
+        out(lists::countSentence(count) + QLatin1Char('\n'));
     return kOk;
 }
 
@@ -116,7 +117,7 @@ int search(Context& ctx, const Arguments& args) {
     const lists::LineComposer composer(*kind, QStringLiteral("Note"));
     // The registers' lines go in file order: out as they are read. The contacts' are sorted first.
     if (!contacts && !pdfFile)
-        return streamLines(ctx, *kind, selection, composer);
+        return streamLines(ctx, *kind, selection, composer, true);
     const lists::FillResult result = lists::fill(ctx.folder, *kind, selection, composer, contacts);
     if (pdfFile)
         return printList(result, listPrintTitle(*kind, ListKind::Search), *pdfFile);
@@ -137,9 +138,12 @@ int marked(Context& ctx, const Arguments& args, bool contacts) {
         return usageError(contacts ? QStringLiteral("Indicare l'archivio: clienti o fornitori.")
                                    : QStringLiteral("Indicare il registro: incassi o pagamenti."));
     const QString flag = contacts ? QStringLiteral("Ricontatta") : QStringLiteral("DaSaldare");
-    const lists::FillResult result =
-        lists::fill(ctx.folder, *kind, lists::Selection::flagged(archiveInfo(*kind).layout, flag),
-                    lists::LineComposer(*kind, QStringLiteral("Questioni")), contacts);
+    const lists::Selection selection = lists::Selection::flagged(archiveInfo(*kind).layout, flag);
+    const lists::LineComposer composer(*kind, QStringLiteral("Questioni"));
+    // The open balances go in file order: out as they are read. The contacts' are sorted first.
+    if (!contacts && !pdfFile)
+        return streamLines(ctx, *kind, selection, composer, false);
+    const lists::FillResult result = lists::fill(ctx.folder, *kind, selection, composer, contacts);
     if (pdfFile)
         return printList(result, listPrintTitle(*kind, contacts ? ListKind::Recontact : ListKind::OpenBalance),
                          *pdfFile);
