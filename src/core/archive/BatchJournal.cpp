@@ -19,7 +19,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <ranges>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -141,7 +140,9 @@ void cutRegisters(const QString& folder, const Content& c, const QString& journa
     if (c.registers.empty())
         return;
     const int folderFd = systemfile::openFolder(native(folder), Links::Follow);
-    for (const auto& [name, size] : std::views::reverse(c.registers)) {
+    // Reverse iterators, not a reversed view: the fuzzing build's compiler cannot take the standard library's views.
+    for (auto it = c.registers.rbegin(); it != c.registers.rend(); ++it) {
+        const auto& [name, size] = *it;
         const QByteArray bare = native(name);
         const int fd = folderFd < 0 ? -1
                                     : ::openat(folderFd, bare.constData(),
@@ -446,9 +447,9 @@ void Writer::rollback() {
     // The journal stays where a register cannot be cut back: the next access tries again.
     // Newest first: a register appended to twice goes back to the size before its first append, never forward.
     bool cut = true;
-    for (const Register& r : std::views::reverse(m_registers))
-        cut = (r.size == 0 ? ::unlink(native(r.path).constData()) == 0 || errno == ENOENT
-                           : ::ftruncate(r.fd, off_t(r.size)) == 0 && systemfile::syncData(r.fd)) &&
+    for (auto r = m_registers.rbegin(); r != m_registers.rend(); ++r)
+        cut = (r->size == 0 ? ::unlink(native(r->path).constData()) == 0 || errno == ENOENT
+                            : ::ftruncate(r->fd, off_t(r->size)) == 0 && systemfile::syncData(r->fd)) &&
               cut;
     closeRegisters();
     if (cut)
