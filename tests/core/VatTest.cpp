@@ -100,6 +100,8 @@ private slots:
     void salesRegister();
     void purchaseRegister();
     void largeRegisterReadAgainInOrder();
+    void damagedIndexReadAlike_data();
+    void damagedIndexReadAlike();
     void quarterSettlement();
     void carriedFromPeriodToPeriod_data();
     void carriedFromPeriodToPeriod();
@@ -286,6 +288,54 @@ void VatTest::largeRegisterReadAgainInOrder() {
     for (const ColumnTotal& c : r.totals)
         counted += c.taxable;
     QCOMPARE(counted, taxable);
+}
+
+// An index edited by hand reads alike in the scan and when a register's lines are read again: a blank, unreadable,
+// overlong or mark line inside an invoice leaves the invoice whole, a rejection takes out all of it, and an invoice
+// whose lines differ in their registration date is taken from the line that falls in the period.
+void VatTest::damagedIndexReadAlike_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("sales");
+    QTest::addColumn<qint64>("registerTotal");
+    QTest::addColumn<QList<qint64>>("vp"); // VP2, VP3, VP4, VP5 of the first quarter of 2026
+    const QByteArray f1 = "V,f1.xml,1,TD01,1,10/01/2026,,Rossi,IT1,,22.00,,100.00,22.00,I,\n";
+    const QByteArray f1b = "V,f1.xml,1,TD01,1,10/01/2026,,Rossi,IT1,,10.00,,50.00,5.00,I,\n";
+    const QByteArray f2 = "V,f2.xml,2,TD01,2,11/01/2026,,Bianchi,IT2,,22.00,,10.00,2.20,I,\n";
+    const QByteArray rejected = "V,f1.xml,,,,,,,,,,,,,,Scartata\n";
+    QTest::newRow("blank and unreadable lines inside")
+        << f1 + "\n" + "V,f1.xml,uno\n" + f1b + f2 << true << qint64(18920) << QList<qint64>{16000, 0, 2920, 0};
+    QTest::newRow("rejected after them") << f1 + "\n" + f1b + f2 + rejected << true << qint64(1220)
+                                         << QList<qint64>{1000, 0, 220, 0};
+    QTest::newRow("an overlong line inside, rejected")
+        << f1 + "V,f1.xml," + QByteArray(70000, 'x') + '\n' + f1b + f2 + rejected << true << qint64(1220)
+        << QList<qint64>{1000, 0, 220, 0};
+    QTest::newRow("an unknown chargeability, rejected")
+        << "V,f1.xml,1,TD01,1,10/01/2026,,Rossi,IT1,,22.00,,100.00,22.00,II,\n" + f2 + rejected << true << qint64(1220)
+        << QList<qint64>{1000, 0, 220, 0};
+    QTest::newRow("registration dates that differ")
+        << QByteArray("A,p1.xml,1,TD01,1,10/12/2025,15/12/2025,Rossi,IT1,,22.00,,100.00,22.00,I,\n"
+                      "A,p1.xml,1,TD01,1,10/12/2025,10/01/2026,Rossi,IT1,,10.00,,50.00,5.00,I,\n")
+        << false << qint64(5500) << QList<qint64>{0, 5000, 0, 500};
+}
+
+void VatTest::damagedIndexReadAlike() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, sales);
+    QFETCH(qint64, registerTotal);
+    QFETCH(QList<qint64>, vp);
+    test::TempFolder tmp;
+    tmp.write(einvoice::kVatIndexFile, einvoice::vatIndexLines({}, {}) + body);
+    const VatRegister r =
+        readRegister(tmp.folder(), sales ? VatSide::Sales : VatSide::Purchases, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    QCOMPARE(r.total, registerTotal);
+    qint64 shown = 0, columns = 0;
+    forEachLine(r, [&](const RegisterLine& line) { shown += line.invoice.total(); });
+    for (const ColumnTotal& c : r.totals)
+        columns += c.taxable + c.tax;
+    QCOMPARE(shown, registerTotal);
+    QCOMPARE(columns, registerTotal);
+    const Settlement s = readSettlement(tmp.folder(), {2026, 1, true});
+    QCOMPARE((QList<qint64>{s.vp2, s.vp3, s.vp4, s.vp5}), vp);
 }
 
 void VatTest::quarterSettlement() {

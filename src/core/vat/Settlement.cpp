@@ -129,7 +129,9 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
     PeriodTotals* t = nullptr;
     const IndexScan scan = scanVatIndex(folder, [&](const ScannedLine& l) {
         const bool sale = l.side == VatSide::Sales;
-        if (l.first) {
+        // Asked again on each line of an invoice not taken: its lines may differ in their dates (edited by hand),
+        // and one taken on a later line is read from there.
+        if (l.first || !taking) {
             const int d = sale ? l.date : l.registered;
             taking = d >= yearStart && d <= end;
             if (!taking)
@@ -140,7 +142,7 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
             inPeriod = p == period.index;
             reverseSeen = deferredSeen = false;
             if (sale)
-                sales.push_back({l.at, fileHash(l.file), p, false, false});
+                sales.push_back({l.first ? l.at : l.lineAt, fileHash(l.file), p, false, false});
         }
         if (!taking)
             return;
@@ -164,7 +166,7 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
             if (i)
                 for (const VatAmount& a : i->amounts)
                     count(totals[std::size_t(s.period - 1)], true, -a.taxable, -a.tax,
-                          a.chargeability.isEmpty() ? QChar() : a.chargeability.front(), false);
+                          a.chargeability.size() == 1 ? a.chargeability.front() : QChar(), false);
             return i.has_value();
         });
     std::vector<RegisterLine> split, deferred;

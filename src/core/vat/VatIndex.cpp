@@ -317,30 +317,37 @@ private:
     Words m_words;
 };
 
-// Hands each line of `file` from its start to `each` with where it begins; a block at a time, so that memory stays
-// flat however long the index. No line of ours comes near kLongest: a longer one (a damaged or foreign file) is
-// counted unreadable and skipped to its end, never held whole.
-template <typename Each> void eachLine(QFile& file, int& unreadLines, const Each& each) {
-    constexpr qint64 kBlock = 1 << 20;
-    constexpr qsizetype kLongest = 64 * 1024;
-    // A block read after what is left of the one before: a line's start, at most kLongest.
-    QByteArray buffer(kLongest + kBlock, Qt::Uninitialized);
+// No line of ours comes near this: a longer one (a damaged or foreign file) is unread, wherever it lies.
+constexpr qsizetype kLongestLine = 64 * 1024;
+
+// Hands each line of `file` from `from` on to `each` with where it begins, until `each` says to stop (false); a block
+// at a time, so that memory stays flat however long the index. A line longer than kLongestLine is counted unreadable
+// and passed over to its end, never held whole. False when `each` stopped it.
+template <typename Each> bool eachLine(QFile& file, qint64 from, qint64 block, int& unreadLines, const Each& each) {
+    if (!file.seek(from))
+        return true;
+    // A block read after what is left of the one before: a line's start, at most kLongestLine.
+    QByteArray buffer(kLongestLine + block, Qt::Uninitialized);
     qsizetype left = 0;
-    qint64 bufferAt = 0; // where the buffer begins in the file
+    qint64 bufferAt = from; // where the buffer begins in the file
     bool skipping = false;
     for (;;) {
-        const qint64 got = file.read(buffer.data() + left, kBlock);
+        const qint64 got = file.read(buffer.data() + left, block);
         if (got <= 0)
             break;
         const QByteArrayView bytes(buffer.constData(), left + got);
         qsizetype start = 0;
         for (qsizetype end; (end = bytes.indexOf('\n', start)) >= 0; start = end + 1) {
-            if (!std::exchange(skipping, false))
-                each(bytes.sliced(start, end - start), bufferAt + start);
+            if (std::exchange(skipping, false))
+                continue;
+            if (end - start > kLongestLine)
+                ++unreadLines;
+            else if (!each(bytes.sliced(start, end - start), bufferAt + start))
+                return false;
         }
         left = bytes.size() - start;
         bufferAt += start;
-        if (left > kLongest) {
+        if (left > kLongestLine) {
             if (!skipping)
                 ++unreadLines;
             skipping = true;
@@ -351,7 +358,14 @@ template <typename Each> void eachLine(QFile& file, int& unreadLines, const Each
         std::memmove(buffer.data(), buffer.constData() + start, std::size_t(left));
     }
     if (!skipping && left > 0)
-        each(QByteArrayView(buffer.constData(), left), bufferAt);
+        return each(QByteArrayView(buffer.constData(), left), bufferAt);
+    return true;
+}
+
+// A line of the other side's invoices (no mark: its last cell empty), which a scan of one side passes over unread.
+bool passedOver(std::optional<VatSide> only, QByteArrayView text) {
+    return only && text.size() > 2 && text[1] == ',' && text[0] == (*only == VatSide::Sales ? 'A' : 'V') &&
+           (text.endsWith(',') || text.endsWith(",\r"));
 }
 
 QFile& checked(QFile& file, const QString& path) {
@@ -399,19 +413,17 @@ template <typename Each> IndexScan scan(const ProgramFolder& folder, std::option
         QByteArray key; // the invoice being read, by its first line
         qint64 invoiceAt = 0;
         bool heading = true;
-        eachLine(*input.file, scan.unreadLines, [&](QByteArrayView text, qint64 at) {
+        eachLine(*input.file, 0, 1 << 20, scan.unreadLines, [&](QByteArrayView text, qint64 at) {
             if (text.isEmpty() || text == "\r" || std::exchange(heading, false))
-                return;
-            // A line of the other side's invoices (no mark: its last cell empty) is passed over unread.
-            if (only && text.size() > 2 && text[1] == ',' && text[0] == (*only == VatSide::Sales ? 'A' : 'V') &&
-                (text.endsWith(',') || text.endsWith(",\r"))) {
+                return true;
+            if (passedOver(only, text)) {
                 key.clear();
-                return;
+                return true;
             }
             switch (reader.read(text)) {
             case Kind::Unreadable:
                 ++scan.unreadLines;
-                return;
+                return true;
             case Kind::Mark:
                 if (reader.mark == VatMark::Incomplete)
                     scan.incomplete = true;
@@ -419,7 +431,7 @@ template <typename Each> IndexScan scan(const ProgramFolder& folder, std::option
                     scan.marked.insert(reader.line.file.toByteArray());
                     scan.markedHashes.insert(fileHash(reader.line.file));
                 }
-                return;
+                return true;
             case Kind::Invoice:
                 break;
             }
@@ -432,11 +444,13 @@ template <typename Each> IndexScan scan(const ProgramFolder& folder, std::option
                 invoiceAt = at;
             }
             reader.line.at = invoiceAt;
+            reader.line.lineAt = at;
             each(reader);
+            return true;
         });
         checked(*input.file, path);
         scan.columns = reader.columns.names();
-        scan.index = std::make_shared<IndexFile>(std::move(input.file));
+        scan.index = std::make_shared<IndexFile>(std::move(input.file), only);
         return scan;
     });
 }
@@ -452,7 +466,8 @@ IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
     IndexRead read;
     Take taking = Take::Nothing;
     IndexScan found = scan(folder, std::nullopt, [&](LineReader& reader) {
-        if (reader.line.first) {
+        // Asked again on each line of an invoice not taken: its lines may differ in their dates (edited by hand).
+        if (reader.line.first || taking == Take::Nothing) {
             taking = wanted(reader.line.side, dateOfDay(reader.line.date), dateOfDay(reader.line.registered));
             if (taking != Take::Nothing)
                 read.invoices.push_back(reader.invoice(taking));
@@ -479,63 +494,88 @@ std::optional<IndexedInvoice> IndexScan::markedAt(std::size_t file, qint64 at) c
 
 struct IndexFile::State {
     std::unique_ptr<QFile> file;
-    QByteArray window; // a stretch of the file read at once: invoices asked in order come from it
+    std::optional<VatSide> only; // the side the scan read, the other's lines passed over
+    QByteArray window;           // a stretch of the file read at once: invoices asked in order come from it
     qint64 windowAt = -1;
     bool windowEnds = false; // the window reaches the file's end
     LineReader reader;
+    QByteArray key; // the invoice being read, by its first line
 };
 
-IndexFile::IndexFile(std::unique_ptr<QFile> file) : m(std::make_unique<State>()) {
+IndexFile::IndexFile(std::unique_ptr<QFile> file, std::optional<VatSide> only) : m(std::make_unique<State>()) {
     m->file = std::move(file);
+    m->only = only;
 }
 
 IndexFile::~IndexFile() = default;
 
 std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
-    // Read in stretches from where an invoice begins: those asked in order come from one, one asked apart costs a
-    // small read; a stretch too short for the invoice is read again longer.
-    constexpr qint64 kStretch = 64 * 1024, kLongest = 16 << 20;
-    qint64 stretch = kStretch;
-    for (bool fresh = false;;) {
-        if (fresh || m->windowAt < 0 || at < m->windowAt || at >= m->windowAt + m->window.size()) {
+    constexpr qint64 kStretch = 64 * 1024;
+    std::optional<IndexedInvoice> invoice;
+    // A line taken as the scan took it: blank, unreadable and mark lines passed over; false once the invoice ended.
+    const auto take = [&](QByteArrayView text) {
+        if (text.isEmpty() || text == "\r")
+            return true;
+        if (passedOver(m->only, text))
+            return false;
+        switch (m->reader.read(text)) {
+        case Kind::Unreadable:
+        case Kind::Mark:
+            return true;
+        case Kind::Invoice:
+            break;
+        }
+        if (invoice && !same(m->reader.key, m->key))
+            return false;
+        if (!invoice) {
+            invoice = m->reader.invoice(Take::Whole);
+            m->key.resize(m->reader.key.size());
+            std::copy(m->reader.key.begin(), m->reader.key.end(), m->key.begin());
+        }
+        invoice->amounts.push_back(m->reader.amount());
+        return true;
+    };
+    // From the stretch read last, or from one read at `at`: invoices asked in order come from one, one asked apart
+    // costs a small read.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool inWindow = m->windowAt >= 0 && at >= m->windowAt && at < m->windowAt + m->window.size();
+        if (attempt == 1 && inWindow && m->windowAt == at)
+            break; // read from `at` already
+        if (attempt == 1 || !inWindow) {
             if (!m->file->seek(at))
                 return std::nullopt;
-            m->window = m->file->read(stretch);
+            m->window = m->file->read(kStretch);
             checked(*m->file, m->file->fileName());
             m->windowAt = at;
-            m->windowEnds = m->window.size() < stretch;
-            fresh = true;
+            m->windowEnds = m->window.size() < kStretch;
         }
         const QByteArrayView window(m->window);
-        qsizetype from = qsizetype(at - m->windowAt);
-        std::optional<IndexedInvoice> invoice;
-        QByteArrayView key; // the first line's, in the window
-        bool whole = false; // the invoice's last line seen
-        while (from < window.size()) {
+        invoice.reset();
+        bool known = false; // where the invoice ends is known
+        for (qsizetype from = qsizetype(at - m->windowAt);;) {
+            if (from >= window.size()) {
+                known = m->windowEnds;
+                break;
+            }
             const qsizetype end = window.indexOf('\n', from);
             if (end < 0 && !m->windowEnds)
                 break; // the line goes on past the window
             const QByteArrayView text = window.sliced(from, (end < 0 ? window.size() : end) - from);
             from = end < 0 ? window.size() : end + 1;
-            if (m->reader.read(text) != Kind::Invoice || (invoice && !same(m->reader.key, key))) {
-                whole = true;
+            if (text.size() <= kLongestLine && !take(text)) {
+                known = true;
                 break;
             }
-            if (!invoice) {
-                invoice = m->reader.invoice(Take::Whole);
-                key = m->reader.key;
-            }
-            invoice->amounts.push_back(m->reader.amount());
         }
-        if (whole || (from >= window.size() && m->windowEnds))
+        if (known)
             return invoice;
-        if (fresh) {
-            if (stretch >= kLongest)
-                return invoice; // no invoice of ours is this long
-            stretch *= 4;
-        }
-        fresh = true;
     }
+    // An invoice longer than a stretch, or a line longer than any of ours beside it: read as the scan reads.
+    invoice.reset();
+    int unread = 0;
+    eachLine(*m->file, at, kStretch, unread, [&](QByteArrayView text, qint64) { return take(text); });
+    checked(*m->file, m->file->fileName());
+    return invoice;
 }
 
 QStringList indexWarnings(const IndexState& read) {

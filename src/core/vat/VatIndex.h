@@ -88,6 +88,7 @@ struct ScannedLine {
     bool reverseCharge = false;   // a nature N6.x
     bool first = false;           // the first line of its invoice; the others follow it
     qint64 at = 0;                // where the invoice's first line begins in the index
+    qint64 lineAt = 0;            // where this line begins
     QByteArrayView file;          // valid during the call only
 };
 
@@ -95,7 +96,8 @@ struct ScannedLine {
 // moves nothing, and a rebuilt index is a new file, so this one reads on as it was. One thread at a time.
 class IndexFile {
 public:
-    explicit IndexFile(std::unique_ptr<QFile> file);
+    // `only`: the side the scan read alone, the other's lines passed over as it passed them.
+    IndexFile(std::unique_ptr<QFile> file, std::optional<VatSide> only);
     ~IndexFile();
     IndexFile(const IndexFile&) = delete;
     IndexFile& operator=(const IndexFile&) = delete;

@@ -83,11 +83,13 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
     const IndexScan scan = scanVatIndex(
         folder,
         [&](const ScannedLine& l) {
-            if (l.first) {
+            // Asked again on each line of an invoice not taken: its lines may differ in their dates (edited by hand),
+            // and one taken on a later line is read from there.
+            if (l.first || !taking) {
                 const int d = side == VatSide::Sales ? l.date : l.registered;
                 taking = l.side == side && d >= yearStart && d <= last;
                 if (taking)
-                    found.push_back({l.at, d, fileHash(l.file), d >= first, false, false});
+                    found.push_back({l.first ? l.at : l.lineAt, d, fileHash(l.file), d >= first, false, false});
             }
             if (!taking)
                 return;
@@ -111,7 +113,8 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
             const std::optional<IndexedInvoice> i = scan.markedAt(f.file, f.at);
             if (i && f.inPeriod)
                 for (const VatAmount& a : i->amounts)
-                    add(int(scan.columns.indexOf(a.column)), -a.taxable, -a.tax, -1);
+                    if (const qsizetype column = scan.columns.indexOf(a.column); column >= 0)
+                        add(int(column), -a.taxable, -a.tax, -1);
             return i.has_value();
         });
     // The index takes invoices as they come, mostly in order of date already: sorted only when not.
