@@ -500,6 +500,9 @@ struct IndexFile::State {
     bool windowEnds = false; // the window reaches the file's end
     LineReader reader;
     QByteArray key; // the invoice being read, by its first line
+    // The line that ended the invoice read last, still read into `reader` from the window: the invoice asked next,
+    // in order, begins there, and its line is not read twice.
+    qint64 pendingAt = -1, pendingEnd = -1;
 };
 
 IndexFile::IndexFile(std::unique_ptr<QFile> file, std::optional<VatSide> only) : m(std::make_unique<State>()) {
@@ -512,6 +515,21 @@ IndexFile::~IndexFile() = default;
 std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
     constexpr qint64 kStretch = 64 * 1024;
     std::optional<IndexedInvoice> invoice;
+    bool ended = false; // by a line of another invoice, read into the reader
+    // The invoice line just read into the reader: false when it begins another invoice.
+    const auto takeRead = [&] {
+        if (invoice && !same(m->reader.key, m->key)) {
+            ended = true;
+            return false;
+        }
+        if (!invoice) {
+            invoice = m->reader.invoice(Take::Whole);
+            m->key.resize(m->reader.key.size());
+            std::copy(m->reader.key.begin(), m->reader.key.end(), m->key.begin());
+        }
+        invoice->amounts.push_back(m->reader.amount());
+        return true;
+    };
     // A line taken as the scan took it: blank, unreadable and mark lines passed over; false once the invoice ended.
     const auto take = [&](QByteArrayView text) {
         if (text.isEmpty() || text == "\r")
@@ -525,15 +543,7 @@ std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
         case Kind::Invoice:
             break;
         }
-        if (invoice && !same(m->reader.key, m->key))
-            return false;
-        if (!invoice) {
-            invoice = m->reader.invoice(Take::Whole);
-            m->key.resize(m->reader.key.size());
-            std::copy(m->reader.key.begin(), m->reader.key.end(), m->key.begin());
-        }
-        invoice->amounts.push_back(m->reader.amount());
-        return true;
+        return takeRead();
     };
     // From the stretch read last, or from one read at `at`: invoices asked in order come from one, one asked apart
     // costs a small read.
@@ -552,7 +562,14 @@ std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
         const QByteArrayView window(m->window);
         invoice.reset();
         bool known = false; // where the invoice ends is known
-        for (qsizetype from = qsizetype(at - m->windowAt);;) {
+        qsizetype from = qsizetype(at - m->windowAt);
+        // Its first line read already, as the end of the invoice before.
+        if (at == m->pendingAt && attempt == 0 && inWindow) {
+            takeRead();
+            from = qsizetype(m->pendingEnd - m->windowAt);
+        }
+        m->pendingAt = -1;
+        for (;;) {
             if (from >= window.size()) {
                 known = m->windowEnds;
                 break;
@@ -560,10 +577,16 @@ std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
             const qsizetype end = window.indexOf('\n', from);
             if (end < 0 && !m->windowEnds)
                 break; // the line goes on past the window
+            const qsizetype lineAt = from;
             const QByteArrayView text = window.sliced(from, (end < 0 ? window.size() : end) - from);
             from = end < 0 ? window.size() : end + 1;
+            ended = false;
             if (text.size() <= kLongestLine && !take(text)) {
                 known = true;
+                if (ended) {
+                    m->pendingAt = m->windowAt + lineAt;
+                    m->pendingEnd = m->windowAt + from;
+                }
                 break;
             }
         }
@@ -571,6 +594,7 @@ std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
             return invoice;
     }
     // An invoice longer than a stretch, or a line longer than any of ours beside it: read as the scan reads.
+    m->pendingAt = -1;
     invoice.reset();
     int unread = 0;
     eachLine(*m->file, at, kStretch, unread, [&](QByteArrayView text, qint64) { return take(text); });
