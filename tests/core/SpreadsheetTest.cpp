@@ -1,7 +1,7 @@
 #include "core/archive/RecordActions.h"
+#include "core/base/Workers.h"
 #include "core/export/Export.h"
 #include "core/export/HtmlSheet.h"
-#include "core/export/Workers.h"
 #include "core/export/XlsxSheet.h"
 #include "core/rules/CsvImport.h"
 #include "support/TempFolder.h"

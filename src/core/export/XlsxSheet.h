@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/Workers.h"
 #include "core/export/SheetWriter.h"
-#include "core/export/Workers.h"
 #include "core/export/ZipWriter.h"
 
 #include <deque>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/export/Workers.h"
+#include "core/base/Workers.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
