@@ -113,26 +113,27 @@ void BM_SettlementOfTheLastQuarter(benchmark::State& state) {
 }
 BENCHMARK(BM_SettlementOfTheLastQuarter)->Unit(benchmark::kMillisecond);
 
-// The goal: each at a small multiple of the plain read, timed on this thread's clock, passes taking turns.
+// The goal: each at a small multiple of the plain read, passes taking turns, on the wall clock: the scan works on every
+// core.
 void BM_RatioToPlainRead(benchmark::State& state) {
     PlainBuffer buffer;
     double plain = 0, sales = 0, purchases = 0, settlement = 0;
     for (auto _ : state) {
-        double t = threadSeconds();
+        double t = now();
         readPlainly(sample().path(), buffer);
-        double next = threadSeconds();
+        double next = now();
         plain += next - t;
         t = next;
         benchmark::DoNotOptimize(registerShown(VatSide::Sales));
-        next = threadSeconds();
+        next = now();
         sales += next - t;
         t = next;
         benchmark::DoNotOptimize(registerShown(VatSide::Purchases));
-        next = threadSeconds();
+        next = now();
         purchases += next - t;
         t = next;
         vat::readSettlement(sample().folder(), {2026, 12, false});
-        settlement += threadSeconds() - t;
+        settlement += now() - t;
     }
     if (plain > 0) {
         state.counters["sales_year_ratio"] = sales / plain;

@@ -102,6 +102,7 @@ private slots:
     void largeRegisterReadAgainInOrder();
     void damagedIndexReadAlike_data();
     void damagedIndexReadAlike();
+    void readAlikeWhereverItsStretchesEnd();
     void quarterSettlement();
     void carriedFromPeriodToPeriod_data();
     void carriedFromPeriodToPeriod();
@@ -246,8 +247,14 @@ void VatTest::largeRegisterReadAgainInOrder() {
                         QStringLiteral("22.00"), 10000 + i, 2200);
         r.number = QString::number(i);
         if (i == 6000)
-            r.party = QString(40000, u'x'); // its two lines longer than a stretch read at once
+            r.party = QString(40000, u'x'); // its lines longer than a stretch read again, all of them than a block
         rows.push_back(r);
+        for (int line = 0; i == 6000 && line < 28; ++line) {
+            r.rate = QStringLiteral("5.00");
+            r.taxable = 1;
+            r.tax = 0;
+            rows.push_back(r);
+        }
         if (i % 3 == 0) {
             r.rate = QStringLiteral("10.00");
             r.taxable = 100;
@@ -260,6 +267,15 @@ void VatTest::largeRegisterReadAgainInOrder() {
     test::TempFolder tmp;
     layIndex(tmp, rows);
     QVERIFY(QFileInfo(tmp.path(einvoice::kVatIndexFile)).size() > 1 << 20); // more than a stretch read at once
+    // Every line of the scan says where its invoice begins, the invoice longer than a block too.
+    qint64 invoiceAt = -1;
+    int elsewhere = 0;
+    scanVatIndex(tmp.folder(), [&](const ScannedLine& l) {
+        if (l.first)
+            invoiceAt = l.lineAt;
+        elsewhere += l.at != invoiceAt;
+    });
+    QCOMPARE(elsewhere, 0);
     const VatRegister r = readRegister(tmp.folder(), VatSide::Sales, QDate(2026, 1, 1), QDate(2026, 12, 31));
     QCOMPARE(r.lines.size(), std::size_t(11999));
     tmp.write(einvoice::kVatIndexFile,
@@ -275,7 +291,7 @@ void VatTest::largeRegisterReadAgainInOrder() {
         last = line.invoice.date;
         const int n = line.invoice.number.toInt();
         QVERIFY(n != 3);
-        QCOMPARE(line.invoice.amounts.size(), std::size_t(n % 3 == 0 ? 2 : 1));
+        QCOMPARE(line.invoice.amounts.size(), std::size_t(n == 6000 ? 30 : n % 3 == 0 ? 2 : 1));
         QCOMPARE(line.invoice.amounts.front().taxable, qint64(10000 + n));
         QCOMPARE(line.invoice.party.size(), n == 6000 ? 40000 : 22);
         for (const VatAmount& a : line.invoice.amounts)
@@ -336,6 +352,85 @@ void VatTest::damagedIndexReadAlike() {
     QCOMPARE(columns, registerTotal);
     const Settlement s = readSettlement(tmp.folder(), {2026, 1, true});
     QCOMPARE((QList<qint64>{s.vp2, s.vp3, s.vp4, s.vp5}), vp);
+}
+
+// An index larger than what the scan reads at once (1 MB) is made into figures a stretch at a time on several cores,
+// and reads as one wherever a stretch ends: inside an invoice of several lines, a quoted cell, a line too long to be
+// ours, between a line's '\r' and its end, on a blank or unreadable line, on a mark.
+void VatTest::readAlikeWhereverItsStretchesEnd() {
+    constexpr qsizetype kStretch = 1 << 20;
+    const QByteArray heading = einvoice::vatIndexLines({}, {});
+    const auto rowsFrom = [](int first, int count) {
+        std::vector<VatRow> rows;
+        for (int i = first; i < first + count; ++i) {
+            const QString day = dateText(QDate(2026, 1, 1).addDays(i % 90));
+            const QString file = QStringLiteral("F%1.xml").arg(i);
+            if (i % 5 == 0) {
+                rows.push_back(purchase(file, day, day, QStringLiteral("22.00"), {}, 1000 + i, 220));
+                continue;
+            }
+            rows.push_back(sale(file, day, QStringLiteral("22.00"), 10000 + i, 2200)); // its party quoted
+            if (i % 3 == 0)
+                rows.push_back(sale(file, day, QStringLiteral("10.00"), 500, 50));
+        }
+        return rows;
+    };
+    QByteArray body = einvoice::vatIndexLines("\n", rowsFrom(0, 5000));
+    int next = 5000;
+    while (heading.size() + body.size() < kStretch - 180000)
+        body += einvoice::vatIndexLines("\n", rowsFrom(next++, 1));
+    // The damaged stretch, every line of it where a stretch may end.
+    const QByteArray d1 = "V,d1.xml,1,TD01,d1,12/02/2026,,Rossi,IT1,,22.00,,100.00,22.00,I,\r\n";
+    const QByteArray d1b = "V,d1.xml,1,TD01,d1,12/02/2026,,Rossi,IT1,,10.00,,50.00,5.00,I,\r\n";
+    body += d1 + "V,d1.xml," + QByteArray(100000, 'x') + "\r\n" + d1b + "\r\n\n" + "V,d1.xml,uno\r\n" + d1 +
+            "A,p1.xml,1,TD01,p1,12/02/2026,13/02/2026,Bianchi,IT2,,0.00,N6.3,80.00,0.00,I,\r\n" + d1b +
+            "V,F8.xml,,,,,,,,,,,,,,Scartata\r\n";
+    body += einvoice::vatIndexLines("\n", rowsFrom(next, 1500));
+    QVERIFY(heading.size() + body.size() > kStretch + 70000);
+
+    const auto read = [&](const QByteArray& index) {
+        test::TempFolder tmp;
+        tmp.write(einvoice::kVatIndexFile, index);
+        QStringList seen;
+        for (const VatSide side : {VatSide::Sales, VatSide::Purchases}) {
+            const VatRegister r = readRegister(tmp.folder(), side, QDate(2026, 1, 1), QDate(2026, 12, 31));
+            qint64 shown = 0;
+            forEachLine(r, [&](const RegisterLine& line) {
+                seen.append(registerRow(r, line).join(u'|'));
+                shown += line.invoice.total();
+            });
+            seen.append(r.warnings);
+            for (const VatTable& t : {totalsTable(r), integrationTable(r)})
+                for (const QStringList& row : t.rows)
+                    seen.append(row.join(u'|'));
+            if (shown != r.total)
+                seen.append(QStringLiteral("the lines shown add up to %1, the register to %2").arg(shown).arg(r.total));
+        }
+        const Settlement s = readSettlement(tmp.folder(), {2026, 1, true});
+        seen.append(QStringLiteral("%1 %2 %3 %4").arg(s.vp2).arg(s.vp3).arg(s.vp4).arg(s.vp5));
+        return seen;
+    };
+    const QStringList once = read(heading + body);
+    QVERIFY(once.contains(QStringLiteral("L'indice IVA ha 2 righe illeggibili, tralasciate: ricostruirlo con "
+                                         "\"Ricostruisci indice IVA\".")));
+    QVERIFY(!once.filter(QStringLiteral("|d1|")).isEmpty());
+    QVERIFY(once.filter(QStringLiteral("|F8|")).isEmpty()); // rejected after it
+    QVERIFY(once.filter(QStringLiteral("add up")).isEmpty());
+
+    // Blank lines after the heading move where the first stretch ends over the damaged part and the lines around it,
+    // and put it exactly after each of the bytes that matter.
+    std::vector<qsizetype> shifts;
+    for (qsizetype s = 1; s < 200000; s += 4999 + s % 97)
+        shifts.push_back(s);
+    const qsizetype damaged = body.indexOf(d1), overlong = body.indexOf("xx", damaged);
+    for (const qsizetype p : {body.indexOf("\r\n", damaged), body.indexOf("\"Officina", damaged - 2000),
+                              overlong + 80000, body.indexOf('\n', overlong), body.indexOf("uno", damaged),
+                              body.indexOf("Scartata", damaged), body.indexOf('\n', body.indexOf("A,p1.xml", damaged))})
+        shifts.push_back(kStretch - 1 - heading.size() - p);
+    for (const qsizetype s : shifts) {
+        QVERIFY(s >= 0);
+        QCOMPARE(read(heading + QByteArray(s, '\n') + body), once);
+    }
 }
 
 void VatTest::quarterSettlement() {

@@ -111,10 +111,10 @@ private:
 };
 
 struct IndexScan : IndexState {
-    QStringList columns;              // a line's column ("22%", "N4") by its place
-    QSet<QByteArray> marked;          // the issued invoices rejected or replaced, by file
-    QSet<std::size_t> markedHashes;   // the same by fileHash
-    std::shared_ptr<IndexFile> index; // none when there is no index
+    QStringList columns;                   // a line's column ("22%", "N4") by its place
+    QSet<QByteArray> marked;               // the issued invoices rejected or replaced, by file
+    std::vector<std::size_t> markedHashes; // the same by fileHash, in order: asked of every sale, a set costs more
+    std::shared_ptr<IndexFile> index;      // none when there is no index
 
     // The invoice beginning at `at`, of a file whose hash is `file`, when it is marked: to be taken out of what was
     // counted before its mark came. Throws ArchiveError.
