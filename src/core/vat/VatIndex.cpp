@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -325,19 +327,18 @@ private:
 // No line of ours comes near this: a longer one (a damaged or foreign file) is unread, wherever it lies.
 constexpr qsizetype kLongestLine = 64 * 1024;
 
-// Hands each line of `file` from `from` on to `each` with where it begins, until `each` says to stop (false); a block
-// at a time, so that memory stays flat however long the index. A line longer than kLongestLine is counted unreadable
-// and passed over to its end, never held whole. False when `each` stopped it.
-template <typename Each> bool eachLine(QFile& file, qint64 from, qint64 block, int& unreadLines, const Each& each) {
-    if (!file.seek(from))
-        return true;
+// Hands each line that `read` gives (the file from `from` on) to `each` with where it begins, until `each` says to
+// stop (false); a block at a time, so that memory stays flat however long the index. A line longer than kLongestLine is
+// counted unreadable and passed over to its end, never held whole. False when `each` stopped it.
+template <typename Read, typename Each>
+bool eachLine(const Read& read, qint64 from, qint64 block, int& unreadLines, const Each& each) {
     // A block read after what is left of the one before: a line's start, at most kLongestLine.
     QByteArray buffer(kLongestLine + block, Qt::Uninitialized);
     qsizetype left = 0;
     qint64 bufferAt = from; // where the buffer begins in the file
     bool skipping = false;
     for (;;) {
-        const qint64 got = file.read(buffer.data() + left, block);
+        const qint64 got = read(buffer.data() + left, block);
         if (got <= 0)
             break;
         const QByteArrayView bytes(buffer.constData(), left + got);
@@ -710,114 +711,212 @@ std::optional<IndexedInvoice> IndexScan::markedAt(std::size_t file, qint64 at) c
     return i;
 }
 
-struct IndexFile::State {
-    std::unique_ptr<QFile> file;
-    std::optional<VatSide> only; // the side the scan read, the other's lines passed over
-    QByteArray window;           // a stretch of the file read at once: invoices asked in order come from it
-    qint64 windowAt = -1;
-    bool windowEnds = false; // the window reaches the file's end
-    LineReader reader;
-    QByteArray key; // the invoice being read, by its first line
-    // The line that ended the invoice read last, still read into `reader` from the window: the invoice asked next,
+namespace {
+
+// Reads invoices again where they begin, as the scan took their lines, from the file as it was scanned: at a place
+// given, never from the file's own position, so that several read one file at once.
+class InvoiceReader {
+public:
+    InvoiceReader(int descriptor, QString path, std::optional<VatSide> only)
+        : m_descriptor(descriptor), m_path(std::move(path)), m_only(only) {}
+
+    // The invoice whose first line begins at `at`, whole; nothing when no invoice begins there.
+    std::optional<IndexedInvoice> invoiceAt(qint64 at) {
+        std::optional<IndexedInvoice> invoice;
+        bool ended = false; // by a line of another invoice, read into the reader
+        // The invoice line just read into the reader: false when it begins another invoice.
+        const auto takeRead = [&] {
+            if (invoice && !same(m_reader.key, m_key)) {
+                ended = true;
+                return false;
+            }
+            if (!invoice) {
+                invoice = m_reader.invoice(Take::Whole);
+                m_key.resize(m_reader.key.size());
+                std::copy(m_reader.key.begin(), m_reader.key.end(), m_key.begin());
+            }
+            invoice->amounts.push_back(m_reader.amount());
+            return true;
+        };
+        // A line taken as the scan took it: blank, unreadable and mark lines passed over; false once the invoice
+        // ended.
+        const auto take = [&](QByteArrayView text) {
+            if (text.isEmpty() || text == "\r")
+                return true;
+            if (passedOver(m_only, text))
+                return false;
+            switch (m_reader.read(text)) {
+            case Kind::Unreadable:
+            case Kind::Mark:
+                return true;
+            case Kind::Invoice:
+                break;
+            }
+            return takeRead();
+        };
+        // From the stretch read last, or from one read at `at`: invoices asked in order come from one, one asked
+        // apart costs a small read.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const bool inWindow = m_windowAt >= 0 && at >= m_windowAt && at < m_windowAt + m_window.size();
+            if (attempt == 1 && inWindow && m_windowAt == at && (m_windowEnds || m_window.size() == kStretch))
+                break; // read from `at` already, all a stretch holds
+            if (attempt == 1 || !inWindow) {
+                // Asked in order, the next invoices follow: a stretch. Asked apart (a register out of the index's
+                // order), a few lines, most invoices being one to three.
+                const bool following =
+                    m_windowAt >= 0 && at >= m_windowAt && at < m_windowAt + m_window.size() + kApart;
+                const qint64 wanted = attempt == 1 || following ? kStretch : kApart;
+                m_window.resize(wanted);
+                m_window.resize(qsizetype(readAt(m_window.data(), wanted, at)));
+                m_windowAt = at;
+                m_windowEnds = m_window.size() < wanted;
+            }
+            const QByteArrayView window(m_window);
+            invoice.reset();
+            bool known = false; // where the invoice ends is known
+            qsizetype from = qsizetype(at - m_windowAt);
+            // Its first line read already, as the end of the invoice before.
+            if (at == m_pendingAt && attempt == 0 && inWindow) {
+                takeRead();
+                from = qsizetype(m_pendingEnd - m_windowAt);
+            }
+            m_pendingAt = -1;
+            for (;;) {
+                if (from >= window.size()) {
+                    known = m_windowEnds;
+                    break;
+                }
+                const qsizetype end = window.indexOf('\n', from);
+                if (end < 0 && !m_windowEnds)
+                    break; // the line goes on past the window
+                const qsizetype lineAt = from;
+                const QByteArrayView text = window.sliced(from, (end < 0 ? window.size() : end) - from);
+                from = end < 0 ? window.size() : end + 1;
+                ended = false;
+                if (text.size() <= kLongestLine && !take(text)) {
+                    known = true;
+                    if (ended) {
+                        m_pendingAt = m_windowAt + lineAt;
+                        m_pendingEnd = m_windowAt + from;
+                    }
+                    break;
+                }
+            }
+            if (known)
+                return invoice;
+        }
+        // An invoice longer than a stretch, or a line longer than any of ours beside it: read as the scan reads.
+        m_pendingAt = -1;
+        invoice.reset();
+        int unread = 0;
+        qint64 next = at;
+        eachLine(
+            [&](char* into, qint64 bytes) {
+                const qint64 got = readAt(into, bytes, next);
+                next += got;
+                return got;
+            },
+            at, kStretch, unread, [&](QByteArrayView text, qint64) { return take(text); });
+        return invoice;
+    }
+
+private:
+    static constexpr qint64 kStretch = 64 * 1024, kApart = 4 * 1024;
+
+    // Up to `bytes` from `at`, fewer only at the file's end. Throws ArchiveError.
+    qint64 readAt(char* into, qint64 bytes, qint64 at) const {
+        qint64 got = 0;
+        while (got < bytes) {
+            const ssize_t n = ::pread(m_descriptor, into + got, std::size_t(bytes - got), off_t(at + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw ArchiveError(QStringLiteral("%1: non si legge").arg(m_path), ArchiveError::Cause::Damaged,
+                                   kVatIndexFile);
+            if (n == 0)
+                break;
+            got += n;
+        }
+        return got;
+    }
+
+    int m_descriptor;
+    QString m_path;
+    std::optional<VatSide> m_only; // the side the scan read alone, the other's lines passed over as it passed them
+    QByteArray m_window;           // a stretch of the file read at once: invoices asked in order come from it
+    qint64 m_windowAt = -1;
+    bool m_windowEnds = false; // the window reaches the file's end
+    LineReader m_reader;
+    QByteArray m_key; // the invoice being read, by its first line
+    // The line that ended the invoice read last, still read into the reader from the window: the invoice asked next,
     // in order, begins there, and its line is not read twice.
-    qint64 pendingAt = -1, pendingEnd = -1;
+    qint64 m_pendingAt = -1, m_pendingEnd = -1;
 };
 
-IndexFile::IndexFile(std::unique_ptr<QFile> file, std::optional<VatSide> only) : m(std::make_unique<State>()) {
+} // namespace
+
+struct IndexFile::State {
+    std::unique_ptr<QFile> file;
+    std::optional<VatSide> only;
+    InvoiceReader reader;
+};
+
+IndexFile::IndexFile(std::unique_ptr<QFile> file, std::optional<VatSide> only)
+    : m(std::make_unique<State>(State{nullptr, only, InvoiceReader(file->handle(), file->fileName(), only)})) {
     m->file = std::move(file);
-    m->only = only;
 }
 
 IndexFile::~IndexFile() = default;
 
 std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
-    constexpr qint64 kStretch = 64 * 1024;
-    std::optional<IndexedInvoice> invoice;
-    bool ended = false; // by a line of another invoice, read into the reader
-    // The invoice line just read into the reader: false when it begins another invoice.
-    const auto takeRead = [&] {
-        if (invoice && !same(m->reader.key, m->key)) {
-            ended = true;
-            return false;
+    return m->reader.invoiceAt(at);
+}
+
+void IndexFile::invoicesAt(std::size_t count, const std::function<qint64(std::size_t)>& at,
+                           const std::function<void(std::optional<IndexedInvoice>&)>& each) {
+    // Read in runs of invoices, each run on a core of its own with a reader of its own, handed on in order; a few
+    // runs in flight, so that memory stays flat. A short list is read here.
+    constexpr std::size_t kRun = 1024;
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    if (count <= kRun || cores < 2) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::optional<IndexedInvoice> invoice = m->reader.invoiceAt(at(i));
+            each(invoice);
         }
-        if (!invoice) {
-            invoice = m->reader.invoice(Take::Whole);
-            m->key.resize(m->reader.key.size());
-            std::copy(m->reader.key.begin(), m->reader.key.end(), m->key.begin());
-        }
-        invoice->amounts.push_back(m->reader.amount());
-        return true;
-    };
-    // A line taken as the scan took it: blank, unreadable and mark lines passed over; false once the invoice ended.
-    const auto take = [&](QByteArrayView text) {
-        if (text.isEmpty() || text == "\r")
-            return true;
-        if (passedOver(m->only, text))
-            return false;
-        switch (m->reader.read(text)) {
-        case Kind::Unreadable:
-        case Kind::Mark:
-            return true;
-        case Kind::Invoice:
-            break;
-        }
-        return takeRead();
-    };
-    // From the stretch read last, or from one read at `at`: invoices asked in order come from one, one asked apart
-    // costs a small read.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool inWindow = m->windowAt >= 0 && at >= m->windowAt && at < m->windowAt + m->window.size();
-        if (attempt == 1 && inWindow && m->windowAt == at)
-            break; // read from `at` already
-        if (attempt == 1 || !inWindow) {
-            if (!m->file->seek(at))
-                return std::nullopt;
-            m->window = m->file->read(kStretch);
-            checked(*m->file, m->file->fileName());
-            m->windowAt = at;
-            m->windowEnds = m->window.size() < kStretch;
-        }
-        const QByteArrayView window(m->window);
-        invoice.reset();
-        bool known = false; // where the invoice ends is known
-        qsizetype from = qsizetype(at - m->windowAt);
-        // Its first line read already, as the end of the invoice before.
-        if (at == m->pendingAt && attempt == 0 && inWindow) {
-            takeRead();
-            from = qsizetype(m->pendingEnd - m->windowAt);
-        }
-        m->pendingAt = -1;
-        for (;;) {
-            if (from >= window.size()) {
-                known = m->windowEnds;
-                break;
-            }
-            const qsizetype end = window.indexOf('\n', from);
-            if (end < 0 && !m->windowEnds)
-                break; // the line goes on past the window
-            const qsizetype lineAt = from;
-            const QByteArrayView text = window.sliced(from, (end < 0 ? window.size() : end) - from);
-            from = end < 0 ? window.size() : end + 1;
-            ended = false;
-            if (text.size() <= kLongestLine && !take(text)) {
-                known = true;
-                if (ended) {
-                    m->pendingAt = m->windowAt + lineAt;
-                    m->pendingEnd = m->windowAt + from;
-                }
-                break;
-            }
-        }
-        if (known)
-            return invoice;
+        return;
     }
-    // An invoice longer than a stretch, or a line longer than any of ours beside it: read as the scan reads.
-    m->pendingAt = -1;
-    invoice.reset();
-    int unread = 0;
-    eachLine(*m->file, at, kStretch, unread, [&](QByteArrayView text, qint64) { return take(text); });
-    checked(*m->file, m->file->fileName());
-    return invoice;
+    using Run = std::vector<std::optional<IndexedInvoice>>;
+    std::vector<InvoiceReader> readers;
+    const std::size_t threads = std::min<std::size_t>(cores, 8);
+    for (std::size_t t = 0; t < 2 * threads; ++t)
+        readers.emplace_back(m->file->handle(), m->file->fileName(), m->only);
+    std::deque<std::future<Run>> flight;
+    Workers workers(threads); // after what its tasks read; done before it goes
+    std::size_t next = 0;
+    const auto handOn = [&] {
+        Run run = flight.front().get();
+        flight.pop_front();
+        for (std::optional<IndexedInvoice>& invoice : run)
+            each(invoice);
+    };
+    for (std::size_t from = 0; from < count; from += kRun) {
+        // A run's reader: none is given two runs at once, the runs in flight being as many as the readers.
+        if (flight.size() == readers.size())
+            handOn();
+        InvoiceReader* const reader = &readers[next++ % readers.size()];
+        std::vector<qint64> places;
+        for (std::size_t i = from; i < std::min(count, from + kRun); ++i)
+            places.push_back(at(i));
+        flight.push_back(workers.run([reader, places = std::move(places)] {
+            Run run;
+            run.reserve(places.size());
+            for (const qint64 place : places)
+                run.push_back(reader->invoiceAt(place));
+            return run;
+        }));
+    }
+    while (!flight.empty())
+        handOn();
 }
 
 QStringList indexWarnings(const IndexState& read) {
