@@ -2,9 +2,9 @@
 #include "core/base/DateText.h"
 #include "core/base/InputFile.h"
 #include "core/printing/ListReports.h"
+#include "core/printing/VatPrint.h"
 #include "core/vat/Settlement.h"
 #include "core/vat/VatIndex.h"
-#include "core/vat/VatPrint.h"
 #include "core/vat/VatRegister.h"
 
 #include <QDateTime>
