@@ -24,6 +24,11 @@ else
             "need QtGui." >&2
         status=1
     fi
+    # Of the terminal's sources, only cli/pages (tallivo-cli-pagine's) draws.
+    if grep -rnE "#include[[:space:]]*\"core/(${page_folders// /|})/" --exclude-dir=pages src/cli; then
+        echo "src/cli includes a folder that draws pages outside src/cli/pages: tallivo-cli would need QtGui." >&2
+        status=1
+    fi
 fi
 # The folders of a layer (src/core, src/ui) include each other without a cycle; its base folder includes no
 # other folder of the layer, and nothing includes its roof (ui/shell, which may include every window).
