@@ -24,9 +24,10 @@ QStringList pagesProgramPlaces(const QString& folder) {
 int handOver(int argc, char** argv) {
     // The executable itself, not the name it was started by (a link, a name found on the PATH).
     char self[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
-        qCWarning(lcProgram) << "/proc/self/exe:" << std::strerror(errno);
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
+    // A path that fills the buffer may have been cut.
+    if (length <= 0 || length >= ssize_t(sizeof self)) {
+        qCWarning(lcProgram) << "/proc/self/exe:" << (length < 0 ? std::strerror(errno) : "path too long");
         err(QStringLiteral("Attenzione: impossibile trovare %1, il programma che scrive le pagine: la posizione di "
                            "tallivo-cli non si legge.\n")
                 .arg(kPagesProgram));
