@@ -10,6 +10,26 @@ if grep -rn '#include[[:space:]]*["<]ui/' src/core; then
     echo "src/core includes ui/: the core must not depend on the windows." >&2
     status=1
 fi
+# The folders of the core that draw pages link QtGui and QtSvg (src/CMakeLists.txt names them); tallivo-cli links the
+# rest of the core alone, so no other folder of the core includes them.
+page_folders=$(sed -n 's/^set(TALLIVO_PAGE_FOLDERS \(.*\))$/\1/p' src/CMakeLists.txt)
+if [ -z "$page_folders" ]; then
+    echo "src/CMakeLists.txt names no folders that draw pages (TALLIVO_PAGE_FOLDERS)." >&2
+    status=1
+else
+    excluded=$(for f in $page_folders; do echo "--exclude-dir=$f"; done)
+    # shellcheck disable=SC2086
+    if grep -rnE "#include[[:space:]]*\"core/(${page_folders// /|})/" $excluded src/core; then
+        echo "A folder of the core that draws no pages includes one that does (${page_folders}): tallivo-cli would" \
+            "need QtGui." >&2
+        status=1
+    fi
+    # Of the terminal's sources, only cli/pages (tallivo-cli-pagine's) draws.
+    if grep -rnE "#include[[:space:]]*\"core/(${page_folders// /|})/" --exclude-dir=pages src/cli; then
+        echo "src/cli includes a folder that draws pages outside src/cli/pages: tallivo-cli would need QtGui." >&2
+        status=1
+    fi
+fi
 # The folders of a layer (src/core, src/ui) include each other without a cycle; its base folder includes no
 # other folder of the layer, and nothing includes its roof (ui/shell, which may include every window).
 check_layer() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a release into build-package/ and the Debian package of it (build-package/tallivo_*.deb), with both
-# executables, the guide, the initial password store, the desktop entry, the icons, the AppStream metadata and
+# executables (and tallivo-cli-pagine, which draws tallivo-cli's pages, in /usr/libexec/tallivo), the guide, the initial password store, the desktop entry, the icons, the AppStream metadata and
 # the manual page of tallivo-cli. Install it with: sudo apt install ./build-package/tallivo_*.deb
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

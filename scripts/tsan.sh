@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build-tsan"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALLIVO_TSAN=ON -DTALLIVO_TEST_HOOKS=ON >/dev/null
 mapfile -t targets < <("$root/scripts/test-targets.sh" "$dir" -L threads)
-cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target tallivo tallivo-cli "${targets[@]}"
+cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target tallivo tallivo-cli tallivo-cli-pagine "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 export TALLIVO_READ_AHEAD_HELPERS=2
 # The toolkit is not built for the sanitizer: what happens inside its own libraries is not ours to judge. The window

@@ -237,23 +237,6 @@ int failed(const std::exception_ptr& failure, const QString& text) {
     }
 }
 
-int writePdfFile(const report::PreparedReport& print, const report::PdfInfo& info, const QString& path) {
-    return writePdfFile(path, [&](const QString& full) { report::writePdf(print, full, info); });
-}
-
-int writePdfFile(const QString& path, const std::function<void(const QString& full)>& write) {
-    if (path.trimmed().isEmpty())
-        return usageError(QStringLiteral("Manca il nome del file PDF."));
-    const QString full = QFileInfo(path).absoluteFilePath();
-    try {
-        write(full);
-    } catch (const Failure& e) {
-        return failed(e);
-    }
-    out(full + QLatin1Char('\n'));
-    return kOk;
-}
-
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;

@@ -3,7 +3,6 @@
 #include "core/archive/Archive.h"
 #include "core/archive/Record.h"
 #include "core/base/OutputFile.h"
-#include "core/report/Report.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,8 +17,12 @@ namespace tallivo::cli {
 
 enum Exit { kOk = 0, kRefused = 1, kUsage = 2, kFileError = 3 };
 
+class Pages;
+
 struct Context {
     ProgramFolder folder;
+    // What draws pages: only in tallivo-cli-pagine, the only program that runs a command drawing them.
+    const Pages* pages = nullptr;
 };
 
 // An option of a command, --NAME, as its table declares it.
@@ -100,12 +103,6 @@ int unexpectedArgument(const QString& argument);
 int failed(const Failure& failure, const QString& text = {});
 // The same for a failure kept as a value, which there must be.
 int failed(const std::exception_ptr& failure, const QString& text = {});
-
-// Writes a print as a PDF file and prints the file's full path; the file's Italian message and its exit status
-// when it cannot be written.
-int writePdfFile(const report::PreparedReport& print, const report::PdfInfo& info, const QString& path);
-// The same for a PDF that `write` writes at the full path it is given.
-int writePdfFile(const QString& path, const std::function<void(const QString& full)>& write);
 
 // Command groups, each in a file of its own.
 std::vector<Command> archiveCommands();

@@ -1,11 +1,9 @@
 #include "cli/Cli.h"
 #include "cli/OutputSpool.h"
+#include "cli/Pages.h"
 #include "core/archive/ArchiveError.h"
 #include "core/base/InputFile.h"
 #include "core/lists/Lists.h"
-#include "core/printing/ListReports.h"
-
-#include <QDateTime>
 
 #include <utility>
 
@@ -21,16 +19,11 @@ int printLines(const lists::FillResult& result) {
 }
 
 // The list's print, as its window's Stampa makes it, into a PDF file.
-int printList(const lists::FillResult& result, const QString& title, const QString& pdfFile) {
+int printList(const Context& ctx, const lists::FillResult& result, ArchiveKind kind, ListKind list,
+              const QString& pdfFile) {
     if (result.failure)
         return failed(result.failure);
-    QStringList lines;
-    for (const lists::ListEntry& e : result.entries)
-        lines.append(e.line);
-    report::installFontSubstitutions();
-    return writePdfFile(
-        listReport(title, lines, result.entries.composer().closingStart()).prepare(QDateTime::currentDateTime()),
-        printPdfInfo(title), pdfFile);
+    return ctx.pages->list(result, kind, list, pdfFile);
 }
 
 // The lines of a register's list in file order, each going out as it is read: a million of them in the memory of
@@ -120,7 +113,7 @@ int search(Context& ctx, const Arguments& args) {
         return streamLines(ctx, *kind, selection, composer, true);
     const lists::FillResult result = lists::fill(ctx.folder, *kind, selection, composer, contacts);
     if (pdfFile)
-        return printList(result, listPrintTitle(*kind, ListKind::Search), *pdfFile);
+        return printList(ctx, result, *kind, ListKind::Search, *pdfFile);
     // A search that fails shows no list at all, as the window keeps its criteria on screen.
     if (result.failure)
         return failed(result.failure);
@@ -145,8 +138,7 @@ int marked(Context& ctx, const Arguments& args, bool contacts) {
         return streamLines(ctx, *kind, selection, composer, false);
     const lists::FillResult result = lists::fill(ctx.folder, *kind, selection, composer, contacts);
     if (pdfFile)
-        return printList(result, listPrintTitle(*kind, contacts ? ListKind::Recontact : ListKind::OpenBalance),
-                         *pdfFile);
+        return printList(ctx, result, *kind, contacts ? ListKind::Recontact : ListKind::OpenBalance, *pdfFile);
     return printLines(result);
 }
 

@@ -1,11 +1,9 @@
 #include "cli/Cli.h"
+#include "cli/Pages.h"
 #include "core/archive/ArchiveError.h"
 #include "core/archive/RecordActions.h"
 #include "core/base/InputFile.h"
-#include "core/printing/CardReports.h"
-#include "core/printing/InvoicePrint.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 namespace tallivo::cli {
@@ -23,15 +21,8 @@ int invoicePdf(Context& ctx, const QStringList& args, const std::optional<QStrin
                                 : QStringLiteral("Fattura rifiutata: %1.\n").arg(refused->reason));
         return refused->unreadable ? kFileError : kRefused;
     }
-    report::installFontSubstitutions();
-    const QDateTime now = QDateTime::currentDateTime();
-    const report::PdfInfo info = invoicePdfInfo(std::get<einvoice::InvoiceDocument>(read));
-    report::Report pages = invoiceReport(std::get<einvoice::InvoiceDocument>(read), QFileInfo(file).fileName());
-    // The invoice as read is all in the report's texts now: a large one is let go before its pages are laid out,
-    // one at a time.
-    read = einvoice::Refused{};
-    const QString path = outFile ? *outFile : ctx.folder.file(invoicePdfName());
-    return writePdfFile(path, [&](const QString& full) { report::writePdf(std::move(pages), now, full, info); });
+    return ctx.pages->invoice(ctx, std::get<einvoice::InvoiceDocument>(std::move(read)), QFileInfo(file).fileName(),
+                              outFile);
 }
 
 // A card's page: a client's or supplier's as "Crea PDF" writes it, an operation's as its card prints it,
@@ -45,18 +36,10 @@ int pdf(Context& ctx, const Arguments& arguments) {
     if (!kind)
         return usageError(QStringLiteral("Indicare l'archivio (clienti, fornitori, incassi o pagamenti) e il numero "
                                          "della scheda."));
-    const bool contact = *kind == ArchiveKind::Clienti || *kind == ArchiveKind::Fornitori;
     const std::optional<Record> record = recordArgument(ctx, *kind, args.at(1));
     if (!record)
         return kUsage;
-    report::installFontSubstitutions();
-    const QDateTime now = QDateTime::currentDateTime();
-    const ControlTexts card = controlTextsOf(*record);
-    const QString path =
-        outFile ? *outFile : ctx.folder.file(contact ? contactPdfName(*kind) : operationPdfName(*kind));
-    if (contact)
-        return writePdfFile(contactCardReport(*kind, card, CardOutput::Pdf, now).prepare(now), contactPdfInfo(), path);
-    return writePdfFile(operationCardReport(*kind, card, now).prepare(now), operationPdfInfo(*kind), path);
+    return ctx.pages->card(ctx, *kind, *record, outFile);
 }
 
 } // namespace

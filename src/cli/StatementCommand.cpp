@@ -1,8 +1,7 @@
 #include "cli/Cli.h"
-#include "core/printing/ListReports.h"
+#include "cli/Pages.h"
 #include "core/statements/Statement.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -34,11 +33,8 @@ int statement(Context& ctx, const Arguments& args) {
             return failed(s.failure, s.failureText());
         if (!s.unreadable.empty())
             err(statements::unreadableWarning(s.unreadable) + QLatin1Char('\n'));
-        report::installFontSubstitutions();
-        return writePdfFile(statementReport(*kind, statements::printedBody(*kind, s.lines, periodText,
-                                                                           statements::formatTotal(s.total)))
-                                .prepare(QDateTime::currentDateTime()),
-                            printPdfInfo(statementPrintTitle(*kind)), *pdfFile);
+        return ctx.pages->statement(
+            *kind, statements::printedBody(*kind, s.lines, periodText, statements::formatTotal(s.total)), *pdfFile);
     }
     // The lines go to a spool file while the register is read and to the output after: memory does not grow
     // with the register, and a slow reader of the output (a pager) never keeps the register from being saved.

@@ -1,13 +1,10 @@
 #include "cli/Cli.h"
+#include "cli/Pages.h"
 #include "core/base/DateText.h"
 #include "core/base/InputFile.h"
-#include "core/printing/ListReports.h"
 #include "core/vat/Settlement.h"
 #include "core/vat/VatIndex.h"
-#include "core/vat/VatPrint.h"
 #include "core/vat/VatRegister.h"
-
-#include <QDateTime>
 
 namespace tallivo::cli {
 namespace {
@@ -21,11 +18,6 @@ void printTable(const vat::VatTable& table) {
 void warn(const QStringList& warnings) {
     for (const QString& w : warnings)
         err(QStringLiteral("Avviso: %1\n").arg(w));
-}
-
-int pdf(const report::Report& print, const QString& title, const QString& file) {
-    report::installFontSubstitutions();
-    return writePdfFile(print.prepare(QDateTime::currentDateTime()), printPdfInfo(title), file);
 }
 
 int rebuild(Context& ctx) {
@@ -53,7 +45,7 @@ int registerOf(Context& ctx, const Arguments& args) {
     const vat::VatRegister r = vat::readRegister(ctx.folder, side, from, to);
     warn(r.warnings);
     if (const std::optional<QString> file = args.value(u"pdf"))
-        return pdf(vat::registerReport(r), vat::registerTitle(side), *file);
+        return ctx.pages->vatRegister(r, *file);
     // A row at a time: the table is never held whole beside the register.
     out(vat::registerColumns(r).join(QLatin1Char('\t')) + QLatin1Char('\n'));
     vat::forEachLine(r, [&](const vat::RegisterLine& line) {
@@ -78,7 +70,7 @@ int settlementOf(Context& ctx, const Arguments& args) {
     const vat::Settlement s = vat::readSettlement(ctx.folder, *period);
     warn(s.warnings);
     if (const std::optional<QString> file = args.value(u"pdf"))
-        return pdf(vat::settlementReport(s), vat::settlementHeading(s), *file);
+        return ctx.pages->settlement(s, *file);
     printTable(vat::settlementTable(s));
     if (const vat::VatTable uncounted = vat::uncountedTable(s); !uncounted.rows.empty()) {
         out(QStringLiteral("\n"));

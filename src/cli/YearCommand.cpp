@@ -1,9 +1,7 @@
 #include "cli/Cli.h"
+#include "cli/Pages.h"
 #include "core/base/InputFile.h"
 #include "core/charts/YearText.h"
-#include "core/printing/YearChartReport.h"
-
-#include <QDateTime>
 
 namespace tallivo::cli {
 namespace {
@@ -27,12 +25,8 @@ int yearAtAGlance(Context& ctx, const Arguments& args) {
         return failed(figures.failure, figures.failureText());
     for (const QString& warning : charts::unreadableWarnings(figures))
         err(warning + QLatin1Char('\n'));
-    if (pdfFile) {
-        report::installFontSubstitutions();
-        return writePdfFile(
-            yearChartReport(figures, query, charts::ChartOptions{}).prepare(QDateTime::currentDateTime()),
-            yearChartPdfInfo(*year), *pdfFile);
-    }
+    if (pdfFile)
+        return ctx.pages->year(figures, query, *pdfFile);
     for (const QString& line : charts::textLines(figures))
         out(line + QLatin1Char('\n'));
     return kOk;

@@ -73,9 +73,4 @@ QString axisLabel(double value, const ValueScale& scale) {
     return QStringLiteral("€ ") + numberText(std::abs(value) < scale.step * 1e-6 ? 0.0 : value, scale.decimals());
 }
 
-QColor paler(const QColor& colour) {
-    // Halfway to white.
-    return QColor((colour.red() + 255) / 2, (colour.green() + 255) / 2, (colour.blue() + 255) / 2);
-}
-
 } // namespace tallivo::charts

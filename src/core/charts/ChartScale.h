@@ -2,7 +2,6 @@
 
 #include "core/charts/YearView.h"
 
-#include <QColor>
 #include <QString>
 
 namespace tallivo::charts {
@@ -38,10 +37,5 @@ ChartScales chartScales(const YearFigures& figures, const ChartOptions& options)
 
 // A label of the value axis: "€ 12.000", with the scale's decimals.
 QString axisLabel(double value, const ValueScale& scale);
-
-// The paler colour of the year before's bars.
-QColor paler(const QColor& colour);
-// The line of the difference summed from January.
-inline constexpr QColor kDifferenceColour(0x80, 0x00, 0x00);
 
 } // namespace tallivo::charts

@@ -1,7 +1,5 @@
 #include "core/charts/YearView.h"
 
-#include "core/base/Colours.h"
-#include "core/charts/ChartScale.h"
 #include "core/charts/YearText.h"
 #include "core/rules/Amounts.h"
 #include "core/statements/Statement.h"
@@ -42,15 +40,10 @@ double periodCumulative(const YearFigures& f, Period period, int index) {
 std::vector<BarSeries> barSeries(const YearFigures& f, const ChartOptions& options) {
     std::vector<BarSeries> series;
     for (ArchiveKind kind : {ArchiveKind::Incassi, ArchiveKind::Pagamenti}) {
-        const QColor colour = kind == ArchiveKind::Incassi ? colours::kReceipts : colours::kPayments;
         for (bool previous : {true, false}) {
             if (previous && !options.previousYear)
                 continue;
-            BarSeries s{kind,
-                        previous,
-                        seriesName(kind, previous ? f.year - 1 : f.year),
-                        previous ? paler(colour) : colour,
-                        {}};
+            BarSeries s{kind, previous, seriesName(kind, previous ? f.year - 1 : f.year), {}};
             const MonthTotals& totals = previous ? f.of(kind).previous : f.of(kind).year;
             for (int i = 0; i < periodCount(options.period); ++i)
                 s.values.push_back(periodAmount(totals, options.period, i));

@@ -2,7 +2,6 @@
 
 #include "core/charts/YearFigures.h"
 
-#include <QColor>
 #include <QString>
 
 #include <vector>
@@ -30,12 +29,11 @@ double periodAmount(const MonthTotals& totals, Period period, int index);
 double periodCumulative(const YearFigures& figures, Period period, int index);
 
 // One series of bars, a value a period, in the order drawn: each register's year before (when shown) beside its
-// year, receipts first.
+// year, receipts first. Their colours are the drawing's (core/printing/ChartColours.h).
 struct BarSeries {
     ArchiveKind kind;
     bool previous;
     QString name;
-    QColor colour;
     std::vector<double> values;
 };
 std::vector<BarSeries> barSeries(const YearFigures& figures, const ChartOptions& options);

@@ -12,6 +12,13 @@
 #include <utility>
 #include <vector>
 
+namespace tallivo {
+
+// The lists that print their lines: a search, the cards to re-contact, the accounts to settle.
+enum class ListKind { Search, Recontact, OpenBalance };
+
+} // namespace tallivo
+
 namespace tallivo::lists {
 
 // The record fields a search window offers as criteria, in their order (the Enter order of the window).

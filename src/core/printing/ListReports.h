@@ -1,15 +1,13 @@
 #pragma once
 
 #include "core/archive/Archive.h"
+#include "core/lists/Lists.h"
 #include "core/report/Report.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace tallivo {
-
-// The lists that print their lines: a search, the cards to re-contact, the accounts to settle.
-enum class ListKind { Search, Recontact, OpenBalance };
 
 // The title a list window prints over its lines ("Riepilogo clienti").
 QString listPrintTitle(ArchiveKind kind, ListKind list);

@@ -2,6 +2,7 @@
 
 #include "core/charts/ChartScale.h"
 #include "core/charts/YearText.h"
+#include "core/printing/ChartColours.h"
 #include "core/printing/ListReports.h"
 
 #include <QRectF>
@@ -100,7 +101,7 @@ private:
             x += 48;
         };
         for (const charts::BarSeries& s : charts::barSeries(m_figures, m_options))
-            entry(s.name, s.colour, false);
+            entry(s.name, charts::barColour(s), false);
         entry(charts::differenceName(m_figures.year), charts::kDifferenceColour, true);
     }
 
@@ -131,7 +132,7 @@ private:
                 if (std::abs(top - zero) < 1e-6)
                     continue;
                 const double left = m_plot.left() + (i + 0.1) * groupWidth() + double(s) * width;
-                rectangle({left, std::min(top, zero), width, std::abs(top - zero)}, series[s].colour);
+                rectangle({left, std::min(top, zero), width, std::abs(top - zero)}, charts::barColour(series[s]));
                 if (cut) {
                     // A white gap under the top says the bar goes on; its value is written above it.
                     rectangle({left - 0.2, top + 2, width + 0.4, 1}, Qt::white);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/Colours.h"
+#include "core/printing/Colours.h"
 
 #include <QColor>
 

@@ -2,6 +2,7 @@
 
 #include "core/charts/ChartScale.h"
 #include "core/charts/YearText.h"
+#include "core/printing/ChartColours.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -83,8 +84,8 @@ void YearChart::draw(const charts::YearFigures& f, const charts::ChartOptions& o
                 m_cuts.push_back({i - kBarWidth / 2 + (double(s) + 0.5) * kBarWidth / double(series.size()),
                                   kBarWidth / double(series.size()), v, nullptr, nullptr, nullptr});
         }
-        set->setColor(one.colour);
-        set->setBorderColor(one.colour);
+        set->setColor(charts::barColour(one));
+        set->setBorderColor(charts::barColour(one));
         const ArchiveKind kind = one.kind;
         const bool previous = one.previous;
         const charts::Period period = options.period;

@@ -2,8 +2,8 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/issuing/Business.h"
+#include "core/printing/VatPrint.h"
 #include "core/vat/VatIndex.h"
-#include "core/vat/VatPrint.h"
 #include "ui/base/Conventions.h"
 #include "ui/base/ErrorReport.h"
 #include "ui/base/LongWork.h"

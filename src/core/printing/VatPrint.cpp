@@ -1,4 +1,4 @@
-#include "core/vat/VatPrint.h"
+#include "core/printing/VatPrint.h"
 
 #include "core/base/DateText.h"
 #include "core/printing/ListReports.h"
