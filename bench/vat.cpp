@@ -113,8 +113,8 @@ void BM_SettlementOfTheLastQuarter(benchmark::State& state) {
 }
 BENCHMARK(BM_SettlementOfTheLastQuarter)->Unit(benchmark::kMillisecond);
 
-// The goal: each at a small multiple of the plain read, passes taking turns, on the wall clock: the scan works on every
-// core.
+// The goal: each at a small multiple of the plain read, passes taking turns, on the wall clock (all that a reading
+// waits for counts).
 void BM_RatioToPlainRead(benchmark::State& state) {
     PlainBuffer buffer;
     double plain = 0, sales = 0, purchases = 0, settlement = 0;

@@ -354,9 +354,9 @@ void VatTest::damagedIndexReadAlike() {
     QCOMPARE((QList<qint64>{s.vp2, s.vp3, s.vp4, s.vp5}), vp);
 }
 
-// An index larger than what the scan reads at once (1 MB) is made into figures a stretch at a time on several cores,
-// and reads as one wherever a stretch ends: inside an invoice of several lines, a quoted cell, a line too long to be
-// ours, between a line's '\r' and its end, on a blank or unreadable line, on a mark.
+// An index larger than what the scan reads at once (1 MB) reads as one wherever a block read ends: inside an invoice
+// of several lines, a quoted cell, a line too long to be ours, between a line's '\r' and its end, on a blank or
+// unreadable line, on a mark, after the other register's line inside an invoice.
 void VatTest::readAlikeWhereverItsStretchesEnd() {
     constexpr qsizetype kStretch = 1 << 20;
     const QByteArray heading = einvoice::vatIndexLines({}, {});

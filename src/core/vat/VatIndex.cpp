@@ -2,7 +2,6 @@
 
 #include "core/archive/ArchiveError.h"
 #include "core/base/InputFile.h"
-#include "core/base/Workers.h"
 
 #include <QFile>
 
@@ -16,9 +15,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <deque>
-#include <future>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -326,6 +322,8 @@ private:
 
 // No line of ours comes near this: a longer one (a damaged or foreign file) is unread, wherever it lies.
 constexpr qsizetype kLongestLine = 64 * 1024;
+// What the scan reads at once.
+constexpr qsizetype kBlock = 1 << 20;
 
 // Hands each line that `read` gives (the file from `from` on) to `each` with where it begins, until `each` says to
 // stop (false); a block at a time, so that memory stays flat however long the index. A line longer than kLongestLine is
@@ -393,186 +391,6 @@ qint64 IndexedInvoice::total() const {
     return sum;
 }
 
-namespace {
-
-constexpr qsizetype kBlock = 1 << 20;
-
-// A stretch of whole lines of the index, read by the scan and made into figures beside it.
-struct Batch {
-    QByteArray bytes; // the buffer: the lines are [from, to)
-    qsizetype from = 0, to = 0;
-    qint64 at = 0; // where bytes[0] stands in the file
-
-    // What the lines hold, in order, with the views into `bytes` (or `copied`).
-    std::vector<ScannedLine> lines;
-    std::deque<QByteArray> copied; // a quoted file's name, unquoted: a view must outlive the line's reading
-    std::vector<std::pair<QByteArray, QByteArray>> columns; // the rate and nature of each column, by its place here
-    std::vector<QByteArray> marked;
-    bool incomplete = false;
-    int unreadLines = 0;
-
-    // Whether the first lines go on an invoice of the stretch before is known only once that one is made: `leading`
-    // lines at the start share `leadingKey`; how the stretch ends tells the next one.
-    enum class End { Open, Broken, Invoice }; // no invoice line yet, another side's line last, an invoice's line last
-    int leading = 0;
-    QByteArrayView leadingKey;
-    End end = End::Open;
-    QByteArrayView endKey;
-    qint64 endAt = 0;
-    bool endLeading = false; // the last invoice is the leading one
-
-    void clear() {
-        lines.clear();
-        copied.clear();
-        columns.clear();
-        marked.clear();
-        incomplete = false;
-        unreadLines = leading = 0;
-        end = End::Open;
-        endLeading = false;
-    }
-};
-
-bool within(QByteArrayView part, QByteArrayView whole) {
-    return std::less_equal<>()(whole.data(), part.data()) &&
-           std::less_equal<>()(part.data() + part.size(), whole.data() + whole.size());
-}
-
-// The lines of a stretch as the scan takes them: blank lines passed, a line longer than any of ours unread, another
-// side's lines (with `only`) passed over, marks kept apart.
-void makeFigures(Batch& b, std::optional<VatSide> only) {
-    LineReader reader;
-    const QByteArrayView all(b.bytes.constData(), b.to);
-    QByteArrayView key; // the invoice of the line before
-    qint64 invoiceAt = 0;
-    bool leadingOpen = false;
-    for (qsizetype start = b.from; start < b.to;) {
-        qsizetype end = all.indexOf('\n', start);
-        if (end < 0)
-            end = b.to; // the file's last line, without its end
-        const QByteArrayView text = all.sliced(start, end - start);
-        const qint64 lineAt = b.at + start;
-        start = end + 1;
-        if (text.size() > kLongestLine) {
-            ++b.unreadLines;
-            continue;
-        }
-        if (text.isEmpty() || text == "\r")
-            continue;
-        if (passedOver(only, text)) {
-            b.end = Batch::End::Broken;
-            leadingOpen = false;
-            continue;
-        }
-        switch (reader.read(text)) {
-        case Kind::Unreadable:
-            ++b.unreadLines;
-            continue;
-        case Kind::Mark:
-            if (reader.mark == VatMark::Incomplete)
-                b.incomplete = true;
-            else if (reader.line.side == VatSide::Sales)
-                b.marked.push_back(reader.line.file.toByteArray());
-            continue;
-        case Kind::Invoice:
-            break;
-        }
-        ScannedLine line = reader.line;
-        line.lineAt = lineAt;
-        // The lines of one invoice follow each other.
-        if (b.end == Batch::End::Open) {
-            leadingOpen = true;
-            b.leadingKey = reader.key;
-        }
-        line.first = b.end != Batch::End::Invoice || !same(reader.key, key);
-        if (line.first)
-            invoiceAt = lineAt;
-        if (line.first && b.end == Batch::End::Invoice)
-            leadingOpen = false;
-        if (leadingOpen)
-            ++b.leading;
-        b.end = Batch::End::Invoice;
-        key = reader.key;
-        line.at = invoiceAt;
-        if (!within(line.file, all)) {
-            b.copied.push_back(line.file.toByteArray());
-            line.file = b.copied.back();
-        }
-        b.lines.push_back(line);
-    }
-    b.endKey = key;
-    b.endAt = invoiceAt;
-    b.endLeading = leadingOpen;
-    for (int c = 0; c < reader.columns.size(); ++c)
-        b.columns.emplace_back(reader.columns[c].rateBytes, reader.columns[c].natureBytes);
-}
-
-// The stretches of the index handed on in order, each told whether its first lines go on the invoice before.
-class Joiner {
-public:
-    Joiner(IndexScan& scan, const std::function<void(const ScannedLine&)>& each) : m_scan(scan), m_each(each) {}
-
-    void add(Batch& b) {
-        if (b.leading > 0) {
-            const bool goesOn = m_end == Batch::End::Invoice && same(b.leadingKey, m_key);
-            const qint64 at = goesOn ? m_at : b.lines.front().lineAt;
-            b.lines.front().first = !goesOn;
-            for (int i = 0; i < b.leading; ++i)
-                b.lines[std::size_t(i)].at = at;
-            if (b.endLeading)
-                b.endAt = at;
-        }
-        if (b.end != Batch::End::Open) {
-            m_end = b.end;
-            m_key = b.endKey.toByteArray();
-            m_at = b.endAt;
-        }
-        std::vector<int> place; // a column's place in the whole scan by its place in the stretch
-        place.reserve(b.columns.size());
-        for (const auto& [rate, nature] : b.columns)
-            place.push_back(columns.of(rate, nature));
-        for (ScannedLine& line : b.lines) {
-            line.column = place[std::size_t(line.column)];
-            m_each(line);
-        }
-        for (const QByteArray& file : b.marked) {
-            m_scan.markedHashes.push_back(fileHash(file));
-            m_scan.marked.insert(file);
-        }
-        m_scan.incomplete = m_scan.incomplete || b.incomplete;
-        m_scan.unreadLines += b.unreadLines;
-    }
-
-    Columns columns;
-
-private:
-    IndexScan& m_scan;
-    const std::function<void(const ScannedLine&)>& m_each;
-    Batch::End m_end = Batch::End::Broken; // nothing before the first line
-    QByteArray m_key;
-    qint64 m_at = 0;
-};
-
-// Where the heading ends in [from, to): the first line not blank, unless it is longer than any of ours (unread, and
-// the heading still to come); `to` when it is not there yet.
-qsizetype pastHeading(const Batch& b, qsizetype from, bool& heading, int& unreadLines) {
-    const QByteArrayView all(b.bytes.constData(), b.to);
-    while (heading && from < b.to) {
-        qsizetype end = all.indexOf('\n', from);
-        if (end < 0)
-            end = b.to;
-        const QByteArrayView text = all.sliced(from, end - from);
-        from = end + 1;
-        if (text.size() > kLongestLine)
-            ++unreadLines;
-        else if (!text.isEmpty() && text != "\r")
-            heading = false;
-    }
-    return std::min(from, b.to);
-}
-
-} // namespace
-
 IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<void(const ScannedLine&)>& each,
                        std::optional<VatSide> only) {
     return withArchive(folder, ArchiveKind::Incassi, Access::Read, [&](RecordFile&) {
@@ -594,89 +412,53 @@ IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<void(con
         }
         scan.present = true;
         QFile& file = *input.file;
-        Joiner joiner(scan, each);
-        // The file is read here, a block at a time, and its stretches of whole lines made into figures on every core
-        // at once, handed on in order; a few stretches in flight, their buffers used again, so memory stays flat.
-        // An index of a block is read where it is asked.
-        const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-        const std::size_t threads = file.size() > kBlock ? std::min<std::size_t>(cores, 8) : 0;
-        const std::size_t inFlight = 2 * std::max<std::size_t>(threads, 1);
-        std::vector<std::unique_ptr<Batch>> spare;
-        std::deque<std::pair<std::unique_ptr<Batch>, std::future<void>>> flight;
-        const auto handOn = [&] {
-            auto& [batch, made] = flight.front();
-            made.get();
-            joiner.add(*batch);
-            spare.push_back(std::move(batch));
-            flight.pop_front();
-        };
-        {
-            Workers workers(threads); // after what its tasks read; done before it goes
-            QByteArray tail;          // an unended line carried to the next block: at most kLongestLine
-            qint64 tailAt = 0;        // where it stands in the file
-            bool skipping = false;    // through a line longer than any of ours, to its end
-            bool heading = true;
-            for (bool more = true; more;) {
-                std::unique_ptr<Batch> b;
-                if (spare.empty()) {
-                    b = std::make_unique<Batch>();
-                    b->bytes.resize(kLongestLine + kBlock);
-                } else {
-                    b = std::move(spare.back());
-                    spare.pop_back();
-                }
-                b->clear();
-                std::copy(tail.cbegin(), tail.cend(), b->bytes.begin());
-                const qint64 got = file.read(b->bytes.data() + tail.size(), kBlock);
-                more = got > 0;
-                b->at = tailAt;
-                b->to = tail.size() + std::max<qint64>(got, 0);
-                b->from = 0;
-                const QByteArrayView all(b->bytes.constData(), b->to);
-                tail.clear();
-                if (more) {
-                    if (skipping) {
-                        const qsizetype end = all.indexOf('\n');
-                        if (end < 0) { // still inside it
-                            tailAt += b->to;
-                            spare.push_back(std::move(b));
-                            continue;
-                        }
-                        b->from = end + 1;
-                        skipping = false;
-                    }
-                    const qsizetype lastEnd = all.sliced(b->from).lastIndexOf('\n');
-                    const qsizetype ended = lastEnd < 0 ? b->from : b->from + lastEnd + 1;
-                    tail = all.sliced(ended).toByteArray();
-                    tailAt = b->at + ended;
-                    b->to = ended;
-                    if (tail.size() > kLongestLine) {
-                        ++scan.unreadLines;
-                        skipping = true;
-                        tailAt += tail.size();
-                        tail.clear();
-                    }
-                } else if (skipping) {
-                    b->to = 0; // the file ends inside a line too long to be read
-                }
-                b->from = pastHeading(*b, b->from, heading, scan.unreadLines);
-                if (b->from >= b->to) {
-                    spare.push_back(std::move(b));
-                    continue;
-                }
-                Batch* const batch = b.get();
-                flight.emplace_back(std::move(b), workers.run([batch, only] { makeFigures(*batch, only); }));
-                if (flight.size() >= inFlight)
-                    handOn();
-            }
-            while (!flight.empty())
-                handOn();
-        }
+        LineReader reader;
+        QByteArray key; // the invoice being read, by its first line
+        qint64 invoiceAt = 0;
+        bool heading = true;
+        // One thread reads and makes the figures: on two cores, handing stretches to a second one cost more in
+        // copies and waits between them than it gained.
+        eachLine([&](char* into, qint64 bytes) { return file.read(into, bytes); }, 0, kBlock, scan.unreadLines,
+                 [&](QByteArrayView text, qint64 at) {
+                     if (text.isEmpty() || text == "\r" || std::exchange(heading, false))
+                         return true;
+                     if (passedOver(only, text)) {
+                         key.clear();
+                         return true;
+                     }
+                     switch (reader.read(text)) {
+                     case Kind::Unreadable:
+                         ++scan.unreadLines;
+                         return true;
+                     case Kind::Mark:
+                         if (reader.mark == VatMark::Incomplete)
+                             scan.incomplete = true;
+                         else if (reader.line.side == VatSide::Sales) {
+                             scan.marked.insert(reader.line.file.toByteArray());
+                             scan.markedHashes.push_back(fileHash(reader.line.file));
+                         }
+                         return true;
+                     case Kind::Invoice:
+                         break;
+                     }
+                     // The lines of one invoice follow each other.
+                     reader.line.first = reader.key.size() != key.size() ||
+                                         std::memcmp(reader.key.data(), key.constData(), std::size_t(key.size())) != 0;
+                     if (reader.line.first) {
+                         key.resize(reader.key.size()); // in the room of the key before, mostly as long
+                         std::copy(reader.key.begin(), reader.key.end(), key.begin());
+                         invoiceAt = at;
+                     }
+                     reader.line.at = invoiceAt;
+                     reader.line.lineAt = at;
+                     each(reader.line);
+                     return true;
+                 });
         checked(file, path);
         std::sort(scan.markedHashes.begin(), scan.markedHashes.end());
         scan.markedHashes.erase(std::unique(scan.markedHashes.begin(), scan.markedHashes.end()),
                                 scan.markedHashes.end());
-        scan.columns = joiner.columns.names();
+        scan.columns = reader.columns.names();
         scan.index = std::make_shared<IndexFile>(std::move(input.file), only);
         return scan;
     });
@@ -764,7 +546,7 @@ public:
                 // Asked in order, the next invoices follow: a stretch. Asked apart (a register out of the index's
                 // order), a few lines, most invoices being one to three.
                 const bool following =
-                    m_windowAt >= 0 && at >= m_windowAt && at < m_windowAt + m_window.size() + kApart;
+                    m_windowAt >= 0 && at >= m_windowAt && at < m_windowAt + m_window.size() + kStretch;
                 const qint64 wanted = attempt == 1 || following ? kStretch : kApart;
                 m_window.resize(wanted);
                 m_window.resize(qsizetype(readAt(m_window.data(), wanted, at)));
@@ -874,49 +656,10 @@ std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
 
 void IndexFile::invoicesAt(std::size_t count, const std::function<qint64(std::size_t)>& at,
                            const std::function<void(std::optional<IndexedInvoice>&)>& each) {
-    // Read in runs of invoices, each run on a core of its own with a reader of its own, handed on in order; a few
-    // runs in flight, so that memory stays flat. A short list is read here.
-    constexpr std::size_t kRun = 1024;
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    if (count <= kRun || cores < 2) {
-        for (std::size_t i = 0; i < count; ++i) {
-            std::optional<IndexedInvoice> invoice = m->reader.invoiceAt(at(i));
-            each(invoice);
-        }
-        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::optional<IndexedInvoice> invoice = m->reader.invoiceAt(at(i));
+        each(invoice);
     }
-    using Run = std::vector<std::optional<IndexedInvoice>>;
-    std::vector<InvoiceReader> readers;
-    const std::size_t threads = std::min<std::size_t>(cores, 8);
-    for (std::size_t t = 0; t < 2 * threads; ++t)
-        readers.emplace_back(m->file->handle(), m->file->fileName(), m->only);
-    std::deque<std::future<Run>> flight;
-    Workers workers(threads); // after what its tasks read; done before it goes
-    std::size_t next = 0;
-    const auto handOn = [&] {
-        Run run = flight.front().get();
-        flight.pop_front();
-        for (std::optional<IndexedInvoice>& invoice : run)
-            each(invoice);
-    };
-    for (std::size_t from = 0; from < count; from += kRun) {
-        // A run's reader: none is given two runs at once, the runs in flight being as many as the readers.
-        if (flight.size() == readers.size())
-            handOn();
-        InvoiceReader* const reader = &readers[next++ % readers.size()];
-        std::vector<qint64> places;
-        for (std::size_t i = from; i < std::min(count, from + kRun); ++i)
-            places.push_back(at(i));
-        flight.push_back(workers.run([reader, places = std::move(places)] {
-            Run run;
-            run.reserve(places.size());
-            for (const qint64 place : places)
-                run.push_back(reader->invoiceAt(place));
-            return run;
-        }));
-    }
-    while (!flight.empty())
-        handOn();
 }
 
 QStringList indexWarnings(const IndexState& read) {

@@ -93,8 +93,7 @@ struct ScannedLine {
 };
 
 // The index held open as it was scanned, to read an invoice again where it begins: what is appended after the scan
-// moves nothing, and a rebuilt index is a new file, so this one reads on as it was. One thread at a time, but for
-// invoicesAt, which reads on several.
+// moves nothing, and a rebuilt index is a new file, so this one reads on as it was. One thread at a time.
 class IndexFile {
 public:
     // `only`: the side the scan read alone, the other's lines passed over as it passed them.
@@ -105,8 +104,8 @@ public:
     // The invoice whose first line begins at `at`, whole; nothing when no invoice begins there. Throws ArchiveError
     // when the file no longer reads.
     std::optional<IndexedInvoice> invoiceAt(qint64 at);
-    // The invoices beginning at `at(0)` to `at(count - 1)`, to `each` in that order (none where no invoice begins), a
-    // long list read on every core. Throws ArchiveError, and what `each` throws.
+    // The invoices beginning at `at(0)` to `at(count - 1)`, to `each` in that order (none where no invoice begins).
+    // Throws ArchiveError.
     void invoicesAt(std::size_t count, const std::function<qint64(std::size_t)>& at,
                     const std::function<void(std::optional<IndexedInvoice>&)>& each);
 
