@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamReader>
 
 using namespace tallivo;
 using namespace tallivo::einvoice;
@@ -12,6 +13,7 @@ class SchemaCheckTest : public QObject {
 private slots:
     void files_data();
     void files();
+    void compactSchemaKeepsWhatValidates();
 };
 
 namespace {
@@ -52,6 +54,44 @@ void SchemaCheckTest::files() {
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     else
         QVERIFY2(!errors.isEmpty() && errors.front().contains(error), qPrintable(errors.join(u'\n')));
+}
+
+// What libxml2 is given is the official schema less its documentation: every other element, with every attribute, and
+// every text, in the same order; and it is a good deal shorter.
+void SchemaCheckTest::compactSchemaKeepsWhatValidates() {
+    const auto outline = [](const QByteArray& xsd) {
+        QStringList items;
+        int inAnnotation = 0;
+        QXmlStreamReader reader(xsd);
+        while (!reader.atEnd()) {
+            reader.readNext();
+            const bool annotation = reader.name() == QLatin1String("annotation");
+            if (reader.isStartElement() && (inAnnotation > 0 || annotation)) {
+                inAnnotation += annotation;
+            } else if (reader.isEndElement() && inAnnotation > 0) {
+                inAnnotation -= annotation;
+            } else if (reader.isStartElement()) {
+                QStringList attributes;
+                for (const QXmlStreamAttribute& a : reader.attributes())
+                    attributes.append(a.qualifiedName().toString() + u'=' + a.value().toString());
+                items.append(reader.qualifiedName().toString() + u' ' + attributes.join(u' '));
+            } else if (reader.isEndElement()) {
+                items.append(u'/' + reader.qualifiedName().toString());
+            } else if (reader.isCharacters() && !reader.isWhitespace() && inAnnotation == 0) {
+                items.append(reader.text().toString());
+            }
+        }
+        return reader.hasError() ? QStringList{reader.errorString()} : items;
+    };
+    QFile file(QStringLiteral(TALLIVO_SCHEMA_DIR "/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray official = file.readAll();
+    const QByteArray compact = compactSchema(official);
+    const QStringList kept = outline(official);
+    QVERIFY(kept.size() > 1000);
+    QCOMPARE(outline(compact), kept);
+    QVERIFY(!compact.contains("annotation") && !compact.contains("documentation"));
+    QVERIFY(compact.size() < official.size() * 2 / 3);
 }
 
 TALLIVO_TEST_GUILESS_MAIN(SchemaCheckTest)

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <cstring>
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlschemas.h>
@@ -62,7 +64,8 @@ struct Schema {
 const Schema& compiled() {
     static const Schema s = [] {
         Schema made;
-        const QByteArray xsd = resourceBytes(QStringLiteral(":/schemas/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"));
+        const QByteArray xsd =
+            compactSchema(resourceBytes(QStringLiteral(":/schemas/Schema_del_file_xml_FatturaPA_v1.2.2.xsd")));
         const xmlExternalEntityLoader previous = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(resourceLoader);
         // The imported schema's own parser reports through the global handler: into the same list.
@@ -82,6 +85,48 @@ const Schema& compiled() {
 }
 
 } // namespace
+
+QByteArray compactSchema(QByteArrayView xsd) {
+    static constexpr QByteArrayView kOpen = "<xs:annotation", kClose = "</xs:annotation>";
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    QByteArray out(xsd.size(), Qt::Uninitialized);
+    char* to = out.data();
+    qsizetype at = 0;
+    const auto copy = [&](qsizetype upTo) {
+        std::memcpy(to, xsd.data() + at, std::size_t(upTo - at));
+        to += upTo - at;
+        at = upTo;
+    };
+    // Blanks between a tag's end and the next tag's start: in a schema nothing else can stand there (its elements hold
+    // elements, never text, once the documentation is out), and no attribute holds a '<'.
+    const auto pastBlanks = [&] {
+        qsizetype next = at;
+        while (next < xsd.size() && blank(xsd[next]))
+            ++next;
+        if (next < xsd.size() && xsd[next] == '<')
+            at = next;
+    };
+    while (at < xsd.size()) {
+        const qsizetype tag = xsd.indexOf('<', at);
+        copy(tag < 0 ? xsd.size() : tag);
+        if (tag < 0)
+            break;
+        // An annotation whole, but never an element whose name only begins so; one left unclosed stays, for libxml2
+        // to refuse.
+        const qsizetype name = tag + kOpen.size();
+        if (xsd.sliced(tag).startsWith(kOpen) && name < xsd.size() && (blank(xsd[name]) || xsd[name] == '>'))
+            if (const qsizetype close = xsd.indexOf(kClose, name); close >= 0) {
+                at = close + kClose.size();
+                pastBlanks();
+                continue;
+            }
+        const qsizetype end = xsd.indexOf('>', tag);
+        copy(end < 0 ? xsd.size() : end + 1);
+        pastBlanks();
+    }
+    out.truncate(to - out.data());
+    return out;
+}
 
 SchemaPreparation::SchemaPreparation() {
     // libxml2 sets itself up once, on the thread that uses it first.

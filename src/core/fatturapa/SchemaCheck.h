@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QStringList>
 
@@ -13,6 +14,11 @@ namespace tallivo::einvoice {
 // What the schema finds wrong with a FatturaPA file, in libxml2's words with their lines, each once; empty when the
 // file is valid. A file that does not even parse is wrong too.
 QStringList schemaErrors(QByteArrayView xml);
+
+// A schema's text as libxml2 is given it: its documentation (the xs:annotation elements) and the blanks between its
+// tags left out, which validate nothing and were a quarter of its compilation, paid at every invoice issued from the
+// terminal. Every other element and attribute stays as the official file has it.
+QByteArray compactSchema(QByteArrayView xsd);
 
 // Compiles the schema beside the caller while it lives (once a process): the compilation is most of the cost of
 // checking one file, and a command that will check one can read its archives meanwhile; schemaErrors waits for it.
