@@ -12,7 +12,7 @@
 
 namespace tallivo {
 
-// Threads kept for the length of one piece of work (a file written, an index scanned), which run the tasks handed to
+// Threads kept for the length of one piece of work (a workbook written), which run the tasks handed to
 // them in their order. A large sheet is thousands of stretches: a thread started for each paid its start and its stack
 // every time. With no thread to be had (a limit on them) the tasks run where they are handed over. The destructor runs
 // what is left, so that nothing a task reads goes before it; the owner declares its workers after what the tasks read.

@@ -170,21 +170,19 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
             return i.has_value();
         });
     std::vector<RegisterLine> split, deferred;
-    std::erase_if(sales, [](const Sale& s) { return !s.split && !s.deferred; });
-    if (scan.index)
-        scan.index->invoicesAt(
-            sales.size(), [&](std::size_t i) { return sales[i].at; },
-            [&](std::optional<IndexedInvoice>& i) {
-                if (!i)
-                    return;
-                for (const auto& [code, list] :
-                     {std::pair{QStringLiteral("S"), &split}, {QStringLiteral("D"), &deferred}})
-                    if (std::vector<VatAmount> amounts = ofChargeability(*i, code); !amounts.empty()) {
-                        IndexedInvoice listed = *i;
-                        listed.amounts = std::move(amounts);
-                        list->push_back({0, std::move(listed)});
-                    }
-            });
+    for (const Sale& s : sales) {
+        if (!s.split && !s.deferred)
+            continue;
+        const std::optional<IndexedInvoice> i = scan.index->invoiceAt(s.at);
+        if (!i)
+            continue;
+        for (const auto& [code, list] : {std::pair{QStringLiteral("S"), &split}, {QStringLiteral("D"), &deferred}})
+            if (std::vector<VatAmount> amounts = ofChargeability(*i, code); !amounts.empty()) {
+                IndexedInvoice listed = *i;
+                listed.amounts = std::move(amounts);
+                list->push_back({0, std::move(listed)});
+            }
+    }
     Settlement s = settle(totals, period);
     s.split = std::move(split);
     s.deferred = std::move(deferred);

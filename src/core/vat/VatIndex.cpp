@@ -225,7 +225,6 @@ public:
         return int(m_last = m_columns.size() - 1);
     }
     const Column& operator[](int i) const { return m_columns[std::size_t(i)]; }
-    int size() const { return int(m_columns.size()); }
     QStringList names() const {
         QStringList n;
         for (const Column& c : m_columns)
@@ -495,8 +494,7 @@ std::optional<IndexedInvoice> IndexScan::markedAt(std::size_t file, qint64 at) c
 
 namespace {
 
-// Reads invoices again where they begin, as the scan took their lines, from the file as it was scanned: at a place
-// given, never from the file's own position, so that several read one file at once.
+// Reads invoices again where they begin, as the scan took their lines, from the file as it was scanned.
 class InvoiceReader {
 public:
     InvoiceReader(int descriptor, QString path, std::optional<VatSide> only)
@@ -652,14 +650,6 @@ IndexFile::~IndexFile() = default;
 
 std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
     return m->reader.invoiceAt(at);
-}
-
-void IndexFile::invoicesAt(std::size_t count, const std::function<qint64(std::size_t)>& at,
-                           const std::function<void(std::optional<IndexedInvoice>&)>& each) {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::optional<IndexedInvoice> invoice = m->reader.invoiceAt(at(i));
-        each(invoice);
-    }
 }
 
 QStringList indexWarnings(const IndexState& read) {

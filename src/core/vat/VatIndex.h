@@ -104,10 +104,6 @@ public:
     // The invoice whose first line begins at `at`, whole; nothing when no invoice begins there. Throws ArchiveError
     // when the file no longer reads.
     std::optional<IndexedInvoice> invoiceAt(qint64 at);
-    // The invoices beginning at `at(0)` to `at(count - 1)`, to `each` in that order (none where no invoice begins).
-    // Throws ArchiveError.
-    void invoicesAt(std::size_t count, const std::function<qint64(std::size_t)>& at,
-                    const std::function<void(std::optional<IndexedInvoice>&)>& each);
 
 private:
     struct State;

@@ -166,19 +166,14 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
 }
 
 void forEachLine(const VatRegister& r, const std::function<void(const RegisterLine&)>& each) {
-    if (!r.index)
-        return;
-    std::size_t line = 0;
-    r.index->invoicesAt(
-        r.lines.size(), [&](std::size_t i) { return r.lines[i].at; },
-        [&](std::optional<IndexedInvoice>& i) {
-            const int progressive = r.lines[line++].progressive;
-            if (!i)
-                return;
-            if (r.side == VatSide::Purchases)
-                std::erase_if(i->amounts, [](const VatAmount& a) { return a.reverseCharge(); });
-            each({progressive, std::move(*i)});
-        });
+    for (const LineRef& ref : r.lines) {
+        std::optional<IndexedInvoice> i = r.index->invoiceAt(ref.at);
+        if (!i)
+            continue;
+        if (r.side == VatSide::Purchases)
+            std::erase_if(i->amounts, [](const VatAmount& a) { return a.reverseCharge(); });
+        each({ref.progressive, std::move(*i)});
+    }
 }
 
 QStringList registerColumns(const VatRegister& r) {
