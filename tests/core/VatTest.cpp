@@ -90,6 +90,36 @@ QStringList column(const VatTable& t, int c) {
     return cells;
 }
 
+// Everything the registers and the settlement read of an index: both registers of the year line by line, their
+// warnings, totals and reverse-charge lists, and the first quarter's settlement.
+QStringList readEverything(const QByteArray& index) {
+    test::TempFolder tmp;
+    tmp.write(einvoice::kVatIndexFile, index);
+    QStringList seen;
+    for (const VatSide side : {VatSide::Sales, VatSide::Purchases}) {
+        const VatRegister r = readRegister(tmp.folder(), side, QDate(2026, 1, 1), QDate(2026, 12, 31));
+        qint64 shown = 0;
+        forEachLine(r, [&](const RegisterLine& line) {
+            seen.append(registerRow(r, line).join(u'|'));
+            shown += line.invoice.total();
+        });
+        seen.append(r.warnings);
+        for (const VatTable& t : {totalsTable(r), integrationTable(r)})
+            for (const QStringList& row : t.rows)
+                seen.append(row.join(u'|'));
+        if (shown != r.total)
+            seen.append(QStringLiteral("the lines shown add up to %1, the register to %2").arg(shown).arg(r.total));
+    }
+    const Settlement s = readSettlement(tmp.folder(), {2026, 1, true});
+    seen.append(
+        QStringLiteral("%1 %2 %3 %4 %5").arg(s.vp2).arg(s.vp3).arg(s.vp4).arg(s.vp5).arg(s.warnings.join(u'|')));
+    for (const RegisterLine& l : s.split)
+        seen.append(QStringLiteral("split %1 %2").arg(l.invoice.number).arg(l.invoice.total()));
+    for (const RegisterLine& l : s.deferred)
+        seen.append(QStringLiteral("deferred %1 %2").arg(l.invoice.number).arg(l.invoice.total()));
+    return seen;
+}
+
 } // namespace
 
 class VatTest : public QObject {
@@ -103,6 +133,7 @@ private slots:
     void damagedIndexReadAlike_data();
     void damagedIndexReadAlike();
     void readAlikeWhereverItsStretchesEnd();
+    void readAlikeWhereverItIsCut();
     void quarterSettlement();
     void carriedFromPeriodToPeriod_data();
     void carriedFromPeriodToPeriod();
@@ -268,14 +299,19 @@ void VatTest::largeRegisterReadAgainInOrder() {
     layIndex(tmp, rows);
     QVERIFY(QFileInfo(tmp.path(einvoice::kVatIndexFile)).size() > 1 << 20); // more than a stretch read at once
     // Every line of the scan says where its invoice begins, the invoice longer than a block too.
-    qint64 invoiceAt = -1;
-    int elsewhere = 0;
-    scanVatIndex(tmp.folder(), [&](const ScannedLine& l) {
-        if (l.first)
-            invoiceAt = l.lineAt;
-        elsewhere += l.at != invoiceAt;
+    std::array<qint64, kScanParts> invoiceAt{-1, -1};
+    std::array<int, kScanParts> elsewhere{};
+    setScanCut(1 << 19);
+    const IndexScan scan = scanVatIndex(tmp.folder(), [&](int p) -> LineSink {
+        return [&, p](const ScannedLine& l) {
+            if (l.first)
+                invoiceAt[std::size_t(p)] = l.lineAt;
+            elsewhere[std::size_t(p)] += l.at != invoiceAt[std::size_t(p)];
+        };
     });
-    QCOMPARE(elsewhere, 0);
+    setScanCut(-1);
+    QCOMPARE(scan.parts, 2);
+    QCOMPARE(elsewhere, (std::array<int, kScanParts>{}));
     const VatRegister r = readRegister(tmp.folder(), VatSide::Sales, QDate(2026, 1, 1), QDate(2026, 12, 31));
     QCOMPARE(r.lines.size(), std::size_t(11999));
     tmp.write(einvoice::kVatIndexFile,
@@ -388,29 +424,7 @@ void VatTest::readAlikeWhereverItsStretchesEnd() {
     body += einvoice::vatIndexLines("\n", rowsFrom(next, 1500));
     QVERIFY(heading.size() + body.size() > kStretch + 70000);
 
-    const auto read = [&](const QByteArray& index) {
-        test::TempFolder tmp;
-        tmp.write(einvoice::kVatIndexFile, index);
-        QStringList seen;
-        for (const VatSide side : {VatSide::Sales, VatSide::Purchases}) {
-            const VatRegister r = readRegister(tmp.folder(), side, QDate(2026, 1, 1), QDate(2026, 12, 31));
-            qint64 shown = 0;
-            forEachLine(r, [&](const RegisterLine& line) {
-                seen.append(registerRow(r, line).join(u'|'));
-                shown += line.invoice.total();
-            });
-            seen.append(r.warnings);
-            for (const VatTable& t : {totalsTable(r), integrationTable(r)})
-                for (const QStringList& row : t.rows)
-                    seen.append(row.join(u'|'));
-            if (shown != r.total)
-                seen.append(QStringLiteral("the lines shown add up to %1, the register to %2").arg(shown).arg(r.total));
-        }
-        const Settlement s = readSettlement(tmp.folder(), {2026, 1, true});
-        seen.append(QStringLiteral("%1 %2 %3 %4").arg(s.vp2).arg(s.vp3).arg(s.vp4).arg(s.vp5));
-        return seen;
-    };
-    const QStringList once = read(heading + body);
+    const QStringList once = readEverything(heading + body);
     QVERIFY(once.contains(QStringLiteral("L'indice IVA ha 2 righe illeggibili, tralasciate: ricostruirlo con "
                                          "\"Ricostruisci indice IVA\".")));
     QVERIFY(!once.filter(QStringLiteral("|d1|")).isEmpty());
@@ -429,8 +443,50 @@ void VatTest::readAlikeWhereverItsStretchesEnd() {
         shifts.push_back(kStretch - 1 - heading.size() - p);
     for (const qsizetype s : shifts) {
         QVERIFY(s >= 0);
-        QCOMPARE(read(heading + QByteArray(s, '\n') + body), once);
+        QCOMPARE(readEverything(heading + QByteArray(s, '\n') + body), once);
     }
+}
+
+// An index read in two parts at once reads as one wherever the second part is sought from: each part reads whole
+// invoices, whatever lies where it begins (an invoice of several lines, a blank, unreadable or overlong line, a mark,
+// the other register's line inside an invoice, a quoted cell, a credit note, split payment and deferred VAT).
+void VatTest::readAlikeWhereverItIsCut() {
+    std::vector<VatRow> rows = quarter();
+    for (int i = 0; i < 12; ++i) {
+        const QString file = QStringLiteral("W%1.xml").arg(i);
+        const QString day = dateText(QDate(2026, 1, 5).addDays(i * 7));
+        rows.push_back(sale(file, day, QStringLiteral("22.00"), 1000 + i, 220));
+        if (i % 2 == 0)
+            rows.push_back(
+                sale(file, day, QStringLiteral("10.00"), 500, 50, i % 4 ? QStringLiteral("S") : QStringLiteral("D")));
+        if (i % 3 == 0)
+            rows.push_back(purchase(QStringLiteral("P%1.xml").arg(i), day, day, QStringLiteral("22.00"), {}, 700, 154));
+    }
+    const QByteArray d1 = "V,d1.xml,1,TD01,d1,12/02/2026,,Rossi,IT1,,22.00,,100.00,22.00,I,\r\n";
+    const QByteArray d1b = "V,d1.xml,1,TD01,d1,12/02/2026,,Rossi,IT1,,10.00,,50.00,5.00,I,\r\n";
+    const QByteArray index = einvoice::vatIndexLines({}, rows) + d1 + "V,d1.xml," + QByteArray(70000, 'x') + "\r\n" +
+                             d1b + "\r\n\n" + "V,d1.xml,uno\r\n" + d1 +
+                             "A,p1.xml,1,TD01,p1,12/02/2026,13/02/2026,Bianchi,IT2,,0.00,N6.3,80.00,0.00,I,\r\n" + d1b +
+                             "V,W3.xml,,,,,,,,,,,,,,Scartata\r\n" + einvoice::vatIndexLines("\n", rows);
+    setScanCut(0);
+    const QStringList once = readEverything(index);
+    QVERIFY(!once.filter(QStringLiteral("split ")).isEmpty());
+    QVERIFY(!once.filter(QStringLiteral("deferred ")).isEmpty());
+    test::TempFolder tmp;
+    tmp.write(einvoice::kVatIndexFile, index);
+    // Sought from any byte, the second part begins at a line's start: every line's start is tried.
+    int cut = 0;
+    for (qsizetype from = 1; from > 0 && from < index.size(); from = index.indexOf('\n', from) + 1) {
+        setScanCut(from);
+        cut += scanVatIndex(tmp.folder(), [](int) -> LineSink { return [](const ScannedLine&) {}; }).parts == 2;
+        const QStringList parts = readEverything(index);
+        if (parts != once) {
+            setScanCut(-1);
+            QCOMPARE(parts, once);
+        }
+    }
+    setScanCut(-1);
+    QVERIFY(cut > 40);
 }
 
 void VatTest::quarterSettlement() {

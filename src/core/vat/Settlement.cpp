@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <array>
 #include <utility>
 
 namespace tallivo::vat {
@@ -111,9 +112,7 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
         int period = 0;
         bool split = false, deferred = false; // of the period, with such amounts
     };
-    std::vector<Sale> sales;
-    int reverseCharge = 0, deferredPurchases = 0;
-    const auto count = [&](PeriodTotals& t, bool sale, qint64 taxable, qint64 tax, QChar chargeability, bool reverse) {
+    const auto count = [](PeriodTotals& t, bool sale, qint64 taxable, qint64 tax, QChar chargeability, bool reverse) {
         if (sale) {
             t.salesTaxable += taxable;
             if (chargeability == u'I')
@@ -125,40 +124,64 @@ Settlement readSettlement(const ProgramFolder& folder, SettlementPeriod period) 
                 t.purchasesTax += tax;
         }
     };
-    bool taking = false, inPeriod = false, reverseSeen = false, deferredSeen = false;
-    PeriodTotals* t = nullptr;
-    const IndexScan scan = scanVatIndex(folder, [&](const ScannedLine& l) {
-        const bool sale = l.side == VatSide::Sales;
-        // Asked again on each line of an invoice not taken: its lines may differ in their dates (edited by hand),
-        // and one taken on a later line is read from there.
-        if (l.first || !taking) {
-            const int d = sale ? l.date : l.registered;
-            taking = d >= yearStart && d <= end;
-            if (!taking)
+    // What a part of the scan found, joined in the index's order once every part is read.
+    struct alignas(kPartApart) Part {
+        std::array<PeriodTotals, 12> totals; // by period: in the part itself, apart from the other part's
+        std::vector<Sale> sales;
+        int reverseCharge = 0, deferredPurchases = 0;
+        bool taking = false, inPeriod = false, reverseSeen = false, deferredSeen = false;
+        PeriodTotals* t = nullptr;
+    };
+    std::array<Part, kScanParts> parts;
+    const IndexScan scan = scanVatIndex(folder, [&](int p) -> LineSink {
+        return [&, &part = parts[std::size_t(p)]](const ScannedLine& l) {
+            const bool sale = l.side == VatSide::Sales;
+            // Asked again on each line of an invoice not taken: its lines may differ in their dates (edited by hand),
+            // and one taken on a later line is read from there.
+            if (l.first || !part.taking) {
+                const int d = sale ? l.date : l.registered;
+                part.taking = d >= yearStart && d <= end;
+                if (!part.taking)
+                    return;
+                const int month = d / 100 % 100;
+                const int q = period.quarterly ? (month - 1) / 3 + 1 : month;
+                part.t = &part.totals[std::size_t(q - 1)];
+                part.inPeriod = q == period.index;
+                part.reverseSeen = part.deferredSeen = false;
+                if (sale)
+                    part.sales.push_back({l.first ? l.at : l.lineAt, fileHash(l.file), q, false, false});
+            }
+            if (!part.taking)
                 return;
-            const int month = d / 100 % 100;
-            const int p = period.quarterly ? (month - 1) / 3 + 1 : month;
-            t = &totals[std::size_t(p - 1)];
-            inPeriod = p == period.index;
-            reverseSeen = deferredSeen = false;
-            if (sale)
-                sales.push_back({l.first ? l.at : l.lineAt, fileHash(l.file), p, false, false});
-        }
-        if (!taking)
-            return;
-        count(*t, sale, l.taxable, l.tax, QLatin1Char(l.chargeability), l.reverseCharge);
-        if (!inPeriod)
-            return;
-        if (sale) {
-            sales.back().split |= l.chargeability == 'S';
-            sales.back().deferred |= l.chargeability == 'D';
-            return;
-        }
-        if (l.reverseCharge && !std::exchange(reverseSeen, true))
-            ++reverseCharge;
-        if (l.chargeability == 'D' && !std::exchange(deferredSeen, true))
-            ++deferredPurchases;
+            count(*part.t, sale, l.taxable, l.tax, QLatin1Char(l.chargeability), l.reverseCharge);
+            if (!part.inPeriod)
+                return;
+            if (sale) {
+                part.sales.back().split |= l.chargeability == 'S';
+                part.sales.back().deferred |= l.chargeability == 'D';
+                return;
+            }
+            if (l.reverseCharge && !std::exchange(part.reverseSeen, true))
+                ++part.reverseCharge;
+            if (l.chargeability == 'D' && !std::exchange(part.deferredSeen, true))
+                ++part.deferredPurchases;
+        };
     });
+    std::vector<Sale> sales = std::move(parts[0].sales);
+    int reverseCharge = 0, deferredPurchases = 0;
+    for (int p = 0; p < scan.parts; ++p) {
+        Part& part = parts[std::size_t(p)];
+        if (p > 0)
+            sales.insert(sales.end(), part.sales.begin(), part.sales.end());
+        for (std::size_t k = 0; k < totals.size(); ++k) {
+            totals[k].salesTaxable += part.totals[k].salesTaxable;
+            totals[k].salesTax += part.totals[k].salesTax;
+            totals[k].purchasesTaxable += part.totals[k].purchasesTaxable;
+            totals[k].purchasesTax += part.totals[k].purchasesTax;
+        }
+        reverseCharge += part.reverseCharge;
+        deferredPurchases += part.deferredPurchases;
+    }
     // A rejected or replaced sale counts nowhere: its mark comes after it.
     if (!scan.marked.isEmpty())
         std::erase_if(sales, [&](const Sale& s) {

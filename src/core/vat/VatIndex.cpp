@@ -13,8 +13,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -199,7 +203,9 @@ private:
     std::vector<std::pair<QByteArray, QString>> m_words;
 };
 
-// The rates and natures met, each by its place: a line names one by bytes, looked up among a handful.
+// The rates and natures met, each by its place: a line names one by bytes, looked up among a handful. The parts of a
+// scan share one, so that a place is one column in all of them: looked up without a lock, added under one (a column is
+// never changed nor moved once its place is published).
 class Columns {
 public:
     struct Column {
@@ -207,13 +213,26 @@ public:
         QString rate, nature, name;
     };
 
-    int of(QByteArrayView rate, QByteArrayView nature) {
-        if (m_last < m_columns.size() && matches(m_columns[m_last], rate, nature))
-            return int(m_last);
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            if (matches(m_columns[i], rate, nature))
-                return int(m_last = i);
-        Column c;
+    // The place of the column; -1 past the most there may be (an index edited by hand with as many spellings of a
+    // rate). `last`: the reader's place found last, asked first.
+    int of(QByteArrayView rate, QByteArrayView nature, int& last) {
+        const int known = m_count.load(std::memory_order_acquire);
+        if (last >= 0 && last < known && matches((*this)[last], rate, nature))
+            return last;
+        for (int i = 0; i < known; ++i)
+            if (matches((*this)[i], rate, nature))
+                return last = i;
+        const std::lock_guard lock(m_adding);
+        const int count = m_count.load(std::memory_order_relaxed);
+        for (int i = known; i < count; ++i)
+            if (matches((*this)[i], rate, nature))
+                return last = i;
+        if (count == kMost)
+            return -1;
+        std::unique_ptr<Chunk>& chunk = m_chunks[std::size_t(count / kChunk)];
+        if (!chunk)
+            chunk = std::make_unique<Chunk>();
+        Column& c = (*chunk)[std::size_t(count % kChunk)];
         c.natureBytes = nature.toByteArray();
         c.nature = QString::fromUtf8(nature);
         if (nature.isEmpty()) {
@@ -221,24 +240,28 @@ public:
             c.rate = QString::fromUtf8(rate);
         }
         c.name = columnOf(c.rate, c.nature);
-        m_columns.push_back(std::move(c));
-        return int(m_last = m_columns.size() - 1);
+        m_count.store(count + 1, std::memory_order_release);
+        return last = count;
     }
-    const Column& operator[](int i) const { return m_columns[std::size_t(i)]; }
+    const Column& operator[](int i) const { return (*m_chunks[std::size_t(i / kChunk)])[std::size_t(i % kChunk)]; }
     QStringList names() const {
         QStringList n;
-        for (const Column& c : m_columns)
-            n.append(c.name);
+        for (int i = 0, count = m_count.load(std::memory_order_acquire); i < count; ++i)
+            n.append((*this)[i].name);
         return n;
     }
 
 private:
+    static constexpr int kChunk = 256, kMost = 1024 * kChunk;
+    using Chunk = std::array<Column, kChunk>;
+
     // Beside a nature the rate is left out (0.00).
     static bool matches(const Column& c, QByteArrayView rate, QByteArrayView nature) {
         return same(c.natureBytes, nature) && (!nature.isEmpty() || same(c.rateBytes, rate));
     }
-    std::vector<Column> m_columns;
-    std::size_t m_last = 0;
+    std::array<std::unique_ptr<Chunk>, kMost / kChunk> m_chunks;
+    std::atomic<int> m_count{0};
+    std::mutex m_adding;
 };
 
 enum class Kind { Invoice, Mark, Unreadable };
@@ -246,6 +269,8 @@ enum class Kind { Invoice, Mark, Unreadable };
 // Reads one line of the index at a time, as bytes, into its figures.
 class LineReader {
 public:
+    explicit LineReader(Columns& columns) : columns(columns) {}
+
     Kind read(QByteArrayView text) {
         if (text.endsWith('\r'))
             text.chop(1);
@@ -274,7 +299,9 @@ public:
         line.taxable = sign * *taxable;
         line.tax = sign * *tax;
         const QByteArrayView nature = cell(einvoice::kVatNature);
-        line.column = columns.of(cell(einvoice::kVatRate), nature);
+        line.column = columns.of(cell(einvoice::kVatRate), nature, m_lastColumn);
+        if (line.column < 0)
+            return Kind::Unreadable;
         line.reverseCharge = nature.startsWith("N6");
         const QByteArrayView chargeability = cell(einvoice::kVatChargeability);
         line.chargeability = chargeability.size() == 1 ? chargeability.front() : '\0';
@@ -308,7 +335,7 @@ public:
     ScannedLine line;
     VatMark mark = VatMark::None;
     QByteArrayView key; // the cells that name the invoice: those before the registration date
-    Columns columns;
+    Columns& columns;
 
 private:
     QByteArrayView cell(int c) const { return m_cells[std::size_t(c)]; }
@@ -317,6 +344,7 @@ private:
     std::array<QByteArray, einvoice::kVatColumns> m_unquoted;
     Days m_dates, m_registrations;
     Words m_words;
+    int m_lastColumn = -1;
 };
 
 // No line of ours comes near this: a longer one (a damaged or foreign file) is unread, wherever it lies.
@@ -371,12 +399,6 @@ bool passedOver(std::optional<VatSide> only, QByteArrayView text) {
            (text.endsWith(',') || text.endsWith(",\r"));
 }
 
-QFile& checked(QFile& file, const QString& path) {
-    if (file.error() != QFileDevice::NoError)
-        throw ArchiveError(QStringLiteral("%1: non si legge").arg(path), ArchiveError::Cause::Damaged, kVatIndexFile);
-    return file;
-}
-
 } // namespace
 
 bool IndexedInvoice::creditNote() const {
@@ -390,7 +412,134 @@ qint64 IndexedInvoice::total() const {
     return sum;
 }
 
-IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<void(const ScannedLine&)>& each,
+namespace {
+
+// Up to `bytes` of the index from `at`, fewer only at the file's end. Throws ArchiveError.
+qint64 readAt(int descriptor, const QString& path, char* into, qint64 bytes, qint64 at) {
+    qint64 got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::pread(descriptor, into + got, std::size_t(bytes - got), off_t(at + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ArchiveError(QStringLiteral("%1: non si legge").arg(path), ArchiveError::Cause::Damaged,
+                               kVatIndexFile);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+// Smaller indexes are read by one core: a second costs more to start than it saves.
+constexpr qint64 kCutFrom = 4 << 20;
+std::atomic<qint64> g_cut{-1};
+
+// What a part of a scan found besides its lines.
+struct alignas(kPartApart) PartFound {
+    int unreadLines = 0;
+    bool incomplete = false;
+    QSet<QByteArray> marked;
+    std::vector<std::size_t> markedHashes;
+};
+
+// The lines of the index from `from` to `to` (a line's start, and the file's end or a line's start), handed to `each`.
+// `heading`: the part begins the file, whose first line is the heading.
+void scanPart(int descriptor, const QString& path, qint64 from, qint64 to, bool heading, std::optional<VatSide> only,
+              Columns& columns, const LineSink& each, PartFound& found) {
+    LineReader reader(columns);
+    QByteArray key; // the invoice being read, by its first line
+    qint64 invoiceAt = 0, next = from;
+    eachLine(
+        [&](char* into, qint64 bytes) {
+            const qint64 got = readAt(descriptor, path, into, std::min(bytes, to - next), next);
+            next += got;
+            return got;
+        },
+        from, kBlock, found.unreadLines,
+        [&](QByteArrayView text, qint64 at) {
+            if (text.isEmpty() || text == "\r" || std::exchange(heading, false))
+                return true;
+            if (passedOver(only, text)) {
+                key.truncate(0); // its room kept for the next sale
+                return true;
+            }
+            switch (reader.read(text)) {
+            case Kind::Unreadable:
+                ++found.unreadLines;
+                return true;
+            case Kind::Mark:
+                if (reader.mark == VatMark::Incomplete)
+                    found.incomplete = true;
+                else if (reader.line.side == VatSide::Sales) {
+                    found.marked.insert(reader.line.file.toByteArray());
+                    found.markedHashes.push_back(fileHash(reader.line.file));
+                }
+                return true;
+            case Kind::Invoice:
+                break;
+            }
+            // The lines of one invoice follow each other.
+            reader.line.first = reader.key.size() != key.size() ||
+                                std::memcmp(reader.key.data(), key.constData(), std::size_t(key.size())) != 0;
+            if (reader.line.first) {
+                key.resize(reader.key.size()); // in the room of the key before, mostly as long
+                std::copy(reader.key.begin(), reader.key.end(), key.begin());
+                invoiceAt = at;
+            }
+            reader.line.at = invoiceAt;
+            reader.line.lineAt = at;
+            each(reader.line);
+            return true;
+        });
+}
+
+// Where a second part of the scan may begin, sought from `from` on: the start of a line that begins an invoice for
+// certain, as it follows a line of another invoice or one of the other side passed over; so each part reads its
+// invoices whole and as one scan would. -1 when there is none within a stretch, or when the file does not begin with
+// its heading (the line the scan skips would then lie further on).
+qint64 cutAt(int descriptor, const QString& path, qint64 from, qint64 size, std::optional<VatSide> only,
+             Columns& columns) {
+    constexpr qint64 kSought = 256 * 1024;
+    QByteArray start(qsizetype(std::min<qint64>(size, kLongestLine + 2)), Qt::Uninitialized);
+    start.resize(qsizetype(readAt(descriptor, path, start.data(), start.size(), 0)));
+    const qsizetype headingEnd = start.indexOf('\n');
+    if (headingEnd <= 0 || headingEnd > kLongestLine || start.startsWith("\r\n"))
+        return -1;
+    from = std::max<qint64>(from, headingEnd + 1);
+    if (from >= size)
+        return -1;
+    QByteArray window(qsizetype(std::min(kSought, size - from + 1)), Qt::Uninitialized);
+    window.resize(qsizetype(readAt(descriptor, path, window.data(), window.size(), from - 1)));
+    LineReader reader(columns);
+    enum class Before { Other, Passed, Invoice } before = Before::Other;
+    QByteArray key;
+    // From the first line that begins at or after `from`: the byte before it is a line's end.
+    for (qsizetype at = window.indexOf('\n') + 1, end; at > 0 && (end = window.indexOf('\n', at)) >= 0; at = end + 1) {
+        const QByteArrayView text = QByteArrayView(window).sliced(at, end - at);
+        if (text.isEmpty() || text == "\r" || text.size() > kLongestLine) {
+            before = Before::Other;
+        } else if (passedOver(only, text)) {
+            before = Before::Passed;
+        } else if (reader.read(text) != Kind::Invoice) {
+            before = Before::Other;
+        } else {
+            if (before == Before::Passed || (before == Before::Invoice && !same(reader.key, key)))
+                return from - 1 + at;
+            before = Before::Invoice;
+            key = reader.key.toByteArray();
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void setScanCut(qint64 from) {
+    g_cut.store(from);
+}
+
+IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<LineSink(int part)>& sinkOf,
                        std::optional<VatSide> only) {
     return withArchive(folder, ArchiveKind::Incassi, Access::Read, [&](RecordFile&) {
         IndexScan scan;
@@ -410,54 +559,56 @@ IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<void(con
                                kVatIndexFile);
         }
         scan.present = true;
-        QFile& file = *input.file;
-        LineReader reader;
-        QByteArray key; // the invoice being read, by its first line
-        qint64 invoiceAt = 0;
-        bool heading = true;
-        // One thread reads and makes the figures: on two cores, handing stretches to a second one cost more in
-        // copies and waits between them than it gained.
-        eachLine([&](char* into, qint64 bytes) { return file.read(into, bytes); }, 0, kBlock, scan.unreadLines,
-                 [&](QByteArrayView text, qint64 at) {
-                     if (text.isEmpty() || text == "\r" || std::exchange(heading, false))
-                         return true;
-                     if (passedOver(only, text)) {
-                         key.clear();
-                         return true;
-                     }
-                     switch (reader.read(text)) {
-                     case Kind::Unreadable:
-                         ++scan.unreadLines;
-                         return true;
-                     case Kind::Mark:
-                         if (reader.mark == VatMark::Incomplete)
-                             scan.incomplete = true;
-                         else if (reader.line.side == VatSide::Sales) {
-                             scan.marked.insert(reader.line.file.toByteArray());
-                             scan.markedHashes.push_back(fileHash(reader.line.file));
-                         }
-                         return true;
-                     case Kind::Invoice:
-                         break;
-                     }
-                     // The lines of one invoice follow each other.
-                     reader.line.first = reader.key.size() != key.size() ||
-                                         std::memcmp(reader.key.data(), key.constData(), std::size_t(key.size())) != 0;
-                     if (reader.line.first) {
-                         key.resize(reader.key.size()); // in the room of the key before, mostly as long
-                         std::copy(reader.key.begin(), reader.key.end(), key.begin());
-                         invoiceAt = at;
-                     }
-                     reader.line.at = invoiceAt;
-                     reader.line.lineAt = at;
-                     each(reader.line);
-                     return true;
-                 });
-        checked(file, path);
+        const int descriptor = input.file->handle();
+        const qint64 size = input.file->size();
+        Columns columns;
+        // A large index is read in two parts at once, one a core: the second from an invoice's first line past the
+        // middle, so that neither hands the other anything but what it found.
+        const qint64 cut = g_cut.load();
+        const qint64 seek = cut >= 0                                                      ? cut
+                            : size >= kCutFrom && std::thread::hardware_concurrency() > 1 ? size / 2
+                                                                                          : -1;
+        const qint64 second = seek > 0 ? cutAt(descriptor, path, seek, size, only, columns) : -1;
+        std::array<PartFound, kScanParts> found;
+        std::exception_ptr failed;
+        std::thread other;
+        if (second > 0) {
+            scan.parts = 2;
+            other = std::thread([&] {
+                try {
+                    scanPart(descriptor, path, second, size, false, only, columns, sinkOf(1), found[1]);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+        }
+        try {
+            scanPart(descriptor, path, 0, second > 0 ? second : size, true, only, columns, sinkOf(0), found[0]);
+        } catch (...) {
+            if (other.joinable())
+                other.join();
+            throw;
+        }
+        if (other.joinable())
+            other.join();
+        if (failed)
+            std::rethrow_exception(failed);
+        for (int p = 0; p < scan.parts; ++p) {
+            PartFound& f = found[std::size_t(p)];
+            scan.unreadLines += f.unreadLines;
+            scan.incomplete |= f.incomplete;
+            scan.marked.unite(f.marked);
+            scan.markedHashes.insert(scan.markedHashes.end(), f.markedHashes.begin(), f.markedHashes.end());
+        }
         std::sort(scan.markedHashes.begin(), scan.markedHashes.end());
         scan.markedHashes.erase(std::unique(scan.markedHashes.begin(), scan.markedHashes.end()),
                                 scan.markedHashes.end());
-        scan.columns = reader.columns.names();
+        if (!scan.markedHashes.empty()) {
+            scan.markedBuckets.assign(1024, 0);
+            for (const std::size_t hash : scan.markedHashes)
+                scan.markedBuckets[(hash & 0xffff) >> 6] |= quint64(1) << (hash & 63);
+        }
+        scan.columns = columns.names();
         scan.index = std::make_shared<IndexFile>(std::move(input.file), only);
         return scan;
     });
@@ -465,25 +616,34 @@ IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<void(con
 
 IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted) {
     IndexRead read;
-    std::vector<qint64> taken; // where each invoice taken begins, or its line where it was taken
-    bool taking = false;
-    const IndexScan found = scanVatIndex(folder, [&](const ScannedLine& l) {
-        // Asked again on each line of an invoice not taken: its lines may differ in their dates (edited by hand).
-        if (l.first || !taking) {
-            taking = wanted(l.side, dateOfDay(l.date), dateOfDay(l.registered)) != Take::Nothing;
-            if (taking)
-                taken.push_back(l.first ? l.at : l.lineAt);
-        }
+    struct alignas(kPartApart) Part {
+        std::vector<qint64> taken; // where each invoice taken begins, or its line where it was taken
+        bool taking = false;
+    };
+    std::array<Part, kScanParts> parts;
+    const IndexScan found = scanVatIndex(folder, [&](int p) -> LineSink {
+        return [&wanted, &part = parts[std::size_t(p)]](const ScannedLine& l) {
+            // Asked again on each line of an invoice not taken: its lines may differ in their dates (edited by hand).
+            if (l.first || !part.taking) {
+                part.taking = wanted(l.side, dateOfDay(l.date), dateOfDay(l.registered)) != Take::Nothing;
+                if (part.taking)
+                    part.taken.push_back(l.first ? l.at : l.lineAt);
+            }
+        };
     });
     static_cast<IndexState&>(read) = found;
-    for (const qint64 at : taken)
-        if (std::optional<IndexedInvoice> i = found.index->invoiceAt(at))
-            if (i->side != VatSide::Sales || !found.marked.contains(i->file.toUtf8()))
-                read.invoices.push_back(std::move(*i));
+    for (int p = 0; p < found.parts; ++p)
+        for (const qint64 at : parts[std::size_t(p)].taken)
+            if (std::optional<IndexedInvoice> i = found.index->invoiceAt(at))
+                if (i->side != VatSide::Sales || !found.marked.contains(i->file.toUtf8()))
+                    read.invoices.push_back(std::move(*i));
     return read;
 }
 
 std::optional<IndexedInvoice> IndexScan::markedAt(std::size_t file, qint64 at) const {
+    const std::size_t bucket = file & 0xffff;
+    if (markedBuckets.empty() || (markedBuckets[bucket >> 6] >> (bucket & 63) & 1) == 0)
+        return std::nullopt;
     if (!std::binary_search(markedHashes.begin(), markedHashes.end(), file))
         return std::nullopt;
     std::optional<IndexedInvoice> i = index->invoiceAt(at);
@@ -603,21 +763,8 @@ public:
 private:
     static constexpr qint64 kStretch = 64 * 1024, kApart = 4 * 1024;
 
-    // Up to `bytes` from `at`, fewer only at the file's end. Throws ArchiveError.
     qint64 readAt(char* into, qint64 bytes, qint64 at) const {
-        qint64 got = 0;
-        while (got < bytes) {
-            const ssize_t n = ::pread(m_descriptor, into + got, std::size_t(bytes - got), off_t(at + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw ArchiveError(QStringLiteral("%1: non si legge").arg(m_path), ArchiveError::Cause::Damaged,
-                                   kVatIndexFile);
-            if (n == 0)
-                break;
-            got += n;
-        }
-        return got;
+        return vat::readAt(m_descriptor, m_path, into, bytes, at);
     }
 
     int m_descriptor;
@@ -626,7 +773,8 @@ private:
     QByteArray m_window;           // a stretch of the file read at once: invoices asked in order come from it
     qint64 m_windowAt = -1;
     bool m_windowEnds = false; // the window reaches the file's end
-    LineReader m_reader;
+    Columns m_columns;
+    LineReader m_reader{m_columns};
     QByteArray m_key; // the invoice being read, by its first line
     // The line that ended the invoice read last, still read into the reader from the window: the invoice asked next,
     // in order, begins there, and its line is not read twice.
@@ -636,19 +784,33 @@ private:
 } // namespace
 
 struct IndexFile::State {
+    State(std::unique_ptr<QFile> opened, std::optional<VatSide> side)
+        : file(std::move(opened)), only(side), reader(file->handle(), file->fileName(), side) {}
     std::unique_ptr<QFile> file;
     std::optional<VatSide> only;
     InvoiceReader reader;
 };
 
 IndexFile::IndexFile(std::unique_ptr<QFile> file, std::optional<VatSide> only)
-    : m(std::make_unique<State>(State{nullptr, only, InvoiceReader(file->handle(), file->fileName(), only)})) {
-    m->file = std::move(file);
-}
+    : m(std::make_unique<State>(std::move(file), only)) {}
 
 IndexFile::~IndexFile() = default;
 
 std::optional<IndexedInvoice> IndexFile::invoiceAt(qint64 at) {
+    return m->reader.invoiceAt(at);
+}
+
+struct IndexReader::State {
+    State(const IndexFile::State& file) : reader(file.file->handle(), file.file->fileName(), file.only) {}
+    InvoiceReader reader;
+};
+
+IndexReader::IndexReader(std::shared_ptr<IndexFile> file)
+    : m_file(std::move(file)), m(std::make_unique<State>(*m_file->m)) {}
+
+IndexReader::~IndexReader() = default;
+
+std::optional<IndexedInvoice> IndexReader::invoiceAt(qint64 at) {
     return m->reader.invoiceAt(at);
 }
 

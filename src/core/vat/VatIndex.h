@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,7 +64,7 @@ struct IndexRead : IndexState {
 };
 // How much of an invoice a reader takes: none of it, its figures alone (side, file, type, dates and amounts), or all.
 enum class Take { Nothing, Figures, Whole };
-using Wanted = std::function<Take(VatSide side, QDate date, QDate registered)>;
+using Wanted = std::function<Take(VatSide side, QDate date, QDate registered)>; // asked by the scan's parts at once
 IndexRead readVatIndex(const ProgramFolder& folder, const Wanted& wanted);
 
 // A day as a number that orders as days do, yyyymmdd, and back.
@@ -93,7 +94,8 @@ struct ScannedLine {
 };
 
 // The index held open as it was scanned, to read an invoice again where it begins: what is appended after the scan
-// moves nothing, and a rebuilt index is a new file, so this one reads on as it was. One thread at a time.
+// moves nothing, and a rebuilt index is a new file, so this one reads on as it was. Its own reader serves the thread
+// that scanned; a window reading the lines it shows while a print reads them all takes a reader each (IndexReader).
 class IndexFile {
 public:
     // `only`: the side the scan read alone, the other's lines passed over as it passed them.
@@ -106,29 +108,76 @@ public:
     std::optional<IndexedInvoice> invoiceAt(qint64 at);
 
 private:
+    friend class IndexReader;
     struct State;
     std::unique_ptr<State> m;
 };
 
+// A reader of its own over an index held open: readers of one file read at once, each on one thread; invoices asked
+// in order come from the stretch read last.
+class IndexReader {
+public:
+    explicit IndexReader(std::shared_ptr<IndexFile> file);
+    ~IndexReader();
+    IndexReader(const IndexReader&) = delete;
+    IndexReader& operator=(const IndexReader&) = delete;
+    std::optional<IndexedInvoice> invoiceAt(qint64 at); // as IndexFile::invoiceAt
+
+private:
+    struct State;
+    std::shared_ptr<IndexFile> m_file; // kept open
+    std::unique_ptr<State> m;
+};
+
 struct IndexScan : IndexState {
+    int parts = 1;                         // read at once, each by a reader of its own
     QStringList columns;                   // a line's column ("22%", "N4") by its place
     QSet<QByteArray> marked;               // the issued invoices rejected or replaced, by file
     std::vector<std::size_t> markedHashes; // the same by fileHash, in order: asked of every sale, a set costs more
-    std::shared_ptr<IndexFile> index;      // none when there is no index
+    // A bit for each of 64K buckets of fileHash, set where a marked file falls: nearly every sale is told it is not
+    // marked by one bit, where a search among the hashes mispredicts a branch at every step.
+    std::vector<quint64> markedBuckets;
+    std::shared_ptr<IndexFile> index; // none when there is no index
 
     // The invoice beginning at `at`, of a file whose hash is `file`, when it is marked: to be taken out of what was
     // counted before its mark came. Throws ArchiveError.
     std::optional<IndexedInvoice> markedAt(std::size_t file, qint64 at) const;
 };
-// What a scan keeps of an invoice's file to find it among the marked.
+// What a scan keeps of an invoice's file to find it among the marked: eight bytes at a time, mixed by multiplying, as
+// it is asked of every sale (the toolkit's hash, made to withstand chosen keys, costs several times more; a file is
+// only ever confirmed by its name).
 inline std::size_t fileHash(QByteArrayView file) {
-    return qHash(file);
+    quint64 h = 0x9e3779b97f4a7c15ULL ^ quint64(file.size());
+    qsizetype i = 0;
+    for (; i + 8 <= file.size(); i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, file.data() + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 32;
+    }
+    if (i < file.size()) {
+        quint64 word = 0;
+        std::memcpy(&word, file.data() + i, std::size_t(file.size() - i));
+        h ^= word;
+    }
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    return std::size_t(h ^ (h >> 29));
 }
 // Every line of an invoice in the index, in its order, marked ones too (the marks come after them: `marked` says
-// which at the end); with `only`, those of one side alone, the other's passed over unread. Under the receipts
-// register's lock, as readVatIndex. Throws ArchiveError.
-IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<void(const ScannedLine&)>& each,
+// which at the end); with `only`, those of one side alone, the other's passed over unread. A large index is read in
+// parts at once, each on a thread of its own: `sinkOf(p)` is asked once for part p's reader, which is handed that
+// part's lines in order; part 0 holds the beginning, and no invoice is in two parts (IndexScan::parts says how many
+// there were). Under the receipts register's lock, as readVatIndex. Throws ArchiveError.
+using LineSink = std::function<void(const ScannedLine&)>;
+constexpr int kScanParts = 2;
+// What a part's reader changes at every line lies this far from what the other's does (a cache line each): two cores
+// writing into one line would pass it back and forth at every line.
+constexpr std::size_t kPartApart = 64;
+IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<LineSink(int part)>& sinkOf,
                        std::optional<VatSide> only = std::nullopt);
+// Where scans seek to cut the index in two: -1, the default, the middle of an index large enough to gain by it; 0
+// never; another byte, from there on (the tests move it over the lines of a small index).
+void setScanCut(qint64 from);
 
 // Makes the index again from the files: the issued invoices of FattureEmesse.csv with their rejections and
 // replacements, and the originals imported into the receipts and payments registers; written whole. `progress` is

@@ -3,19 +3,26 @@
 #include "core/base/DateText.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace tallivo::vat {
 namespace {
 
-// Rates from the highest, then natures in their order.
+// Rates from the highest, then natures in their order; rates alike in value (spellings of an index edited by hand)
+// by their text, so that the order never depends on where each was met first.
 bool columnBefore(const QString& a, const QString& b) {
     const bool natureA = a.startsWith(QLatin1Char('N')), natureB = b.startsWith(QLatin1Char('N'));
     if (natureA != natureB)
         return natureB;
     if (natureA)
         return a < b;
-    return QString(a).chopped(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() >
-           QString(b).chopped(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    const auto rate = [](const QString& column) {
+        const double r = QString(column).chopped(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        return std::isnan(r) ? 0.0 : r; // "nan%" would leave the order undefined
+    };
+    const double rateA = rate(a), rateB = rate(b);
+    return rateA != rateB ? rateA > rateB : a < b;
 }
 
 QString idOf(const IndexedInvoice& i) {
@@ -65,45 +72,66 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
         bool counted = false; // amounts in the register's columns
         bool reverse = false; // amounts under reverse charge
     };
-    std::vector<Found> found;
     struct Sum {
         qint64 taxable = 0, tax = 0;
         int amounts = 0;
     };
-    std::vector<Sum> sums; // by the column's place in the scan
-    const auto add = [&](int column, qint64 taxable, qint64 tax, int amounts) {
-        if (sums.size() <= std::size_t(column))
-            sums.resize(std::size_t(column) + 1);
-        Sum& s = sums[std::size_t(column)];
-        s.taxable += taxable;
-        s.tax += tax;
-        s.amounts += amounts;
+    // What a part of the scan found, joined in the index's order once every part is read.
+    struct alignas(kPartApart) Part {
+        std::vector<Found> found;
+        std::vector<Sum> sums; // by the column's place in the scan, room made for many: apart from the other part's
+        bool taking = false;
+        void add(int column, qint64 taxable, qint64 tax, int amounts) {
+            if (sums.size() <= std::size_t(column))
+                sums.resize(std::size_t(column) + 1);
+            Sum& s = sums[std::size_t(column)];
+            s.taxable += taxable;
+            s.tax += tax;
+            s.amounts += amounts;
+        }
     };
-    bool taking = false;
+    std::array<Part, kScanParts> parts;
+    for (Part& part : parts)
+        part.sums.reserve(64);
     const IndexScan scan = scanVatIndex(
         folder,
-        [&](const ScannedLine& l) {
-            // Asked again on each line of an invoice not taken: its lines may differ in their dates (edited by hand),
-            // and one taken on a later line is read from there.
-            if (l.first || !taking) {
-                const int d = side == VatSide::Sales ? l.date : l.registered;
-                taking = l.side == side && d >= yearStart && d <= last;
-                if (taking)
-                    found.push_back({l.first ? l.at : l.lineAt, d, fileHash(l.file), d >= first, false, false});
-            }
-            if (!taking)
-                return;
-            Found& f = found.back();
-            // What the supplier invoiced without tax under reverse charge is listed apart, its tax not counted.
-            if (side == VatSide::Purchases && l.reverseCharge) {
-                f.reverse = true;
-                return;
-            }
-            f.counted = true;
-            if (f.inPeriod)
-                add(l.column, l.taxable, l.tax, 1);
+        [&](int p) -> LineSink {
+            return [&, &part = parts[std::size_t(p)]](const ScannedLine& l) {
+                // Asked again on each line of an invoice not taken: its lines may differ in their dates (edited by
+                // hand), and one taken on a later line is read from there.
+                if (l.first || !part.taking) {
+                    const int d = side == VatSide::Sales ? l.date : l.registered;
+                    part.taking = l.side == side && d >= yearStart && d <= last;
+                    if (part.taking)
+                        part.found.push_back(
+                            {l.first ? l.at : l.lineAt, d, fileHash(l.file), d >= first, false, false});
+                }
+                if (!part.taking)
+                    return;
+                Found& f = part.found.back();
+                // What the supplier invoiced without tax under reverse charge is listed apart, its tax not counted.
+                if (side == VatSide::Purchases && l.reverseCharge) {
+                    f.reverse = true;
+                    return;
+                }
+                f.counted = true;
+                if (f.inPeriod)
+                    part.add(l.column, l.taxable, l.tax, 1);
+            };
         },
         side);
+    Part& all = parts[0];
+    for (int p = 1; p < scan.parts; ++p) {
+        Part& more = parts[std::size_t(p)];
+        all.found.insert(all.found.end(), more.found.begin(), more.found.end());
+        for (std::size_t c = 0; c < more.sums.size(); ++c)
+            all.add(int(c), more.sums[c].taxable, more.sums[c].tax, more.sums[c].amounts);
+    }
+    std::vector<Found>& found = all.found;
+    std::vector<Sum>& sums = all.sums;
+    const auto add = [&](int column, qint64 taxable, qint64 tax, int amounts) {
+        all.add(column, taxable, tax, amounts);
+    };
     reg.indexPresent = scan.present;
     reg.warnings = indexWarnings(scan);
     reg.index = scan.index;
@@ -165,15 +193,22 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
     return reg;
 }
 
+std::optional<RegisterLine> registerLine(const VatRegister& r, IndexReader& reader, const LineRef& ref) {
+    std::optional<IndexedInvoice> i = reader.invoiceAt(ref.at);
+    if (!i)
+        return std::nullopt;
+    if (r.side == VatSide::Purchases)
+        std::erase_if(i->amounts, [](const VatAmount& a) { return a.reverseCharge(); });
+    return RegisterLine{ref.progressive, std::move(*i)};
+}
+
 void forEachLine(const VatRegister& r, const std::function<void(const RegisterLine&)>& each) {
-    for (const LineRef& ref : r.lines) {
-        std::optional<IndexedInvoice> i = r.index->invoiceAt(ref.at);
-        if (!i)
-            continue;
-        if (r.side == VatSide::Purchases)
-            std::erase_if(i->amounts, [](const VatAmount& a) { return a.reverseCharge(); });
-        each({ref.progressive, std::move(*i)});
-    }
+    if (r.lines.empty())
+        return;
+    IndexReader reader(r.index);
+    for (const LineRef& ref : r.lines)
+        if (const std::optional<RegisterLine> line = registerLine(r, reader, ref))
+            each(*line);
 }
 
 QStringList registerColumns(const VatRegister& r) {

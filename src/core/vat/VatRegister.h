@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The two VAT registers of a period, read from the VAT index.
@@ -53,9 +54,12 @@ struct VatRegister {
 // notes taken away. The purchase register: the suppliers' invoices by registration date, protocols from 1 each year
 // in order of registration. Throws ArchiveError.
 VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, QDate to);
-// The register's lines one at a time, in order: a purchase's amounts under reverse charge left to toIntegrate. Throws
-// ArchiveError.
+// The register's lines one at a time, in order: a purchase's amounts under reverse charge left to toIntegrate. A reader
+// of its own each time: a print may read them all while a window reads those it shows. Throws ArchiveError.
 void forEachLine(const VatRegister& r, const std::function<void(const RegisterLine&)>& each);
+// One line, read by `reader` (over r.index): nothing when the index no longer holds an invoice there. Throws
+// ArchiveError.
+std::optional<RegisterLine> registerLine(const VatRegister& r, IndexReader& reader, const LineRef& ref);
 
 // The register as a table: its heading, a row a line, a column a rate's taxable and tax, a nature's taxable.
 struct VatTable {
