@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -84,8 +85,20 @@ const SampleIndex& sample() {
     return instance;
 }
 
-// A register as it is shown: its totals, then every line read again from the index.
+// A register as the window shows it: its totals, and the lines it measures its columns on (the first thousand) read
+// again from the index; the others are read as they are scrolled to.
 qint64 registerShown(VatSide side) {
+    const vat::VatRegister r = vat::readRegister(sample().folder(), side, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    qint64 sum = r.total;
+    vat::IndexReader reader(r.index);
+    for (std::size_t n = 0; n < std::min<std::size_t>(r.lines.size(), 1000); ++n)
+        if (const std::optional<vat::RegisterLine> line = vat::registerLine(r, reader, r.lines[n]))
+            sum += line->invoice.total() + line->invoice.number.size();
+    return sum;
+}
+
+// A register as a print or the terminal takes it: its totals, then every line read again from the index.
+qint64 registerWhole(VatSide side) {
     const vat::VatRegister r = vat::readRegister(sample().folder(), side, QDate(2026, 1, 1), QDate(2026, 12, 31));
     qint64 sum = r.total;
     vat::forEachLine(r,
@@ -107,6 +120,12 @@ void BM_SalesRegisterOfAYear(benchmark::State& state) {
 }
 BENCHMARK(BM_SalesRegisterOfAYear)->Unit(benchmark::kMillisecond);
 
+void BM_SalesRegisterOfAYearEveryLine(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(registerWhole(VatSide::Sales));
+}
+BENCHMARK(BM_SalesRegisterOfAYearEveryLine)->Unit(benchmark::kMillisecond);
+
 void BM_SettlementOfTheLastQuarter(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(vat::readSettlement(sample().folder(), {2026, 4, true}).vp14);
@@ -114,10 +133,10 @@ void BM_SettlementOfTheLastQuarter(benchmark::State& state) {
 BENCHMARK(BM_SettlementOfTheLastQuarter)->Unit(benchmark::kMillisecond);
 
 // The goal: each at a small multiple of the plain read, passes taking turns, on the wall clock (all that a reading
-// waits for counts).
+// waits for counts); and the sales register with every line read again, as printed.
 void BM_RatioToPlainRead(benchmark::State& state) {
     PlainBuffer buffer;
-    double plain = 0, sales = 0, purchases = 0, settlement = 0;
+    double plain = 0, sales = 0, purchases = 0, settlement = 0, whole = 0;
     for (auto _ : state) {
         double t = now();
         readPlainly(sample().path(), buffer);
@@ -133,12 +152,17 @@ void BM_RatioToPlainRead(benchmark::State& state) {
         purchases += next - t;
         t = next;
         vat::readSettlement(sample().folder(), {2026, 12, false});
-        settlement += now() - t;
+        next = now();
+        settlement += next - t;
+        t = next;
+        benchmark::DoNotOptimize(registerWhole(VatSide::Sales));
+        whole += now() - t;
     }
     if (plain > 0) {
         state.counters["sales_year_ratio"] = sales / plain;
         state.counters["purchases_year_ratio"] = purchases / plain;
         state.counters["settlement_ratio"] = settlement / plain;
+        state.counters["sales_every_line_ratio"] = whole / plain;
     }
 }
 BENCHMARK(BM_RatioToPlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +27,24 @@ namespace {
 
 constexpr int kWidth = 1040, kHeight = 680;
 
-// A register or the settlement as the window shows it: the rows are given to the view as it draws them, so that a
-// quarter of thousands of invoices shows at once. Amounts stand to the right.
+// "1.234,56", "-12,00": an amount, which stands to the right.
+bool isAmount(const QString& text) {
+    const qsizetype comma = text.size() - 3;
+    if (comma < 1 || text[comma] != u',')
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (i != comma && !text[i].isDigit() && text[i] != u'.' && !(i == 0 && text[i] == u'-'))
+            return false;
+    return text[comma - 1].isDigit();
+}
+
+QVariant alignmentOf(const QString& text, int role) {
+    if (role != Qt::TextAlignmentRole || !isAmount(text))
+        return {};
+    return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+// The settlement as the window shows it.
 class VatRowsModel : public RowsModel<QStringList> {
 public:
     explicit VatRowsModel(QObject* parent) : RowsModel({}, parent) {}
@@ -35,27 +52,77 @@ public:
 
 protected:
     QVariant styleOf(const QStringList& row, int column, int role) const override {
-        if (role != Qt::TextAlignmentRole || !isAmount(row.value(column)))
-            return {};
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-    }
-
-private:
-    // "1.234,56", "-12,00"
-    static bool isAmount(const QString& text) {
-        const qsizetype comma = text.size() - 3;
-        if (comma < 1 || text[comma] != u',')
-            return false;
-        for (qsizetype i = 0; i < text.size(); ++i)
-            if (i != comma && !text[i].isDigit() && text[i] != u'.' && !(i == 0 && text[i] == u'-'))
-                return false;
-        return text[comma - 1].isDigit();
+        return alignmentOf(row.value(column), role);
     }
 };
 
-QTableView* table(const QString& name) {
+// A register as the window shows it: each line read again from the index when the view draws it, so that a year of
+// a hundred thousand invoices shows as soon as it is counted; the rows drawn last are kept.
+class RegisterModel : public QAbstractTableModel {
+public:
+    explicit RegisterModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    void setRegister(const vat::VatRegister& r) {
+        beginResetModel();
+        m_register = r;
+        m_heading = vat::registerColumns(r);
+        m_reader = r.index ? std::make_unique<vat::IndexReader>(r.index) : nullptr;
+        m_kept.clear();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(m_register.lines.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(m_heading.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return texts(index.row()).value(index.column());
+        return alignmentOf(texts(index.row()).value(index.column()), role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return m_heading.value(section);
+        return {};
+    }
+
+private:
+    const QStringList& texts(int row) const {
+        if (const auto kept = m_kept.constFind(row); kept != m_kept.cend())
+            return *kept;
+        if (m_kept.size() >= kKept)
+            m_kept.clear();
+        QStringList texts;
+        try {
+            if (const std::optional<vat::RegisterLine> line =
+                    vat::registerLine(m_register, *m_reader, m_register.lines[std::size_t(row)]))
+                texts = vat::registerRow(m_register, *line);
+        } catch (const ArchiveError&) {
+            // The index no longer reads (a disk failing): the line says so, the others read on.
+        }
+        if (texts.isEmpty())
+            texts = QStringList{QString::number(m_register.lines[std::size_t(row)].progressive),
+                                QStringLiteral("(riga illeggibile: mostrare di nuovo il periodo)")};
+        return *m_kept.insert(row, texts);
+    }
+
+    static constexpr qsizetype kKept = 4096;
+    vat::VatRegister m_register;
+    QStringList m_heading;
+    std::unique_ptr<vat::IndexReader> m_reader;
+    mutable QHash<int, QStringList> m_kept;
+};
+
+QTableView* table(const QString& name, bool lines) {
     auto* t = named(new QTableView, name);
-    t->setModel(new VatRowsModel(t));
+    if (lines)
+        t->setModel(new RegisterModel(t));
+    else
+        t->setModel(new VatRowsModel(t));
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->verticalHeader()->hide();
@@ -82,7 +149,12 @@ QWidget* page(QTableView* grid, QPlainTextEdit* below) {
 
 void fill(QTableView* grid, vat::VatTable t) {
     static_cast<VatRowsModel*>(grid->model())->setTable(std::move(t.heading), std::move(t.rows));
-    grid->resizeColumnsToContents(); // measured on the first thousand rows
+    grid->resizeColumnsToContents();
+}
+
+void fill(QTableView* grid, const vat::VatRegister& r) {
+    static_cast<RegisterModel*>(grid->model())->setRegister(r);
+    grid->resizeColumnsToContents(); // measured on the first thousand rows, read there and then
 }
 
 } // namespace
@@ -105,11 +177,11 @@ TfrmRegistriIva::TfrmRegistriIva(AppContext& ctx, QWidget* owner)
 
     tabRegistri = named(new QTabWidget(sheet), QStringLiteral("tabRegistri"));
     tabRegistri->setGeometry(16, 104, kWidth - 32, 510);
-    grdVendite = table(QStringLiteral("grdVendite"));
+    grdVendite = table(QStringLiteral("grdVendite"), true);
     txtTotaliVendite = notes(QStringLiteral("txtTotaliVendite"));
-    grdAcquisti = table(QStringLiteral("grdAcquisti"));
+    grdAcquisti = table(QStringLiteral("grdAcquisti"), true);
     txtTotaliAcquisti = notes(QStringLiteral("txtTotaliAcquisti"));
-    grdLiquidazione = table(QStringLiteral("grdLiquidazione"));
+    grdLiquidazione = table(QStringLiteral("grdLiquidazione"), false);
     txtNoteLiquidazione = notes(QStringLiteral("txtNoteLiquidazione"));
     tabRegistri->addTab(page(grdVendite, txtTotaliVendite), QStringLiteral("Registro IVA vendite"));
     tabRegistri->addTab(page(grdAcquisti, txtTotaliAcquisti), QStringLiteral("Registro IVA acquisti"));
@@ -172,27 +244,22 @@ void TfrmRegistriIva::refresh() {
     }
     std::optional<vat::VatRegister> sales, purchases;
     std::optional<vat::Settlement> settlement;
-    vat::VatTable salesTable, purchasesTable;
     if (!runLongWork(this, QStringLiteral("Lettura dei registri IVA in corso..."), [&](const WorkProgress&) {
             sales = vat::readRegister(m_ctx.folder, vat::VatSide::Sales, p.from(), p.to());
             purchases = vat::readRegister(m_ctx.folder, vat::VatSide::Purchases, p.from(), p.to());
             settlement = vat::readSettlement(m_ctx.folder, p);
-            // The lines are read again from the index: beside the window too.
-            salesTable = vat::registerTable(*sales);
-            purchasesTable = vat::registerTable(*purchases);
         }))
         return;
-    showPeriod(*sales, *purchases, *settlement, std::move(salesTable), std::move(purchasesTable));
+    showPeriod(*sales, *purchases, *settlement);
 }
 
 void TfrmRegistriIva::showPeriod(const vat::VatRegister& sales, const vat::VatRegister& purchases,
-                                 const vat::Settlement& settlement, vat::VatTable salesTable,
-                                 vat::VatTable purchasesTable) {
+                                 const vat::Settlement& settlement) {
     m_sales = sales;
     m_purchases = purchases;
     m_settlement = settlement;
-    fill(grdVendite, std::move(salesTable));
-    fill(grdAcquisti, std::move(purchasesTable));
+    fill(grdVendite, sales);
+    fill(grdAcquisti, purchases);
     fill(grdLiquidazione, vat::settlementTable(settlement));
     QStringList salesNotes = vat::tableLines(vat::totalsTable(sales));
     if (!sales.warnings.isEmpty())

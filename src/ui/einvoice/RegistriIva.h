@@ -41,8 +41,8 @@ protected:
 
 private:
     void fillPeriods();
-    void showPeriod(const vat::VatRegister& sales, const vat::VatRegister& purchases, const vat::Settlement& settlement,
-                    vat::VatTable salesTable, vat::VatTable purchasesTable);
+    void showPeriod(const vat::VatRegister& sales, const vat::VatRegister& purchases,
+                    const vat::Settlement& settlement);
     report::Report shownReport() const;
     QString shownPdfName() const;
     void btnRicostruisciClick();
