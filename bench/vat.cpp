@@ -107,6 +107,7 @@ qint64 registerWhole(VatSide side) {
 }
 
 void BM_PlainRead(benchmark::State& state) {
+    (void)sample(); // made before the clock runs
     PlainBuffer buffer;
     for (auto _ : state)
         benchmark::DoNotOptimize(readPlainly(sample().path(), buffer));
@@ -115,18 +116,21 @@ void BM_PlainRead(benchmark::State& state) {
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_SalesRegisterOfAYear(benchmark::State& state) {
+    (void)sample();
     for (auto _ : state)
         benchmark::DoNotOptimize(registerShown(VatSide::Sales));
 }
 BENCHMARK(BM_SalesRegisterOfAYear)->Unit(benchmark::kMillisecond);
 
 void BM_SalesRegisterOfAYearEveryLine(benchmark::State& state) {
+    (void)sample();
     for (auto _ : state)
         benchmark::DoNotOptimize(registerWhole(VatSide::Sales));
 }
 BENCHMARK(BM_SalesRegisterOfAYearEveryLine)->Unit(benchmark::kMillisecond);
 
 void BM_SettlementOfTheLastQuarter(benchmark::State& state) {
+    (void)sample();
     for (auto _ : state)
         benchmark::DoNotOptimize(vat::readSettlement(sample().folder(), {2026, 4, true}).vp14);
 }
@@ -135,6 +139,7 @@ BENCHMARK(BM_SettlementOfTheLastQuarter)->Unit(benchmark::kMillisecond);
 // The goal: each at a small multiple of the plain read, passes taking turns, on the wall clock (all that a reading
 // waits for counts); and the sales register with every line read again, as printed.
 void BM_RatioToPlainRead(benchmark::State& state) {
+    (void)sample();
     PlainBuffer buffer;
     double plain = 0, sales = 0, purchases = 0, settlement = 0, whole = 0;
     for (auto _ : state) {
