@@ -1,6 +1,7 @@
 #include "core/archive/Archive.h"
 #include "core/fatturapa/VatRows.h"
 #include "core/issuing/Business.h"
+#include "core/vat/VatRegister.h"
 #include "support/IssueFixture.h"
 #include "support/PdfText.h"
 #include "support/ui/TestApp.h"
@@ -56,6 +57,7 @@ class VatWindowTest : public QObject {
 private slots:
     void quarterFromEitherCard_data();
     void quarterFromEitherCard();
+    void manyLinesReadAsDrawn();
 };
 
 void VatWindowTest::quarterFromEitherCard_data() {
@@ -138,6 +140,41 @@ void VatWindowTest::quarterFromEitherCard() {
     QVERIFY(seen);
     const Messages said = app.platform.takeMessages();
     QCOMPARE(said.back().text, QStringLiteral("Indice IVA ricostruito: 0 fatture."));
+}
+
+// A month of more lines than the view keeps: every row shows what the register's table says, read in order and back
+// again, one rejected invoice left out.
+void VatWindowTest::manyLinesReadAsDrawn() {
+    TestApp app;
+    app.createAll();
+    einvoice::writeBusiness(app.tmp.folder(), sampleBusiness());
+    std::vector<VatRow> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back(
+            row(VatSide::Sales, QString::number(i + 1), QDate(2026, 3, 1 + i % 31), 1000 + i, QStringLiteral("I")));
+    rows.push_back(einvoice::vatMarkOf(VatSide::Sales, QStringLiteral("10.xml"), einvoice::VatMark::Rejected));
+    app.tmp.write(einvoice::kVatIndexFile, einvoice::vatIndexLines({}, rows));
+    app.platform.clock = QDateTime(QDate(2026, 4, 8), QTime(9, 0));
+    const vat::VatTable expected =
+        vat::registerTable(vat::readRegister(app.tmp.folder(), VatSide::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    QCOMPARE(expected.rows.size(), std::size_t(4999));
+    OperationCard* card = app.window<TfrmRegistro>();
+    app.windows.open(card, app.windows.menu());
+    bool seen = false;
+    app.platform.onModal([&](QDialog& d) {
+        auto& w = dynamic_cast<TfrmRegistriIva&>(d);
+        seen = true;
+        QCOMPARE(w.cboPeriodo->currentText(), QStringLiteral("marzo"));
+        QCOMPARE(w.grdVendite->model()->rowCount(), 4999);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int n = 0; n < 4999; ++n) {
+                const int r = pass == 0 ? n : 4998 - n;
+                QCOMPARE(rowTexts(w.grdVendite, r), expected.rows[std::size_t(r)]);
+            }
+        click(w.btnChiudi);
+    });
+    card->actRegistriIva->trigger();
+    QVERIFY(seen);
 }
 
 TALLIVO_TEST_MAIN(VatWindowTest)
