@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -568,19 +569,23 @@ IndexScan scanVatIndex(const ProgramFolder& folder, const std::function<LineSink
         const qint64 seek = cut >= 0                                                      ? cut
                             : size >= kCutFrom && std::thread::hardware_concurrency() > 1 ? size / 2
                                                                                           : -1;
-        const qint64 second = seek > 0 ? cutAt(descriptor, path, seek, size, only, columns) : -1;
+        qint64 second = seek > 0 ? cutAt(descriptor, path, seek, size, only, columns) : -1;
         std::array<PartFound, kScanParts> found;
         std::exception_ptr failed;
         std::thread other;
         if (second > 0) {
-            scan.parts = 2;
-            other = std::thread([&] {
-                try {
-                    scanPart(descriptor, path, second, size, false, only, columns, sinkOf(1), found[1]);
-                } catch (...) {
-                    failed = std::current_exception();
-                }
-            });
+            try {
+                other = std::thread([&] {
+                    try {
+                        scanPart(descriptor, path, second, size, false, only, columns, sinkOf(1), found[1]);
+                    } catch (...) {
+                        failed = std::current_exception();
+                    }
+                });
+                scan.parts = 2;
+            } catch (const std::system_error&) {
+                second = -1; // no thread to be had (the system at its limit): read in one part
+            }
         }
         try {
             scanPart(descriptor, path, 0, second > 0 ? second : size, true, only, columns, sinkOf(0), found[0]);
