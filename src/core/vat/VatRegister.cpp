@@ -129,9 +129,6 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
     }
     std::vector<Found>& found = all.found;
     std::vector<Sum>& sums = all.sums;
-    const auto add = [&](int column, qint64 taxable, qint64 tax, int amounts) {
-        all.add(column, taxable, tax, amounts);
-    };
     reg.indexPresent = scan.present;
     reg.warnings = indexWarnings(scan);
     reg.index = scan.index;
@@ -142,7 +139,7 @@ VatRegister readRegister(const ProgramFolder& folder, VatSide side, QDate from, 
             if (i && f.inPeriod)
                 for (const VatAmount& a : i->amounts)
                     if (const qsizetype column = scan.columns.indexOf(a.column); column >= 0)
-                        add(int(column), -a.taxable, -a.tax, -1);
+                        all.add(int(column), -a.taxable, -a.tax, -1);
             return i.has_value();
         });
     // The index takes invoices as they come, mostly in order of date already: sorted only when not.
