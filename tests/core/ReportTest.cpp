@@ -55,6 +55,8 @@ private slots:
     void detailRowsStayWholeUnderTheirHeader();
     void rowTallerThanAPageFlows();
     void pagesLaidOutOneAtATime();
+    void runsLayOutAsTheirBands_data();
+    void runsLayOutAsTheirBands();
     void wrapsWithinTheMemo_data();
     void wrapsWithinTheMemo();
 };
@@ -366,6 +368,25 @@ std::vector<int> addTables(Report& r, int count, const std::function<QString(int
     return rows;
 }
 
+// The same two tables with each table's rows a run, made as they are laid out.
+void addTablesAsRuns(Report& r, int count, const std::function<QString(int)>& words) {
+    for (int table = 1; table <= 2; ++table) {
+        r.setText(r.addBand(QStringLiteral("Titolo")), QStringLiteral("txtTitolo"),
+                  QStringLiteral("Tabella %1").arg(table));
+        const int header = r.addBand(QStringLiteral("Testata"));
+        r.addRun(QStringLiteral("Riga"), header, [table, count, words]() -> BandCursor {
+            return [table, count, words, i = 0](BandTexts& row) mutable {
+                if (++i > count)
+                    return false;
+                row.setText(QStringLiteral("txtDescrizione"),
+                            QStringLiteral("Riga %1.%2 ").arg(table).arg(i) + words(i));
+                row.setText(QStringLiteral("txtImporto"), QStringLiteral("%1,00").arg(i));
+                return true;
+            };
+        });
+    }
+}
+
 } // namespace
 
 // Rows of one to four lines over several pages: none is cut across two, every page opens with the column titles,
@@ -455,6 +476,81 @@ void ReportTest::pagesLaidOutOneAtATime() {
     writePdf(std::move(r), kAt, path, {QStringLiteral("Tabella"), {}, {}, {}});
     QCOMPARE(test::pdfText(path), test::pdfText(prepared));
     QVERIFY(test::pdfText(path).contains(QStringLiteral("Pagina %1 di %1").arg(total)));
+}
+
+namespace {
+
+// `run` laid out has the pages of `added`, item by item, whole and one page at a time.
+void samePages(const Report& added, const Report& run) {
+    const PreparedReport expected = added.prepare(kAt);
+    const PreparedReport prepared = run.prepare(kAt);
+    std::vector<PreparedPage> kept;
+    const qint64 total =
+        Report(run).layOut(kAt, [&](const PreparedReport&, const PreparedPage& page) { kept.push_back(page); });
+    QCOMPARE(prepared.pages.size(), expected.pages.size());
+    QCOMPARE(total, qint64(expected.pages.size()));
+    for (const std::vector<PreparedPage>* pages :
+         {&prepared.pages, static_cast<const std::vector<PreparedPage>*>(&kept)})
+        for (std::size_t p = 0; p < expected.pages.size(); ++p) {
+            const std::vector<PageItem>& items = (*pages)[p].items;
+            QCOMPARE(items.size(), expected.pages[p].items.size());
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                QCOMPARE(items[i].rect, expected.pages[p].items[i].rect);
+                QCOMPARE(items[i].lines, expected.pages[p].items[i].lines);
+                QCOMPARE(prepared.objectOf(items[i]).name, expected.objectOf(expected.pages[p].items[i]).name);
+            }
+        }
+}
+
+} // namespace
+
+void ReportTest::runsLayOutAsTheirBands_data() {
+    QTest::addColumn<int>("rows");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("over pages, one taller than a page") << 70;
+}
+
+// Rows made as they are laid out give the pages of the same rows added beforehand: the first row kept with the titles
+// above it, the column titles on every page, a row taller than a page flowing; and so, twice over, one page at a time.
+void ReportTest::runsLayOutAsTheirBands() {
+    QFETCH(int, rows);
+    const auto words = [](int i) {
+        return i == 30 ? QStringLiteral("\nParagrafo").repeated(90) : QStringLiteral("parola ").repeated(i % 5 * 5);
+    };
+    Report added = tableReport();
+    addTables(added, rows, words);
+    Report run = tableReport();
+    addTablesAsRuns(run, rows, words);
+    samePages(added, run);
+    // Column titles kept with a first row taller than its design, wherever they fall on the page: some of these
+    // fillers leave room for the titles but not for the row, which go to the next page together.
+    for (int filler = 30; filler < 50 && rows == 1; ++filler) {
+        const auto tables = [filler](Report& r, bool asRun) {
+            for (int i = 0; i < filler; ++i)
+                r.setText(r.addBand(QStringLiteral("Riga")), QStringLiteral("txtImporto"), QString::number(i));
+            const QString tall = QStringLiteral("\nriga").repeated(4);
+            if (asRun)
+                r.addRun(QStringLiteral("Riga"), r.addBand(QStringLiteral("Testata")), [tall] {
+                    return [tall, done = false](BandTexts& row) mutable {
+                        if (std::exchange(done, true))
+                            return false;
+                        row.setText(QStringLiteral("txtDescrizione"), tall);
+                        return true;
+                    };
+                });
+            else
+                r.setText(r.addBand(QStringLiteral("Riga"), r.addBand(QStringLiteral("Testata"))),
+                          QStringLiteral("txtDescrizione"), tall);
+        };
+        Report a = tableReport(), b = tableReport();
+        tables(a, false);
+        tables(b, true);
+        samePages(a, b);
+    }
+    // A band kept with the next cannot be a run: its copies would not be kept with each other.
+    QVERIFY_THROWS_EXCEPTION(ReportError,
+                             tableReport().addRun(QStringLiteral("Testata"), -1, [] { return BandCursor(); }));
 }
 
 void ReportTest::wrapsWithinTheMemo_data() {

@@ -97,16 +97,19 @@ int Report::addBand(const QString& design, int header) {
     return int(m_layout.bands.size()) - 1;
 }
 
-void Report::setText(int band, const QString& memo, const QString& text) {
-    Band& b = m_layout.bands.at(std::size_t(band));
-    const std::vector<ReportObject>& objects = designedObjects(m_layout, band);
+namespace {
+
+// The text of a memo of band `band`: see Report::setText().
+void fillMemo(Template& layout, int band, const QString& memo, const QString& text) {
+    Band& b = layout.bands.at(std::size_t(band));
+    const std::vector<ReportObject>& objects = designedObjects(layout, band);
     const auto found = std::find_if(objects.begin(), objects.end(), [&](const ReportObject& o) {
         return o.name == memo && o.kind == ObjectKind::Memo;
     });
     if (found == objects.end())
         throw ReportError(
             QStringLiteral("Il modello di stampa \"%1\" non contiene l'oggetto \"%2\" nella banda \"%3\".")
-                .arg(m_layout.name, memo, b.name));
+                .arg(layout.name, memo, b.name));
     const ReportObject& designed = *found;
     // A band of the template itself changes its own memo; a copy keeps what changes beside its design's.
     Band::Filled own{int(found - objects.begin()), {}, designed.height};
@@ -116,7 +119,7 @@ void Report::setText(int band, const QString& memo, const QString& text) {
             std::find_if(b.filled.begin(), b.filled.end(), [&](const Band::Filled& f) { return f.index == own.index; });
         filled = kept != b.filled.end() ? &*kept : &b.filled.emplace_back(own);
     }
-    const double designedBand = b.design < 0 ? b.height : m_layout.bands[std::size_t(b.design)].height;
+    const double designedBand = b.design < 0 ? b.height : layout.bands[std::size_t(b.design)].height;
     if (!designed.wordWrap) {
         filled->lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     } else {
@@ -132,17 +135,78 @@ void Report::setText(int band, const QString& memo, const QString& text) {
     }
 }
 
+// The band of a run, filled with one copy after another.
+class RunBand : public BandTexts {
+public:
+    RunBand(Template& layout, int band) : m_layout(layout), m_band(band) {}
+    void setText(const QString& memo, const QString& text) override { fillMemo(m_layout, m_band, memo, text); }
+    // The next copy from `next`; false, and no height, after the last.
+    bool fill(const BandCursor& next) {
+        Band& b = m_layout.bands[std::size_t(m_band)];
+        b.filled.clear();
+        b.height = m_layout.bands[std::size_t(b.design)].height;
+        const bool filled = next(*this);
+        if (!filled)
+            b.height = 0;
+        return filled;
+    }
+
+private:
+    Template& m_layout;
+    int m_band;
+};
+
+} // namespace
+
+void Report::setText(int band, const QString& memo, const QString& text) {
+    fillMemo(m_layout, band, memo, text);
+}
+
+int Report::addRun(const QString& design, int header, std::function<BandCursor()> open) {
+    const int band = addBand(design, header);
+    Band& run = m_layout.bands[std::size_t(band)];
+    if (run.keepWithNext)
+        throw ReportError(QStringLiteral("Il modello di stampa \"%1\": la banda \"%2\" non può essere ripetuta.")
+                              .arg(m_layout.name, design));
+    run.run = std::move(open);
+    return band;
+}
+
 PreparedReport Report::prepare(const QDateTime& printedAt) const& {
     return Report(m_layout).prepare(printedAt);
 }
 
 namespace {
 
-void layOutAll(Paginator& pages, const Template& layout) {
+void layOutAll(Paginator& pages, Template& layout) {
+    // Each run's cursor and whether its band holds a copy not yet laid out. A run's first copy is made as soon as
+    // a band kept with it is laid out, which needs its height.
+    std::vector<BandCursor> cursors(layout.bands.size());
+    std::vector<char> pending(layout.bands.size(), 0);
+    const auto open = [&](std::size_t b) {
+        if (!cursors[b]) {
+            cursors[b] = layout.bands[b].run();
+            pending[b] = RunBand(layout, int(b)).fill(cursors[b]);
+        }
+    };
     pages.place(-1, 0);
-    for (std::size_t b = 0; b < layout.bands.size(); ++b)
-        if (layout.bands[b].kind != BandKind::Detail && layout.bands[b].kind != BandKind::PageFooter)
+    for (std::size_t b = 0; b < layout.bands.size(); ++b) {
+        const Band& band = layout.bands[b];
+        if (band.kind == BandKind::Detail || band.kind == BandKind::PageFooter)
+            continue;
+        for (std::size_t kept = b; kept + 1 < layout.bands.size() && layout.bands[kept].keepWithNext; ++kept)
+            if (layout.bands[kept + 1].run)
+                open(kept + 1);
+        if (!band.run) {
             pages.band(int(b));
+            continue;
+        }
+        open(b);
+        while (pending[b]) {
+            pages.band(int(b));
+            pending[b] = RunBand(layout, int(b)).fill(cursors[b]);
+        }
+    }
     pages.closePages();
 }
 

@@ -84,6 +84,10 @@ public:
     // width and grows to hold them, its band with it, keeping the room the design leaves under it; any other memo
     // is cut at its edge.
     void setText(int band, const QString& memo, const QString& text);
+    // Adds a run of copies of the detail band `design`, laid out as that many copies added with addBand(), but made
+    // only as they are laid out: `open` gives, each time the report is laid out, a cursor that fills them in order.
+    // A document of many lines so never holds all their texts. The design may not keep with the next band.
+    int addRun(const QString& design, int header, std::function<BandCursor()> open);
 
     // Lays the report out on pages: the objects on the page, then the bands in order: the title band, the master
     // band (flowing its lines onto further pages when it may split) and the footer band once after it, and the

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -60,6 +61,16 @@ enum class BandKind {
                 // [PAGINA] "Pagina 2 di 14" when there are several pages
 };
 
+// Where the maker of a band writes its memos' texts, by name.
+class BandTexts {
+public:
+    virtual ~BandTexts() = default;
+    virtual void setText(const QString& memo, const QString& text) = 0;
+};
+// The copies of a run of bands, one at a time: fills the next into `texts` and says true, or says false after the
+// last.
+using BandCursor = std::function<bool(BandTexts& texts)>;
+
 struct Band {
     QString name;
     BandKind kind = BandKind::Master;
@@ -78,6 +89,9 @@ struct Band {
         double height = 0;
     };
     std::vector<Filled> filled;
+    // A run stands for copies of its design made only as they are laid out: each laying out opens a cursor and
+    // fills them into this band in turn (Report::addRun).
+    std::function<BandCursor()> run;
 };
 
 // A report as designed: its page and its objects, directly on the page or in bands.
