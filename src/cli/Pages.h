@@ -40,9 +40,8 @@ public:
     // A card's page; without `file`, into the program folder under the name its window gives it.
     virtual int card(const Context& ctx, ArchiveKind kind, const Record& record,
                      const std::optional<QString>& file) const = 0;
-    // The readable pages of an e-invoice read from `name`; the document is let go before its pages are laid
-    // out.
-    virtual int invoice(const Context& ctx, einvoice::InvoiceDocument document, const QString& name,
+    // The readable pages of an e-invoice read from `name`, its lines read again as its pages are laid out.
+    virtual int invoice(const Context& ctx, const einvoice::InvoiceOutline& outline, const QString& name,
                         const std::optional<QString>& file) const = 0;
 };
 

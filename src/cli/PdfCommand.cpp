@@ -14,15 +14,14 @@ int invoicePdf(Context& ctx, const QStringList& args, const std::optional<QStrin
     if (args.size() != 1 || args.front().isEmpty())
         return usageError(QStringLiteral("Indicare il file della fattura elettronica (.xml o .xml.p7m)."));
     const QString& file = args.front();
-    std::variant<einvoice::InvoiceDocument, einvoice::Refused> read = einvoice::readInvoiceDocumentFile(file);
+    std::variant<einvoice::InvoiceOutline, einvoice::Refused> read = einvoice::readInvoiceOutlineFile(file);
     if (const einvoice::Refused* refused = std::get_if<einvoice::Refused>(&read)) {
         err(refused->unreadable ? QStringLiteral("Attenzione: impossibile leggere il file \"%1\": %2.\n")
                                       .arg(echoed(file), refused->reason)
                                 : QStringLiteral("Fattura rifiutata: %1.\n").arg(refused->reason));
         return refused->unreadable ? kFileError : kRefused;
     }
-    return ctx.pages->invoice(ctx, std::get<einvoice::InvoiceDocument>(std::move(read)), QFileInfo(file).fileName(),
-                              outFile);
+    return ctx.pages->invoice(ctx, std::get<einvoice::InvoiceOutline>(read), QFileInfo(file).fileName(), outFile);
 }
 
 // A card's page: a client's or supplier's as "Crea PDF" writes it, an operation's as its card prints it,

@@ -52,6 +52,16 @@ QHash<int, QSet<std::size_t>> pagesOfBands(const report::PreparedReport& r) {
 }
 
 // The rich invoice with its lines replaced by `count` lines, each description of one to three printed lines.
+// The rich invoice twice in one file, the second a credit note for a visit of its own.
+QByteArray twoInvoices() {
+    QByteArray bytes = invoiceBytes();
+    const qsizetype from = bytes.indexOf("<FatturaElettronicaBody>"), to = bytes.indexOf("</p:FatturaElettronica>");
+    return bytes.insert(to, bytes.mid(from, to - from)
+                                .replace("FV-2026/100", "FV-2026/101")
+                                .replace("<TipoDocumento>TD01", "<TipoDocumento>TD04")
+                                .replace("Sopralluogo tecnico", "Sopralluogo tecnico non eseguito"));
+}
+
 QByteArray withManyLines(int count) {
     QByteArray bytes = invoiceBytes();
     const qsizetype from = bytes.indexOf("<DettaglioLinee>");
@@ -79,6 +89,9 @@ private slots:
     void readablePages();
     void fiveHundredLinesOverPages();
     void invoicesOfAFileOneAfterAnother();
+    void outlineLaysOutTheSamePages_data();
+    void outlineLaysOutTheSamePages();
+    void outlineRefusesAsTheDocument();
     void bareSavedNames_data();
     void bareSavedNames();
     void savingEmbeddedFiles();
@@ -310,11 +323,7 @@ void InvoiceDocumentTest::fiveHundredLinesOverPages() {
 // A file of two invoices: the second after the first, from a page of its own, with its own number and total.
 void InvoiceDocumentTest::invoicesOfAFileOneAfterAnother() {
     test::TempFolder tmp;
-    QByteArray bytes = invoiceBytes();
-    const qsizetype from = bytes.indexOf("<FatturaElettronicaBody>"), to = bytes.indexOf("</p:FatturaElettronica>");
-    bytes.insert(to, bytes.mid(from, to - from)
-                         .replace("FV-2026/100", "FV-2026/101")
-                         .replace("<TipoDocumento>TD01", "<TipoDocumento>TD04"));
+    const QByteArray bytes = twoInvoices();
     QVERIFY(writeValidated(tmp, QStringLiteral("due.xml"), bytes));
     const InvoiceDocument d = documentOf(bytes);
     const report::PreparedReport pages = invoiceReport(d, QStringLiteral("due.xml")).prepare(kAt);
@@ -335,6 +344,67 @@ void InvoiceDocumentTest::invoicesOfAFileOneAfterAnother() {
         for (const report::PageItem& item : page.items)
             if (item.lines.value(0) == QLatin1String("Nota di credito"))
                 QCOMPARE(item.rect.top(), pages.layout.marginTop);
+}
+
+void InvoiceDocumentTest::outlineLaysOutTheSamePages_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("one invoice with an embedded file") << invoiceBytes();
+    QTest::newRow("two invoices") << twoInvoices();
+    // Lines well past a packed piece of the document, a line crossing from one to the next.
+    QTest::newRow("3,000 lines") << withManyLines(3000);
+}
+
+// The pages of a document read as an outline, its lines read again at each laying out, are those of the document
+// read whole, item by item, and so is the size of each embedded file.
+void InvoiceDocumentTest::outlineLaysOutTheSamePages() {
+    QFETCH(QByteArray, bytes);
+    const InvoiceDocument whole = documentOf(bytes);
+    std::variant<InvoiceOutline, Refused> read = readInvoiceOutline(bytes);
+    QVERIFY(std::holds_alternative<InvoiceOutline>(read));
+    const InvoiceOutline& outline = std::get<InvoiceOutline>(read);
+    QCOMPARE(outline.xml.size(), bytes.size());
+    QCOMPARE(outline.document.bodies.size(), whole.bodies.size());
+    for (std::size_t b = 0; b < whole.bodies.size(); ++b) {
+        QVERIFY(outline.document.bodies[b].lines.empty());
+        const std::vector<EmbeddedFile>& files = whole.bodies[b].attachments;
+        QCOMPARE(outline.document.bodies[b].attachments.size(), files.size());
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            QCOMPARE(outline.document.bodies[b].attachments[f].size, files[f].content.size());
+            QVERIFY(outline.document.bodies[b].attachments[f].content.isEmpty());
+        }
+    }
+    const report::PreparedReport expected = invoiceReport(whole, QStringLiteral("f.xml")).prepare(kAt);
+    const report::PreparedReport pages = invoiceReport(outline, QStringLiteral("f.xml")).prepare(kAt);
+    QCOMPARE(pages.pages.size(), expected.pages.size());
+    for (std::size_t p = 0; p < pages.pages.size(); ++p) {
+        const std::vector<report::PageItem>& items = pages.pages[p].items;
+        QCOMPARE(items.size(), expected.pages[p].items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            QCOMPARE(items[i].lines, expected.pages[p].items[i].lines);
+            QCOMPARE(items[i].rect, expected.pages[p].items[i].rect);
+            QCOMPARE(pages.objectOf(items[i]).name, expected.objectOf(expected.pages[p].items[i]).name);
+        }
+    }
+    // Laid out one page at a time, twice over the lines: the same count of pages.
+    const qint64 total = invoiceReport(outline, QStringLiteral("f.xml")).layOut(kAt, [](auto&, auto&) {});
+    QCOMPARE(total, qint64(expected.pages.size()));
+}
+
+// A fault in a line that an outline lets go is refused all the same, with the same reason.
+void InvoiceDocumentTest::outlineRefusesAsTheDocument() {
+    QByteArray bytes = withManyLines(5);
+    const QByteArray longText = "<Descrizione>" + QByteArray(70 * 1024, 'x') + "</Descrizione>";
+    const QList<QByteArray> broken{
+        QByteArray(bytes).replace("<NumeroLinea>4</NumeroLinea>", "<NumeroLinea>4</Numero>"),
+        QByteArray(bytes).replace("<NumeroLinea>4</NumeroLinea>", "<NumeroLinea>4</NumeroLinea>" + longText),
+        QByteArray(bytes).replace("<NumeroLinea>4</NumeroLinea>", "<NumeroLinea>4</NumeroLinea>&ent;")};
+    for (const QByteArray& b : broken) {
+        const std::variant<InvoiceDocument, Refused> whole = readInvoiceDocument(b);
+        const std::variant<InvoiceOutline, Refused> outline = readInvoiceOutline(b);
+        QVERIFY(std::holds_alternative<Refused>(whole));
+        QVERIFY(std::holds_alternative<Refused>(outline));
+        QCOMPARE(std::get<Refused>(outline).reason, std::get<Refused>(whole).reason);
+    }
 }
 
 void InvoiceDocumentTest::bareSavedNames_data() {

@@ -85,14 +85,11 @@ int DrawnPages::card(const Context& ctx, ArchiveKind kind, const Record& record,
     return writePdfFile(path, [&](const QString& full) { report::writePdf(pages, full, info); });
 }
 
-int DrawnPages::invoice(const Context& ctx, einvoice::InvoiceDocument document, const QString& name,
+int DrawnPages::invoice(const Context& ctx, const einvoice::InvoiceOutline& outline, const QString& name,
                         const std::optional<QString>& file) const {
     const QDateTime now = QDateTime::currentDateTime();
-    const report::PdfInfo info = invoicePdfInfo(document);
-    report::Report pages = invoiceReport(document, name);
-    // The invoice as read is all in the report's texts now: a large one is let go before its pages are laid out,
-    // one at a time.
-    document = {};
+    const report::PdfInfo info = invoicePdfInfo(outline.document);
+    report::Report pages = invoiceReport(outline, name);
     const QString path = file ? *file : ctx.folder.file(invoicePdfName());
     return writePdfFile(path, [&](const QString& full) { report::writePdf(std::move(pages), now, full, info); });
 }

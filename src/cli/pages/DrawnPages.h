@@ -15,7 +15,7 @@ public:
     int settlement(const vat::Settlement& s, const QString& file) const override;
     int card(const Context& ctx, ArchiveKind kind, const Record& record,
              const std::optional<QString>& file) const override;
-    int invoice(const Context& ctx, einvoice::InvoiceDocument document, const QString& name,
+    int invoice(const Context& ctx, const einvoice::InvoiceOutline& outline, const QString& name,
                 const std::optional<QString>& file) const override;
 };
 

@@ -3,6 +3,8 @@
 #include "core/fatturapa/SignedFile.h"
 #include "core/fatturapa/XmlTree.h"
 
+#include <QXmlStreamReader>
+
 #include <algorithm>
 
 namespace tallivo::einvoice {
@@ -228,13 +230,16 @@ Instalment instalmentOf(const XmlNode& node) {
     return i;
 }
 
-InvoiceBody bodyOf(const XmlNode& node) {
+// An outline keeps the first line of each invoice only as the sign that it has lines, and no embedded file's content.
+InvoiceBody bodyOf(const XmlNode& node, bool outline) {
     InvoiceBody b;
     readGeneralData(required(node, u"DatiGenerali"), b);
     const XmlNode& goods = required(node, u"DatiBeniServizi");
-    for (const XmlNode* line : goods.all(u"DettaglioLinee"))
-        b.lines.push_back(lineOf(*line));
-    if (b.lines.empty())
+    const std::vector<const XmlNode*> lines = goods.all(u"DettaglioLinee");
+    if (!outline)
+        for (const XmlNode* line : lines)
+            b.lines.push_back(lineOf(*line));
+    if (lines.empty())
         throw Unreadable{QStringLiteral("manca l'elemento obbligatorio DatiBeniServizi/DettaglioLinee")};
     for (const XmlNode* summary : goods.all(u"DatiRiepilogo"))
         b.vat.push_back(vatLineOf(*summary));
@@ -252,14 +257,24 @@ InvoiceBody bodyOf(const XmlNode& node) {
     }
     for (const XmlNode* attachment : node.all(u"Allegati")) {
         const Fields f(*attachment);
-        b.attachments.push_back({f.text(u"NomeAttachment"), f.text(u"AlgoritmoCompressione"),
-                                 f.text(u"FormatoAttachment"), f.text(u"DescrizioneAttachment"),
-                                 f.binary(u"Attachment").value_or(QByteArray())});
+        EmbeddedFile file{f.text(u"NomeAttachment"),
+                          f.text(u"AlgoritmoCompressione"),
+                          f.text(u"FormatoAttachment"),
+                          f.text(u"DescrizioneAttachment"),
+                          {}};
+        if (outline) {
+            const XmlNode* content = attachment->child(u"Attachment");
+            file.size = content ? content->bulkBytes : 0;
+        } else {
+            file.content = f.binary(u"Attachment").value_or(QByteArray());
+            file.size = file.content.size();
+        }
+        b.attachments.push_back(std::move(file));
     }
     return b;
 }
 
-InvoiceDocument documentOf(const XmlNode& root) {
+InvoiceDocument documentOf(const XmlNode& root, bool outline) {
     InvoiceDocument d;
     const XmlNode& header = required(root, u"FatturaElettronicaHeader");
     d.format = Fields(header).requiredText(u"DatiTrasmissione/FormatoTrasmissione").toUpper();
@@ -285,32 +300,82 @@ InvoiceDocument documentOf(const XmlNode& root) {
     if (bodies.empty())
         throw Unreadable{QStringLiteral("manca l'elemento obbligatorio FatturaElettronicaBody")};
     for (const XmlNode* body : bodies)
-        d.bodies.push_back(bodyOf(*body));
+        d.bodies.push_back(bodyOf(*body, outline));
     return d;
 }
 
-} // namespace
-
-std::variant<InvoiceDocument, Refused> readInvoiceDocument(const QByteArray& bytes) {
+// The document out of its envelopes, read whole or as an outline.
+std::variant<InvoiceOutline, Refused> readDocument(const QByteArray& bytes, bool outline) {
     QString reason;
     int envelopes = 0;
-    const std::optional<QByteArray> document = openEnvelopes(bytes, kMaxInvoiceBytes, envelopes, reason);
+    std::optional<QByteArray> document = openEnvelopes(bytes, kMaxInvoiceBytes, envelopes, reason);
     if (!document)
         return Refused{reason};
     XmlRefusal refusal;
-    const std::optional<XmlNode> root = parseXml(*document, refusal);
+    const std::optional<XmlNode> root =
+        parseXml(*document, refusal, outline ? XmlKeep{QStringLiteral("DettaglioLinee"), false} : XmlKeep{});
     if (!root)
         return Refused{refusal.reason};
     if (root->name != QLatin1String("FatturaElettronica"))
         return Refused{QStringLiteral("il file non è una fattura elettronica FatturaPA (elemento principale %1)")
                            .arg(echoed(root->name, 40))};
     try {
-        InvoiceDocument d = documentOf(*root);
-        d.envelopes = envelopes;
-        return d;
+        InvoiceOutline read{documentOf(*root, outline), outline ? PackedBytes(*document) : PackedBytes()};
+        read.document.envelopes = envelopes;
+        return read;
     } catch (const Unreadable& e) {
         return Refused{e.reason};
     }
+}
+
+} // namespace
+
+std::variant<InvoiceDocument, Refused> readInvoiceDocument(const QByteArray& bytes) {
+    std::variant<InvoiceOutline, Refused> read = readDocument(bytes, false);
+    if (Refused* refused = std::get_if<Refused>(&read))
+        return std::move(*refused);
+    return std::move(std::get<InvoiceOutline>(read).document);
+}
+
+std::variant<InvoiceOutline, Refused> readInvoiceOutline(const QByteArray& bytes) {
+    return readDocument(bytes, true);
+}
+
+InvoiceLines::InvoiceLines(const PackedBytes& xml, int body)
+    : m_xml(xml.open()), m_reader(std::make_unique<QXmlStreamReader>(m_xml.get())), m_body(body) {
+    m_reader->setNamespaceProcessing(true);
+}
+
+InvoiceLines::~InvoiceLines() = default;
+
+std::optional<Line> InvoiceLines::next() {
+    // The document: FatturaElettronica, its bodies, each one's DatiBeniServizi, and there the lines.
+    QXmlStreamReader& r = *m_reader;
+    while (!m_done && !r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++m_depth;
+            if (m_depth == 2 && r.name() == u"FatturaElettronicaBody")
+                ++m_bodies;
+            else if (m_depth == 3 && m_bodies == m_body + 1 && r.name() == u"DatiBeniServizi")
+                m_inGoods = true;
+            else if (m_depth == 4 && m_inGoods && r.name() == u"DettaglioLinee") {
+                --m_depth; // read to its end
+                return lineOf(readElement(r));
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (m_depth == 3)
+                m_inGoods = false;
+            if (m_depth == 2 && m_bodies == m_body + 1)
+                m_done = true;
+            --m_depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace tallivo::einvoice

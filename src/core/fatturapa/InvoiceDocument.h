@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/PackedBytes.h"
 #include "core/fatturapa/InvoiceReader.h"
 #include "core/fatturapa/SchemaTypes.h"
 
@@ -9,9 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
+
+class QIODevice;
+class QXmlStreamReader;
 
 namespace tallivo::einvoice {
 
@@ -149,7 +154,8 @@ struct PaymentTerms {   // DatiPagamento
 struct EmbeddedFile {
     QString name; // NomeAttachment, as the file writes it
     QString compression, format, description;
-    QByteArray content;
+    QByteArray content; // empty in an outline (InvoiceOutline)
+    qint64 size = 0;    // of the content, decoded
 };
 
 // One invoice: a FatturaElettronicaBody.
@@ -197,6 +203,36 @@ struct InvoiceDocument {
 // for hostile files, the same refusals.
 std::variant<InvoiceDocument, Refused> readInvoiceDocument(const QByteArray& bytes);
 std::variant<InvoiceDocument, Refused> readInvoiceDocumentFile(const QString& path);
+
+// A document read for its pages: all of it but the lines of goods and services and the content of the embedded
+// files (their size kept), which are what make a document large. Each invoice's lines are read again from `xml`, one
+// at a time, by InvoiceLines. Read and refused as readInvoiceDocument() reads and refuses.
+struct InvoiceOutline {
+    InvoiceDocument document; // its invoices without their lines
+    PackedBytes xml;          // the document, out of its signature envelopes
+};
+std::variant<InvoiceOutline, Refused> readInvoiceOutline(const QByteArray& bytes);
+std::variant<InvoiceOutline, Refused> readInvoiceOutlineFile(const QString& path);
+
+// The lines of one invoice of an outline (`body`, from 0), in their order, read one at a time.
+class InvoiceLines {
+public:
+    InvoiceLines(const PackedBytes& xml, int body);
+    ~InvoiceLines();
+    InvoiceLines(const InvoiceLines&) = delete;
+    InvoiceLines& operator=(const InvoiceLines&) = delete;
+    // The next line, or nothing past the last.
+    std::optional<Line> next();
+
+private:
+    std::unique_ptr<QIODevice> m_xml;
+    std::unique_ptr<QXmlStreamReader> m_reader;
+    int m_body;
+    int m_depth = 0;
+    int m_bodies = 0; // begun so far
+    bool m_inGoods = false;
+    bool m_done = false;
+};
 
 // The invoices of a document as the import registers them.
 InvoiceFile summaryOf(const InvoiceDocument& document);

@@ -110,6 +110,13 @@ std::variant<InvoiceDocument, Refused> readInvoiceDocumentFile(const QString& pa
     return readInvoiceDocument(input.bytes);
 }
 
+std::variant<InvoiceOutline, Refused> readInvoiceOutlineFile(const QString& path) {
+    const WholeInput input = readWholeInput(path, kMaxInvoiceBytes);
+    if (input.status != InputStatus::Ok)
+        return inputRefusal(input.status);
+    return readInvoiceOutline(input.bytes);
+}
+
 std::variant<InvoiceFile, Refused> readInvoiceFile(const QString& path) {
     const WholeInput input = readWholeInput(path, kMaxInvoiceBytes);
     if (input.status != InputStatus::Ok)

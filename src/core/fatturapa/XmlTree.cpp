@@ -2,8 +2,10 @@
 
 #include "core/fatturapa/MarkupLimits.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -68,12 +70,43 @@ QString XmlNode::textAt(QStringView path) const {
 }
 
 std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
+    return parseXml(bytes, refusal, XmlKeep{});
+}
+
+XmlNode readElement(QXmlStreamReader& reader) {
+    XmlNode node;
+    node.name = reader.name().toString();
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            node.text.clear();
+            node.children.push_back(readElement(reader));
+            break;
+        case QXmlStreamReader::EndElement:
+            return node;
+        case QXmlStreamReader::Characters:
+            if (node.children.empty())
+                node.text += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return node;
+}
+
+std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, const XmlKeep& keep) {
     if (std::optional<QString> problem = markupProblem(bytes)) {
         refusal.reason = *problem;
         return std::nullopt;
     }
     NamePool names;
-    QXmlStreamReader reader(bytes);
+    // Through a device, the reader decodes the document a piece at a time; given the bytes, it would decode them
+    // all at once, twice their size.
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     // The reader never fetches an outside entity; a document type is refused before anything it declares
     // could be used.
     reader.setNamespaceProcessing(true);
@@ -111,15 +144,33 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal) {
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (!open.empty())
+            if (!open.empty()) {
+                XmlNode* closed = open.back();
                 open.pop_back();
+                if (!keep.bulkText && closed->name == kBulkElement)
+                    closed->bulkBytes = closed->bulkBytes * 6 / 8; // base64: six bits a character
+                if (!open.empty() && !keep.firstOnly.isEmpty() && closed->name == keep.firstOnly) {
+                    // The ones let go never stay, so the parent's children are few to look through.
+                    std::vector<XmlNode>& siblings = open.back()->children;
+                    if (std::any_of(siblings.begin(), siblings.end() - 1,
+                                    [&](const XmlNode& n) { return n.name == keep.firstOnly; }))
+                        siblings.pop_back();
+                }
+            }
             break;
         case QXmlStreamReader::Characters:
             // Only an element without children has text (the invoice has no mixed content); its every piece
             // counts, blanks, CDATA sections and pieces between comments alike.
             if (!open.empty() && open.back()->children.empty()) {
+                const bool bulk = open.back()->name == kBulkElement;
+                if (bulk && !keep.bulkText) {
+                    for (QChar c : reader.text())
+                        if (c.isLetterOrNumber() ? c.unicode() < 128 : c == u'+' || c == u'/')
+                            ++open.back()->bulkBytes;
+                    break;
+                }
                 QString& text = open.back()->text;
-                const qsizetype most = open.back()->name == kBulkElement ? bytes.size() : kMaxText;
+                const qsizetype most = bulk ? bytes.size() : kMaxText;
                 if (text.size() + reader.text().size() > most) {
                     refusal.reason = QStringLiteral("un elemento contiene un testo più lungo di 64 KiB");
                     return std::nullopt;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+class QXmlStreamReader;
+
 namespace tallivo::einvoice {
 
 // An element of an XML document read from outside: its local name (whatever the namespace prefix), its own
@@ -14,6 +16,8 @@ struct XmlNode {
     QString name;
     QString text;
     std::vector<XmlNode> children;
+    // An embedded file's size, for a reading that measures its text without keeping it (XmlKeep::bulkText).
+    qint64 bulkBytes = 0;
 
     // The first child of that local name, or nothing.
     const XmlNode* child(QStringView local) const;
@@ -36,5 +40,18 @@ struct XmlRefusal {
 // elements, and malformed XML. An element's text is its characters as the document has them (the parser turns
 // line ends into LF); an element with children has none.
 std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal);
+
+// What a reading keeps, for a document read only to be shown: what it lets go is read and checked all the same.
+struct XmlKeep {
+    // Only the first element of this local name under each parent is kept; the others are checked and let go.
+    QString firstOnly;
+    // An embedded file's text is kept; when not, it is measured (XmlNode::bulkBytes), its decoded size.
+    bool bulkText = true;
+};
+std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, const XmlKeep& keep);
+
+// The element whose start `reader` has just read, to its end, as parseXml() reads it: for a document that
+// parseXml() accepted, read again a part at a time.
+XmlNode readElement(QXmlStreamReader& reader);
 
 } // namespace tallivo::einvoice

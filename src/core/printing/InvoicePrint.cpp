@@ -220,39 +220,72 @@ QString sizeText(qsizetype bytes) {
     return QLocale(QLocale::Italian, QLocale::Italy).toString(qlonglong(bytes)) + QStringLiteral(" byte");
 }
 
-// Fills a band added from `design`: each memo and its text.
-int addFilled(report::Report& r, const QString& design, const std::vector<std::pair<const char*, QString>>& texts,
-              int header = -1) {
-    const int band = r.addBand(design, header);
+// A band added to the report, filled by name.
+class AddedBand : public report::BandTexts {
+public:
+    AddedBand(report::Report& r, const QString& design, int header) : m_report(r), m_band(r.addBand(design, header)) {}
+    void setText(const QString& memo, const QString& text) override { m_report.setText(m_band, memo, text); }
+    int band() const { return m_band; }
+
+private:
+    report::Report& m_report;
+    int m_band;
+};
+
+using Texts = std::vector<std::pair<const char*, QString>>;
+
+void fill(report::BandTexts& band, const Texts& texts) {
     for (const auto& [memo, text] : texts)
-        r.setText(band, QLatin1String(memo), text);
-    return band;
+        band.setText(QLatin1String(memo), text);
+}
+
+// Fills a band added from `design`: each memo and its text.
+int addFilled(report::Report& r, const QString& design, const Texts& texts, int header = -1) {
+    AddedBand band(r, design, header);
+    fill(band, texts);
+    return band.band();
 }
 
 void addSection(report::Report& r, const QString& title) {
     addFilled(r, QStringLiteral("Sezione"), {{"txtSezione", title}});
 }
 
-void addLines(report::Report& r, const InvoiceBody& b) {
+void fillLine(report::BandTexts& band, const Line& l) {
+    QStringList codes;
+    for (const ArticleCode& c : l.codes)
+        codes.append(joined({c.kind, c.value}, QStringLiteral(" ")));
+    fill(band,
+         {{"txtNumero", l.number ? QString::number(*l.number) : QString()},
+          {"txtCodice", codes.join(QLatin1Char('\n'))},
+          {"txtDescrizione", lineDescription(l)},
+          {"txtQuantita", stated(l.quantity)},
+          {"txtUnita", l.unit},
+          {"txtPrezzo", stated(l.unitPrice)},
+          {"txtSconti", discountsText(l.discounts)},
+          {"txtImporto", stated(l.total)},
+          {"txtIva", l.nature.isEmpty() || (l.vatRate && l.vatRate->value != 0) ? percent(l.vatRate) : l.nature}});
+}
+
+// The lines of an invoice: those read, or else those of body `body` of `xml`, read as they are laid out.
+void addLines(report::Report& r, const InvoiceBody& b, const PackedBytes& xml, int body) {
     addSection(r, QStringLiteral("Dettaglio beni e servizi"));
     const int header = r.addBand(QStringLiteral("TestataRighe"));
-    for (const Line& l : b.lines) {
-        QStringList codes;
-        for (const ArticleCode& c : l.codes)
-            codes.append(joined({c.kind, c.value}, QStringLiteral(" ")));
-        addFilled(
-            r, QStringLiteral("Riga"),
-            {{"txtNumero", l.number ? QString::number(*l.number) : QString()},
-             {"txtCodice", codes.join(QLatin1Char('\n'))},
-             {"txtDescrizione", lineDescription(l)},
-             {"txtQuantita", stated(l.quantity)},
-             {"txtUnita", l.unit},
-             {"txtPrezzo", stated(l.unitPrice)},
-             {"txtSconti", discountsText(l.discounts)},
-             {"txtImporto", stated(l.total)},
-             {"txtIva", l.nature.isEmpty() || (l.vatRate && l.vatRate->value != 0) ? percent(l.vatRate) : l.nature}},
-            header);
+    if (xml.isEmpty()) {
+        for (const Line& l : b.lines) {
+            AddedBand band(r, QStringLiteral("Riga"), header);
+            fillLine(band, l);
+        }
+        return;
     }
+    r.addRun(QStringLiteral("Riga"), header, [xml, body]() -> report::BandCursor {
+        auto lines = std::make_shared<InvoiceLines>(xml, body);
+        return [lines](report::BandTexts& band) {
+            const std::optional<Line> l = lines->next();
+            if (l)
+                fillLine(band, *l);
+            return l.has_value();
+        };
+    });
 }
 
 void addSummary(report::Report& r, const InvoiceBody& b) {
@@ -355,7 +388,7 @@ void addAttachments(report::Report& r, const InvoiceBody& b) {
                   {{"txtNome", f.name},
                    {"txtFormato", joined({f.format, f.compression}, QStringLiteral(" "))},
                    {"txtDescrizione", f.description},
-                   {"txtDimensione", sizeText(f.content.size())}},
+                   {"txtDimensione", sizeText(f.size)}},
                   header);
 }
 
@@ -375,9 +408,12 @@ QString statedNumber(const Decimal& number) {
     return text;
 }
 
-report::Report invoiceReport(const InvoiceDocument& document, const QString& fileName) {
+namespace {
+
+report::Report invoicePages(const InvoiceDocument& document, const PackedBytes& xml, const QString& fileName) {
     report::Report r = report::Report::load(QStringLiteral("fattura_elettronica"));
     r.setText(QStringLiteral("txtFile"), fileName);
+    int body = 0;
     for (const InvoiceBody& b : document.bodies) {
         addFilled(r, QStringLiteral("Documento"),
                   {{"txtTipo", typeInWords(b.type)},
@@ -386,12 +422,22 @@ report::Report invoiceReport(const InvoiceDocument& document, const QString& fil
                   {{"txtCedente", joined(partyLines(document.seller), QStringLiteral("\n"))},
                    {"txtCessionario", joined(partyLines(document.buyer), QStringLiteral("\n"))}});
         addFilled(r, QStringLiteral("Dati"), {{"txtDati", joined(generalLines(document, b), QStringLiteral("\n"))}});
-        addLines(r, b);
+        addLines(r, b, xml, body++);
         addSummary(r, b);
         addPayments(r, b);
         addAttachments(r, b);
     }
     return r;
+}
+
+} // namespace
+
+report::Report invoiceReport(const InvoiceDocument& document, const QString& fileName) {
+    return invoicePages(document, {}, fileName);
+}
+
+report::Report invoiceReport(const InvoiceOutline& outline, const QString& fileName) {
+    return invoicePages(outline.document, outline.xml, fileName);
 }
 
 int invoiceFirstPage(const report::PreparedReport& pages, const QString& number, QDate date) {

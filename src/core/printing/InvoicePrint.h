@@ -13,6 +13,9 @@ namespace tallivo {
 // pension funds, stamp duty and total, its payments and its embedded files. Codes are shown with their words;
 // every amount as the file states it. `fileName` is shown at the foot of every page.
 report::Report invoiceReport(const einvoice::InvoiceDocument& document, const QString& fileName);
+// The same pages from an outline, whose lines are read from its text as the pages are laid out, as many times as
+// they are: a document of any size is laid out in the memory of a page.
+report::Report invoiceReport(const einvoice::InvoiceOutline& outline, const QString& fileName);
 
 // "Fattura.pdf": what "Crea PDF" of the invoice's preview and tallivo-cli pdf fattura write into the program
 // folder; and the PDF's document data.
