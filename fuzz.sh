@@ -20,6 +20,7 @@ if [ ${#targets[@]} -eq 0 ]; then
     for t in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$t" .cpp)"); done
 fi
 export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
 for name in "${targets[@]}"; do
     echo "== $name ($seconds s)"

@@ -62,6 +62,22 @@ QByteArray twoInvoices() {
                                 .replace("Sopralluogo tecnico", "Sopralluogo tecnico non eseguito"));
 }
 
+// The rich invoice embedding a file of `size` bytes, its base64 in lines of 76 characters as mail writes it, or in
+// one line; and a comment that quotes an embedded file, which is no file.
+QByteArray withEmbeddedFile(qsizetype size, bool mailLines) {
+    QByteArray content(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        content[i] = char((i * 7919) % 251);
+    QByteArray base64 = content.toBase64();
+    if (mailLines)
+        for (qsizetype at = base64.size() / 76 * 76; at > 0; at -= 76)
+            base64.insert(at, "\r\n");
+    QByteArray bytes = invoiceBytes();
+    const qsizetype from = bytes.indexOf("<Attachment>") + 12, to = bytes.indexOf("</Attachment>");
+    return bytes.replace(from, to - from, base64)
+        .replace("<Allegati>", "<!-- <Attachment>QUJD</Attachment> --><Allegati>");
+}
+
 QByteArray withManyLines(int count) {
     QByteArray bytes = invoiceBytes();
     const qsizetype from = bytes.indexOf("<DettaglioLinee>");
@@ -350,6 +366,9 @@ void InvoiceDocumentTest::outlineLaysOutTheSamePages_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("one invoice with an embedded file") << invoiceBytes();
     QTest::newRow("two invoices") << twoInvoices();
+    // Embedded files' texts read in pieces, and left out of what the outline keeps.
+    QTest::newRow("an embedded file of 1 MB") << withEmbeddedFile(1 << 20, false);
+    QTest::newRow("an embedded file of 200 KB in mail's lines") << withEmbeddedFile(200 * 1024, true);
     // Lines well past a packed piece of the document, a line crossing from one to the next.
     QTest::newRow("3,000 lines") << withManyLines(3000);
 }
@@ -362,7 +381,13 @@ void InvoiceDocumentTest::outlineLaysOutTheSamePages() {
     std::variant<InvoiceOutline, Refused> read = readInvoiceOutline(bytes);
     QVERIFY(std::holds_alternative<InvoiceOutline>(read));
     const InvoiceOutline& outline = std::get<InvoiceOutline>(read);
-    QCOMPARE(outline.xml.size(), bytes.size());
+    // All of the document is kept but the embedded files' texts.
+    qsizetype texts = 0;
+    for (qsizetype at = bytes.indexOf("<Allegati>"); at >= 0; at = bytes.indexOf("<Allegati>", at + 1)) {
+        const qsizetype begin = bytes.indexOf("<Attachment>", at) + 12;
+        texts += bytes.indexOf("</Attachment>", begin) - begin;
+    }
+    QCOMPARE(outline.xml.size(), bytes.size() - texts);
     QCOMPARE(outline.document.bodies.size(), whole.bodies.size());
     for (std::size_t b = 0; b < whole.bodies.size(); ++b) {
         QVERIFY(outline.document.bodies[b].lines.empty());
@@ -397,7 +422,14 @@ void InvoiceDocumentTest::outlineRefusesAsTheDocument() {
     const QList<QByteArray> broken{
         QByteArray(bytes).replace("<NumeroLinea>4</NumeroLinea>", "<NumeroLinea>4</Numero>"),
         QByteArray(bytes).replace("<NumeroLinea>4</NumeroLinea>", "<NumeroLinea>4</NumeroLinea>" + longText),
-        QByteArray(bytes).replace("<NumeroLinea>4</NumeroLinea>", "<NumeroLinea>4</NumeroLinea>&ent;")};
+        QByteArray(bytes).replace("<NumeroLinea>4</NumeroLinea>", "<NumeroLinea>4</NumeroLinea>&ent;"),
+        // A value that does not read as its type, in a line let go and in the next: the first named.
+        QByteArray(bytes)
+            .replace("<NumeroLinea>3</NumeroLinea>", "<NumeroLinea>3</NumeroLinea><Quantita>tre</Quantita>")
+            .replace("<NumeroLinea>4</NumeroLinea>", "<NumeroLinea>4</NumeroLinea><Quantita>x</Quantita>"),
+        // An embedded file's text that is not base64, which the outline measures and does not keep.
+        QByteArray(bytes).replace("<Attachment>", "<Attachment>%"),
+        QByteArray(bytes).replace("<Attachment>", "<Attachment>QQ==")};
     for (const QByteArray& b : broken) {
         const std::variant<InvoiceDocument, Refused> whole = readInvoiceDocument(b);
         const std::variant<InvoiceOutline, Refused> outline = readInvoiceOutline(b);

@@ -45,12 +45,23 @@ private:
 
 } // namespace
 
-PackedBytes::PackedBytes(const QByteArray& bytes) : m_size(bytes.size()) {
+PackedBytes::PackedBytes(QByteArrayView bytes, const std::vector<std::pair<qsizetype, qsizetype>>& leftOut) {
     auto pieces = std::make_shared<std::vector<QByteArray>>();
-    for (qsizetype at = 0; at < bytes.size(); at += kPiece)
-        // The fastest level: markup packs well at any, and the pieces are read back twice.
-        pieces->push_back(
-            qCompress(reinterpret_cast<const uchar*>(bytes.constData() + at), std::min(kPiece, bytes.size() - at), 1));
+    const auto pack = [&](qsizetype from, qsizetype to) {
+        for (qsizetype at = from; at < to; at += kPiece) {
+            // The fastest level: markup packs well at any, and the pieces are read back twice.
+            QByteArray& piece = pieces->emplace_back(
+                qCompress(reinterpret_cast<const uchar*>(bytes.data() + at), std::min(kPiece, to - at), 1));
+            piece.squeeze(); // made the size of the worst case
+        }
+        m_size += to - from;
+    };
+    qsizetype at = 0;
+    for (const auto& [from, to] : leftOut) {
+        pack(at, from);
+        at = to;
+    }
+    pack(at, bytes.size());
     m_pieces = std::move(pieces);
 }
 

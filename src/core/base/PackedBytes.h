@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -14,7 +15,8 @@ namespace tallivo {
 class PackedBytes {
 public:
     PackedBytes() = default;
-    explicit PackedBytes(const QByteArray& bytes);
+    // `bytes` but for the spans [first, second) of `leftOut`, in order and apart.
+    explicit PackedBytes(QByteArrayView bytes, const std::vector<std::pair<qsizetype, qsizetype>>& leftOut = {});
 
     qint64 size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }

@@ -235,10 +235,11 @@ InvoiceBody bodyOf(const XmlNode& node, bool outline) {
     InvoiceBody b;
     readGeneralData(required(node, u"DatiGenerali"), b);
     const XmlNode& goods = required(node, u"DatiBeniServizi");
+    // An outline's lines are the first and one that does not read, if any: read, and refused there, as the document's.
     const std::vector<const XmlNode*> lines = goods.all(u"DettaglioLinee");
-    if (!outline)
-        for (const XmlNode* line : lines)
-            b.lines.push_back(lineOf(*line));
+    for (const XmlNode* line : lines)
+        if (Line l = lineOf(*line); !outline)
+            b.lines.push_back(std::move(l));
     if (lines.empty())
         throw Unreadable{QStringLiteral("manca l'elemento obbligatorio DatiBeniServizi/DettaglioLinee")};
     for (const XmlNode* summary : goods.all(u"DatiRiepilogo"))
@@ -263,6 +264,7 @@ InvoiceBody bodyOf(const XmlNode& node, bool outline) {
                           f.text(u"DescrizioneAttachment"),
                           {}};
         if (outline) {
+            f.binary(u"Attachment"); // refused as the whole reading refuses it: the outline keeps no text of it else
             const XmlNode* content = attachment->child(u"Attachment");
             file.size = content ? content->bulkBytes : 0;
         } else {
@@ -312,15 +314,29 @@ std::variant<InvoiceOutline, Refused> readDocument(const QByteArray& bytes, bool
     if (!document)
         return Refused{reason};
     XmlRefusal refusal;
-    const std::optional<XmlNode> root =
-        parseXml(*document, refusal, outline ? XmlKeep{QStringLiteral("DettaglioLinee"), false} : XmlKeep{});
+    std::vector<BulkText> bulk;
+    // An outline's lines are checked as they are let go.
+    const auto readable = [](const XmlNode& line) {
+        try {
+            lineOf(line);
+            return true;
+        } catch (const Unreadable&) {
+            return false;
+        }
+    };
+    const std::optional<XmlNode> root = parseXml(
+        *document, refusal, outline ? XmlKeep{QStringLiteral("DettaglioLinee"), readable, false} : XmlKeep{}, &bulk);
     if (!root)
         return Refused{refusal.reason};
     if (root->name != QLatin1String("FatturaElettronica"))
         return Refused{QStringLiteral("il file non è una fattura elettronica FatturaPA (elemento principale %1)")
                            .arg(echoed(root->name, 40))};
     try {
-        InvoiceOutline read{documentOf(*root, outline), outline ? PackedBytes(*document) : PackedBytes()};
+        // The embedded files' texts are not kept: the pages show only their size, which the outline has.
+        std::vector<std::pair<qsizetype, qsizetype>> leftOut;
+        for (const BulkText& text : bulk)
+            leftOut.emplace_back(text.begin, text.end);
+        InvoiceOutline read{documentOf(*root, outline), outline ? PackedBytes(*document, leftOut) : PackedBytes()};
         read.document.envelopes = envelopes;
         return read;
     } catch (const Unreadable& e) {

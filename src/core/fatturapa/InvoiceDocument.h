@@ -209,7 +209,7 @@ std::variant<InvoiceDocument, Refused> readInvoiceDocumentFile(const QString& pa
 // at a time, by InvoiceLines. Read and refused as readInvoiceDocument() reads and refuses.
 struct InvoiceOutline {
     InvoiceDocument document; // its invoices without their lines
-    PackedBytes xml;          // the document, out of its signature envelopes
+    PackedBytes xml;          // the document, out of its signature envelopes, without its embedded files' texts
 };
 std::variant<InvoiceOutline, Refused> readInvoiceOutline(const QByteArray& bytes);
 std::variant<InvoiceOutline, Refused> readInvoiceOutlineFile(const QString& path);

@@ -37,7 +37,7 @@ bool isBlank(char16_t c) {
 // (a value may hold ">"). Where the markup is malformed the scan stops and leaves the fault to the parser.
 template <class View> class TagScan {
 public:
-    explicit TagScan(View text) : m_text(text) {}
+    explicit TagScan(View text, std::vector<BulkText>* bulk = nullptr) : m_text(text), m_bulk(bulk) {}
 
     std::optional<QString> run() {
         qsizetype i = 0;
@@ -55,8 +55,10 @@ public:
                 return doctypeRefusal();
             else if (startsAt(i, "<!") || startsAt(i, "</"))
                 i = after(i + 2, ">");
-            else if (std::optional<QString> problem = startTag(i))
+            else if (const qsizetype tag = i; std::optional<QString> problem = startTag(i))
                 return problem;
+            else if (m_bulk && i - tag == 12 && startsAt(tag, "<Attachment>"))
+                bulkText(i);
         }
         return std::nullopt;
     }
@@ -132,7 +134,21 @@ private:
         }
     }
 
+    // `i` stands past "<Attachment>".
+    void bulkText(qsizetype i) const {
+        qsizetype end = i;
+        while (end < m_text.size()) {
+            const char16_t c = unitAt(m_text, end);
+            if (!isBase64Letter(c) && c != u'=' && !isBlank(c))
+                break;
+            ++end;
+        }
+        if (startsAt(end, "</Attachment>"))
+            m_bulk->push_back({i, end});
+    }
+
     View m_text;
+    std::vector<BulkText>* m_bulk;
 };
 
 } // namespace
@@ -142,11 +158,11 @@ QString doctypeRefusal() {
                           "per sicurezza)");
 }
 
-std::optional<QString> markupProblem(QByteArrayView document) {
+std::optional<QString> markupProblem(QByteArrayView document, std::vector<BulkText>* bulk) {
     const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(document, u'<');
     if (!encoding || *encoding == QStringConverter::Utf8 || *encoding == QStringConverter::Latin1 ||
         *encoding == QStringConverter::System)
-        return TagScan<QByteArrayView>(document).run();
+        return TagScan<QByteArrayView>(document, bulk).run();
     // A document of 16 or 32 bits a character has no "<" among its bytes to find: scanned as text.
     QStringDecoder decoder(*encoding);
     const QString text = decoder.decode(document);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tallivo::einvoice {
 
@@ -17,7 +18,17 @@ constexpr qsizetype kMaxStartTag = 64 * 1024;
 // toolkit's XML reader spends time that grows with the square of an element's attributes (a 5 MB root element of
 // short attributes takes half an hour), so they are counted first, in one pass over the bytes. Anything else
 // malformed is left to the parser, which says where. Documents in UTF-16 or UTF-32 are scanned as such.
-std::optional<QString> markupProblem(QByteArrayView document);
+//
+// Given `bulk`, a document of 8 bits a character also says there where the text of each embedded file lies: the bytes
+// between an "<Attachment>" and its "</Attachment>" when they are base64 and blanks only.
+// A character of the base64 alphabet, but for the "=" that pads.
+constexpr bool isBase64Letter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
+}
+struct BulkText {
+    qsizetype begin = 0, end = 0;
+};
+std::optional<QString> markupProblem(QByteArrayView document, std::vector<BulkText>* bulk = nullptr);
 
 // Why a document with a DOCTYPE is refused: no entity of any kind is expanded and no outside file is ever read.
 QString doctypeRefusal();

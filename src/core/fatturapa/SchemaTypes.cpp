@@ -1,6 +1,7 @@
 #include "core/fatturapa/SchemaTypes.h"
 
 #include "core/base/InputFile.h"
+#include "core/fatturapa/MarkupLimits.h"
 
 #include <QHash>
 #include <QSet>
@@ -346,9 +347,7 @@ std::optional<QByteArray> binaryOf(const QString& text) {
     for (QChar c : text) {
         if (isBlank(c))
             continue;
-        const bool alphabet =
-            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || isDigit(c) || c == u'+' || c == u'/' || c == u'=';
-        if (!alphabet)
+        if (!isBase64Letter(c.unicode()) && c != u'=')
             return std::nullopt;
         compact += char(c.unicode());
     }

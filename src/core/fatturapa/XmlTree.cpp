@@ -2,10 +2,11 @@
 
 #include "core/fatturapa/MarkupLimits.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -35,6 +36,84 @@ public:
 
 private:
     std::unordered_map<std::u16string_view, QString> m_names;
+};
+
+// The size an embedded file's base64 text decodes to, taken a piece at a time, and whether it is base64 as the whole
+// reading wants it: groups of four characters, "=" only to pad the last, blanks anywhere.
+class Base64Measure {
+public:
+    void add(QStringView text) {
+        for (QChar c : text) {
+            if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
+                continue;
+            if (c == u'=')
+                ++m_pads;
+            else if (isBase64Letter(c.unicode()) && m_pads == 0)
+                ++m_characters;
+            else
+                m_bad = true;
+        }
+    }
+    // The decoded size, or nothing when the text is not base64.
+    std::optional<qint64> size() const {
+        if (m_bad || m_pads > 2 || (m_characters + m_pads) % 4 != 0)
+            return std::nullopt;
+        return m_characters * 6 / 8;
+    }
+
+private:
+    qint64 m_characters = 0, m_pads = 0;
+    bool m_bad = false;
+};
+
+// The document as the reader reads it, with an empty comment every 64 KiB of an embedded file's text, which is base64
+// and blanks only there: the reader then hands the text over in pieces, where it would gather it whole, twice its size,
+// before handing it over. A comment is no part of an element's text.
+class PiecedDevice : public QIODevice {
+public:
+    PiecedDevice(const QByteArray& bytes, const std::vector<BulkText>& bulk) : m_bytes(bytes) {
+        for (const BulkText& text : bulk)
+            for (qsizetype at = text.begin + kMaxText; at < text.end; at += kMaxText)
+                m_breaks.push_back(at);
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        static constexpr QByteArrayView kComment = "<!---->";
+        qint64 done = 0;
+        while (done < most) {
+            if (m_comment >= 0) {
+                const qint64 n = std::min(most - done, qint64(kComment.size() - m_comment));
+                std::memcpy(data + done, kComment.data() + m_comment, std::size_t(n));
+                done += n;
+                m_comment = m_comment + n == kComment.size() ? -1 : m_comment + n;
+                continue;
+            }
+            const qsizetype upTo = m_next < m_breaks.size() ? m_breaks[m_next] : m_bytes.size();
+            if (m_at == upTo) {
+                if (m_next == m_breaks.size())
+                    break;
+                ++m_next;
+                m_comment = 0;
+                continue;
+            }
+            const qint64 n = std::min(most - done, qint64(upTo - m_at));
+            std::memcpy(data + done, m_bytes.constData() + m_at, std::size_t(n));
+            done += n;
+            m_at += n;
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_breaks;
+    std::size_t m_next = 0;
+    qsizetype m_at = 0;
+    qint64 m_comment = -1; // how much of the comment is out, while one is
 };
 
 } // namespace
@@ -95,17 +174,17 @@ XmlNode readElement(QXmlStreamReader& reader) {
     return node;
 }
 
-std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, const XmlKeep& keep) {
-    if (std::optional<QString> problem = markupProblem(bytes)) {
+std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, const XmlKeep& keep,
+                                std::vector<BulkText>* bulk) {
+    std::vector<BulkText> found;
+    if (std::optional<QString> problem = markupProblem(bytes, keep.bulkText ? nullptr : &found)) {
         refusal.reason = *problem;
         return std::nullopt;
     }
     NamePool names;
     // Through a device, the reader decodes the document a piece at a time; given the bytes, it would decode them
     // all at once, twice their size.
-    QBuffer device;
-    device.setData(bytes);
-    device.open(QIODevice::ReadOnly);
+    PiecedDevice device(bytes, found);
     QXmlStreamReader reader(&device);
     // The reader never fetches an outside entity; a document type is refused before anything it declares
     // could be used.
@@ -114,6 +193,8 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, co
     XmlNode root;
     bool haveRoot = false;
     int elements = 0;
+    XmlNode* measured = nullptr; // the embedded file whose text is measured, not kept
+    Base64Measure measure;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
@@ -136,6 +217,8 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, co
             } else {
                 // What came before the first child was the blanks that indent it: no one's text.
                 open.back()->text.clear();
+                if (open.back() == measured)
+                    measured = nullptr;
                 open.back()->children.emplace_back();
                 node = &open.back()->children.back();
             }
@@ -147,13 +230,22 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, co
             if (!open.empty()) {
                 XmlNode* closed = open.back();
                 open.pop_back();
-                if (!keep.bulkText && closed->name == kBulkElement)
-                    closed->bulkBytes = closed->bulkBytes * 6 / 8; // base64: six bits a character
+                if (closed == measured) {
+                    // Not base64, it keeps a text that is not either, for the reader to refuse as it refuses the
+                    // whole text.
+                    if (const std::optional<qint64> size = measure.size())
+                        closed->bulkBytes = *size;
+                    else
+                        closed->text = QStringLiteral("!");
+                    measured = nullptr;
+                }
                 if (!open.empty() && !keep.firstOnly.isEmpty() && closed->name == keep.firstOnly) {
-                    // The ones let go never stay, so the parent's children are few to look through.
+                    // The ones let go never stay, so the parent's children are few to look through: the first, and
+                    // the first that failed its check after it.
                     std::vector<XmlNode>& siblings = open.back()->children;
-                    if (std::any_of(siblings.begin(), siblings.end() - 1,
-                                    [&](const XmlNode& n) { return n.name == keep.firstOnly; }))
+                    const auto before = std::count_if(siblings.begin(), siblings.end() - 1,
+                                                      [&](const XmlNode& n) { return n.name == keep.firstOnly; });
+                    if (before > 0 && (before > 1 || !keep.passes || keep.passes(*closed)))
                         siblings.pop_back();
                 }
             }
@@ -162,15 +254,17 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, co
             // Only an element without children has text (the invoice has no mixed content); its every piece
             // counts, blanks, CDATA sections and pieces between comments alike.
             if (!open.empty() && open.back()->children.empty()) {
-                const bool bulk = open.back()->name == kBulkElement;
-                if (bulk && !keep.bulkText) {
-                    for (QChar c : reader.text())
-                        if (c.isLetterOrNumber() ? c.unicode() < 128 : c == u'+' || c == u'/')
-                            ++open.back()->bulkBytes;
+                const bool inBulk = open.back()->name == kBulkElement;
+                if (inBulk && !keep.bulkText) {
+                    if (measured != open.back()) {
+                        measured = open.back();
+                        measure = {};
+                    }
+                    measure.add(reader.text());
                     break;
                 }
                 QString& text = open.back()->text;
-                const qsizetype most = bulk ? bytes.size() : kMaxText;
+                const qsizetype most = inBulk ? bytes.size() : kMaxText;
                 if (text.size() + reader.text().size() > most) {
                     refusal.reason = QStringLiteral("un elemento contiene un testo più lungo di 64 KiB");
                     return std::nullopt;
@@ -182,6 +276,8 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, co
             break;
         }
     }
+    if (bulk)
+        *bulk = std::move(found);
     if (reader.hasError() || !haveRoot) {
         refusal.reason =
             reader.hasError()

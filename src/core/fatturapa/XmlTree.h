@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/fatturapa/MarkupLimits.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,12 +46,17 @@ std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal);
 
 // What a reading keeps, for a document read only to be shown: what it lets go is read and checked all the same.
 struct XmlKeep {
-    // Only the first element of this local name under each parent is kept; the others are checked and let go.
+    // Only the first element of this local name under each parent is kept; the others are checked and let go, but
+    // for the first after it that `passes` fails, which stays for the caller to refuse where it reads it.
     QString firstOnly;
+    std::function<bool(const XmlNode&)> passes;
     // An embedded file's text is kept; when not, it is measured (XmlNode::bulkBytes), its decoded size.
     bool bulkText = true;
 };
-std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, const XmlKeep& keep);
+// Without the embedded files' texts, those found by markupProblem() are in `bulk`, for a caller that keeps the
+// document without them.
+std::optional<XmlNode> parseXml(const QByteArray& bytes, XmlRefusal& refusal, const XmlKeep& keep,
+                                std::vector<BulkText>* bulk = nullptr);
 
 // The element whose start `reader` has just read, to its end, as parseXml() reads it: for a document that
 // parseXml() accepted, read again a part at a time.
