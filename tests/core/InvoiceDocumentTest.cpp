@@ -108,6 +108,7 @@ private slots:
     void outlineLaysOutTheSamePages_data();
     void outlineLaysOutTheSamePages();
     void outlineRefusesAsTheDocument();
+    void outlineWhoseLinesBreakOff();
     void bareSavedNames_data();
     void bareSavedNames();
     void savingEmbeddedFiles();
@@ -413,6 +414,23 @@ void InvoiceDocumentTest::outlineLaysOutTheSamePages() {
     // Laid out one page at a time, twice over the lines: the same count of pages.
     const qint64 total = invoiceReport(outline, QStringLiteral("f.xml")).layOut(kAt, [](auto&, auto&) {});
     QCOMPARE(total, qint64(expected.pages.size()));
+}
+
+// Lines that cannot be read again to the invoice's end never make pages short of them: the laying out fails.
+void InvoiceDocumentTest::outlineWhoseLinesBreakOff() {
+    const QByteArray bytes = withManyLines(40);
+    std::variant<InvoiceOutline, Refused> read = readInvoiceOutline(bytes);
+    QVERIFY(std::holds_alternative<InvoiceOutline>(read));
+    InvoiceOutline outline = std::get<InvoiceOutline>(std::move(read));
+    outline.xml = PackedBytes(QByteArrayView(bytes).first(bytes.indexOf("<NumeroLinea>31<")));
+    InvoiceLines lines(outline.xml, 0);
+    int given = 0;
+    while (lines.next())
+        ++given;
+    QCOMPARE(given, 30);
+    QVERIFY(lines.broken());
+    QVERIFY_THROWS_EXCEPTION(report::ReportError,
+                             invoiceReport(outline, QStringLiteral("f.xml")).layOut(kAt, [](auto&, auto&) {}));
 }
 
 // A fault in a line that an outline lets go is refused all the same, with the same reason.

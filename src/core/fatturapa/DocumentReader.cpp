@@ -377,7 +377,10 @@ std::optional<Line> InvoiceLines::next() {
                 m_inGoods = true;
             else if (m_depth == 4 && m_inGoods && r.name() == u"DettaglioLinee") {
                 --m_depth; // read to its end
-                return lineOf(readElement(r));
+                const XmlNode line = readElement(r);
+                if (r.hasError()) // a line cut short is no line
+                    return std::nullopt;
+                return lineOf(line);
             }
             break;
         case QXmlStreamReader::EndElement:
@@ -392,6 +395,10 @@ std::optional<Line> InvoiceLines::next() {
         }
     }
     return std::nullopt;
+}
+
+bool InvoiceLines::broken() const {
+    return !m_done && m_reader->hasError();
 }
 
 } // namespace tallivo::einvoice

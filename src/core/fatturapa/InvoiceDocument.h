@@ -223,6 +223,8 @@ public:
     InvoiceLines& operator=(const InvoiceLines&) = delete;
     // The next line, or nothing past the last.
     std::optional<Line> next();
+    // Whether the text ended before the invoice did: lines were left unread.
+    bool broken() const;
 
 private:
     std::unique_ptr<QIODevice> m_xml;

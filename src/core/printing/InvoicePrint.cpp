@@ -283,6 +283,10 @@ void addLines(report::Report& r, const InvoiceBody& b, const PackedBytes& xml, i
             const std::optional<Line> l = lines->next();
             if (l)
                 fillLine(band, *l);
+            // Read once whole before, the text cannot end early but for want of memory: never pages short of lines.
+            else if (lines->broken())
+                throw report::ReportError(QStringLiteral("Le righe della fattura non si rileggono (memoria esaurita?): "
+                                                         "le pagine non sono state scritte."));
             return l.has_value();
         };
     });
