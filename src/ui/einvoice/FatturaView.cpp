@@ -13,13 +13,12 @@
 namespace tallivo {
 namespace {
 
-void createPdf(AppContext& ctx, QWidget* owner, const report::PreparedReport& pages,
-               const einvoice::InvoiceDocument& document) {
-    const QString chosen =
-        ctx.platform.chooseSaveFile(owner, QStringLiteral("Salva la fattura in PDF"),
-                                    QDir(preferences::lastFolder(ctx.folder, preferences::Purpose::InvoicePdf))
-                                        .filePath(invoicePdfProposedName(document)),
-                                    QStringLiteral("Documenti PDF (*.pdf)"));
+void createPdf(AppContext& ctx, QWidget* owner, const report::PreparedReport& pages, const QString& proposedName,
+               const report::PdfInfo& info) {
+    const QString chosen = ctx.platform.chooseSaveFile(
+        owner, QStringLiteral("Salva la fattura in PDF"),
+        QDir(preferences::lastFolder(ctx.folder, preferences::Purpose::InvoicePdf)).filePath(proposedName),
+        QStringLiteral("Documenti PDF (*.pdf)"));
     if (chosen.isEmpty())
         return;
     preferences::rememberFolder(ctx.folder, preferences::Purpose::InvoicePdf, chosen);
@@ -30,7 +29,7 @@ void createPdf(AppContext& ctx, QWidget* owner, const report::PreparedReport& pa
         !ctx.platform.question(owner, QStringLiteral("Il file \"%1\" esiste già. Si vuole sostituirlo?").arg(path)))
         return;
     // A failure reaches the default error report.
-    report::writePdf(pages, path, invoicePdfInfo(document));
+    report::writePdf(pages, path, info);
     if (ctx.platform.question(owner, QStringLiteral("La fattura è stata salvata in PDF nel file:\r\n%1\r\n\r\nSi vuole "
                                                     "aprire il file?")
                                          .arg(path)))
@@ -80,10 +79,18 @@ void showInvoice(AppContext& ctx, QWidget* owner, const QString& path, const QSt
                                       .arg(echoed(file.fileName()), refused->reason));
         return;
     }
-    const einvoice::InvoiceDocument document = std::get<einvoice::InvoiceDocument>(std::move(read));
-    const std::vector<einvoice::EmbeddedFile> files = einvoice::embeddedFiles(document);
-    const QDateTime now = ctx.platform.now();
-    const report::PreparedReport pages = invoiceReport(document, file.fileName()).prepare(now);
+    // The invoice as read is let go once its pages are laid out: a large one would be held twice while shown.
+    std::vector<einvoice::EmbeddedFile> files;
+    QString proposedName;
+    report::PdfInfo info;
+    report::PreparedReport pages;
+    {
+        const einvoice::InvoiceDocument document = std::get<einvoice::InvoiceDocument>(std::move(read));
+        files = einvoice::embeddedFiles(document);
+        proposedName = invoicePdfProposedName(document);
+        info = invoicePdfInfo(document);
+        pages = invoiceReport(document, file.fileName()).prepare(ctx.platform.now());
+    }
     ReportPreview preview(ctx, owner, pages);
     if (!number.isEmpty() && date.isValid())
         preview.startAt(invoiceFirstPage(pages, number, date));
@@ -91,7 +98,7 @@ void showInvoice(AppContext& ctx, QWidget* owner, const QString& path, const QSt
     preview.setWindowTitle(QStringLiteral(" Fattura elettronica - ") +
                            QDir::toNativeSeparators(file.absoluteFilePath()));
     preview.addCommand(QStringLiteral("actCreaPdf"), QStringLiteral("Crea PDF"), QStringLiteral(":/images/cmd_pdf.svg"),
-                       [&] { createPdf(ctx, &preview, pages, document); });
+                       [&] { createPdf(ctx, &preview, pages, proposedName, info); });
     QAction* save = preview.addCommand(QStringLiteral("actSalvaAllegati"), QStringLiteral("Salva allegati…"),
                                        QStringLiteral(":/images/cmd_allega.svg"),
                                        [&] { saveAttachments(ctx, &preview, files, file.absolutePath()); });
