@@ -1,46 +1,30 @@
 #include "core/base/PackedBytes.h"
 
-#include <QIODevice>
+#include "core/base/PieceDevice.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tallivo {
 namespace {
 
 constexpr qsizetype kPiece = 256 * 1024;
 
-class PiecesDevice : public QIODevice {
+class PiecesDevice : public PieceDevice {
 public:
     explicit PiecesDevice(std::shared_ptr<const std::vector<QByteArray>> pieces) : m_pieces(std::move(pieces)) {}
-    bool isSequential() const override { return true; }
 
 protected:
-    qint64 readData(char* data, qint64 most) override {
-        qint64 done = 0;
-        while (done < most) {
-            if (m_at == m_piece.size()) {
-                if (!m_pieces || m_next == m_pieces->size())
-                    break;
-                m_piece = qUncompress((*m_pieces)[m_next++]);
-                m_at = 0;
-                if (m_piece.isEmpty())
-                    return done > 0 ? done : -1; // a piece that does not unpack: never on memory we packed
-            }
-            const qint64 n = std::min(most - done, qint64(m_piece.size() - m_at));
-            std::memcpy(data + done, m_piece.constData() + m_at, std::size_t(n));
-            done += n;
-            m_at += n;
-        }
-        return done;
+    std::optional<QByteArray> nextPiece() override {
+        if (!m_pieces || m_next == m_pieces->size())
+            return QByteArray();
+        QByteArray piece = qUncompress((*m_pieces)[m_next++]);
+        // A piece that does not unpack (for want of memory: never one we packed) is a failure, not an end.
+        return piece.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(piece));
     }
-    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     std::shared_ptr<const std::vector<QByteArray>> m_pieces;
     std::size_t m_next = 0;
-    QByteArray m_piece;
-    qint64 m_at = 0;
 };
 
 } // namespace

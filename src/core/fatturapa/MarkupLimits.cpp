@@ -24,6 +24,9 @@ qsizetype indexIn(QStringView text, char16_t what, qsizetype from) {
     return text.indexOf(QChar(what), from);
 }
 
+// An embedded file's start tag, as the FatturaPA writes it: nothing else in it.
+constexpr const char* kBulkOpen = "<Attachment>";
+
 QString tagTooLong() {
     return QStringLiteral("un tag di apertura è più lungo di 64 KiB (rifiutato per sicurezza)");
 }
@@ -57,7 +60,7 @@ public:
                 i = after(i + 2, ">");
             else if (const qsizetype tag = i; std::optional<QString> problem = startTag(i))
                 return problem;
-            else if (m_bulk && i - tag == 12 && startsAt(tag, "<Attachment>"))
+            else if (m_bulk && i - tag == qsizetype(qstrlen(kBulkOpen)) && startsAt(tag, kBulkOpen))
                 bulkText(i);
         }
         return std::nullopt;

@@ -1,12 +1,11 @@
 #include "core/fatturapa/XmlTree.h"
 
+#include "core/base/PieceDevice.h"
 #include "core/fatturapa/MarkupLimits.h"
 
-#include <QIODevice>
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -69,7 +68,7 @@ private:
 // The document as the reader reads it, with an empty comment every 64 KiB of an embedded file's text, which is base64
 // and blanks only there: the reader then hands the text over in pieces, where it would gather it whole, twice its size,
 // before handing it over. A comment is no part of an element's text.
-class PiecedDevice : public QIODevice {
+class PiecedDevice : public PieceDevice {
 public:
     PiecedDevice(const QByteArray& bytes, const std::vector<BulkText>& bulk) : m_bytes(bytes) {
         for (const BulkText& text : bulk)
@@ -77,43 +76,27 @@ public:
                 m_breaks.push_back(at);
         open(QIODevice::ReadOnly);
     }
-    bool isSequential() const override { return true; }
 
 protected:
-    qint64 readData(char* data, qint64 most) override {
-        static constexpr QByteArrayView kComment = "<!---->";
-        qint64 done = 0;
-        while (done < most) {
-            if (m_comment >= 0) {
-                const qint64 n = std::min(most - done, qint64(kComment.size() - m_comment));
-                std::memcpy(data + done, kComment.data() + m_comment, std::size_t(n));
-                done += n;
-                m_comment = m_comment + n == kComment.size() ? -1 : m_comment + n;
-                continue;
-            }
-            const qsizetype upTo = m_next < m_breaks.size() ? m_breaks[m_next] : m_bytes.size();
-            if (m_at == upTo) {
-                if (m_next == m_breaks.size())
-                    break;
-                ++m_next;
-                m_comment = 0;
-                continue;
-            }
-            const qint64 n = std::min(most - done, qint64(upTo - m_at));
-            std::memcpy(data + done, m_bytes.constData() + m_at, std::size_t(n));
-            done += n;
-            m_at += n;
+    // The document's bytes up to the next break, then the comment, and so on: views of the bytes, never copies.
+    std::optional<QByteArray> nextPiece() override {
+        if (m_comment) {
+            m_comment = false;
+            return QByteArray::fromRawData("<!---->", 7);
         }
-        return done;
+        const qsizetype upTo = m_next < m_breaks.size() ? m_breaks[m_next++] : m_bytes.size();
+        m_comment = upTo < m_bytes.size();
+        const QByteArray piece = QByteArray::fromRawData(m_bytes.constData() + m_at, upTo - m_at);
+        m_at = upTo;
+        return piece;
     }
-    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     QByteArray m_bytes;
     std::vector<qsizetype> m_breaks;
     std::size_t m_next = 0;
     qsizetype m_at = 0;
-    qint64 m_comment = -1; // how much of the comment is out, while one is
+    bool m_comment = false; // the next piece is the comment
 };
 
 } // namespace
