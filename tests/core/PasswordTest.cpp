@@ -113,6 +113,8 @@ void PasswordTest::iniKeepsOtherLines_data() {
                                      << QByteArray("\xEF\xBB\xBF[Accesso]\r\nValore=AB\r\n");
     QTest::newRow("commented key is not the key")
         << QByteArray("[Accesso]\n;Valore=11\n") << QByteArray("[Accesso]\n;Valore=11\nValore=AB\n");
+    QTest::newRow("unclosed header is no section")
+        << QByteArray("[Accesso\nValore=11\n") << QByteArray("[Accesso\nValore=11\n[Accesso]\nValore=AB\n");
 }
 
 void PasswordTest::iniKeepsOtherLines() {
@@ -122,6 +124,7 @@ void PasswordTest::iniKeepsOtherLines() {
     QCOMPARE(ini.bytes(), before);
     ini.setValue(QStringLiteral("Accesso"), QStringLiteral("Valore"), QStringLiteral("AB"));
     QCOMPARE(ini.bytes(), after);
+    QCOMPARE(ini.value(QStringLiteral("ACCESSO"), QStringLiteral("valore")), QStringLiteral("AB"));
     QCOMPARE(IniFile(after).value(QStringLiteral("accesso"), QStringLiteral("VALORE")), QStringLiteral("AB"));
 }
 

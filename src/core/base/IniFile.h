@@ -34,15 +34,20 @@ public:
 private:
     struct Line {
         QByteArray text;
-        QByteArray end; // "\r\n", "\n", "\r" or nothing for a last line without a break
-        // Read once when the line is made, since every lookup walks the lines: a section header's name, or a
-        // key's name with the position of its '=' (-1 on other lines).
-        std::optional<QString> header;
-        QString key;
+        QByteArrayView end; // "\r\n", "\n", "\r" (static texts) or nothing for a last line without a break
+        // Read once when the line is made, since every lookup walks the lines: whether it is a section header, where
+        // the header's or the key's name stands in the text, and the position of a key's '=' in the line's content
+        // (-1 on other lines). Nothing is copied: a file of a thousand clients is read on every invoice.
+        bool header = false;
+        qsizetype nameAt = 0;
+        qsizetype nameSize = 0;
         qsizetype equals = -1;
     };
     // Fills in what the line is.
     void classify(qsizetype i);
+    // The line's text without the byte-order mark some editors write before the first line.
+    QByteArrayView content(qsizetype i) const;
+    QLatin1StringView name(const Line& line) const;
 
     // Index of the header of the section, or -1.
     qsizetype findSection(const QString& section) const;
@@ -50,9 +55,8 @@ private:
     qsizetype sectionEnd(qsizetype header) const;
     // Index of the key's line within the section, or -1.
     qsizetype findKey(qsizetype header, const QString& key) const;
-    QString lineText(qsizetype i) const;
     void insertLine(qsizetype at, const QByteArray& text);
-    QByteArray lineBreak() const;
+    QByteArrayView lineBreak() const;
 
     std::vector<Line> m_lines;
 };
