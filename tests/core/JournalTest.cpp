@@ -179,12 +179,19 @@ void JournalTest::registerAppendedTwiceGoesBack_data() {
 void JournalTest::registerAppendedTwiceGoesBack() {
     QFETCH(bool, killed);
     test::TempFolder tmp;
-    const QString name = QStringLiteral("IVA.csv");
+    const QString name = QStringLiteral("IVA.csv"), issued = QStringLiteral("FattureEmesse.csv");
     tmp.write(name, "heading\r\n");
     {
         batchjournal::Writer journal(tmp.folder().dir());
         QVERIFY(journal.appendTo(name, "first line\r\n"));
         QVERIFY(journal.appendTo(name, "second line\r\n"));
+        // Two registers at once, one of them new; a name that is not a register refuses the whole append.
+        QString failed;
+        QVERIFY(!journal.appendTo({{issued, "x\r\n"}, {QStringLiteral("Contatti.pro"), "y"}}, &failed));
+        QCOMPARE(failed, QStringLiteral("Contatti.pro"));
+        QVERIFY(!QFileInfo::exists(tmp.path(issued)));
+        QVERIFY(journal.appendTo({{issued, "invoice\r\n"}, {name, "third line\r\n"}}));
+        QCOMPARE(tmp.read(name), QByteArray("heading\r\nfirst line\r\nsecond line\r\nthird line\r\n"));
         if (killed)
             journal.abandon();
         else
@@ -195,6 +202,7 @@ void JournalTest::registerAppendedTwiceGoesBack() {
         batchjournal::settle(tmp.folder().dir(), {}, std::chrono::milliseconds(100));
     }
     QCOMPARE(tmp.read(name), QByteArray("heading\r\n"));
+    QCOMPARE(tmp.read(issued), QByteArray());
     QVERIFY(!batchjournal::pending(tmp.folder().dir()));
 }
 

@@ -291,32 +291,51 @@ bool Writer::write(const QString& name, const QByteArray& bytes) {
 }
 
 bool Writer::appendTo(const QString& registerName, const QByteArray& bytes) {
-    if (m_fd < 0 || !isRegister(registerName)) {
-        errno = EINVAL;
+    return appendTo(std::vector<Append>{{registerName, bytes}});
+}
+
+bool Writer::appendTo(const std::vector<Append>& appends, QString* failed) {
+    const auto fault = [&](const Append& a) {
+        if (failed)
+            *failed = a.registerName;
         return false;
+    };
+    if (appends.empty())
+        return true;
+    for (const Append& a : appends)
+        if (m_fd < 0 || !isRegister(a.registerName)) {
+            errno = EINVAL;
+            return fault(a);
+        }
+    const std::size_t first = m_registers.size();
+    QByteArray sizes;
+    for (const Append& a : appends) {
+        const QString path = m_folder + a.registerName;
+        const int fd = systemfile::openRegular(native(path), O_WRONLY | O_CREAT | O_APPEND, 0666);
+        if (fd < 0)
+            return fault(a);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int cause = errno;
+            ::close(fd);
+            errno = cause;
+            return fault(a);
+        }
+        m_registers.push_back({fd, qint64(st.st_size), path});
+        sizes +=
+            QByteArray(kRegisterLine) + QByteArray::number(qint64(st.st_size)) + ' ' + a.registerName.toUtf8() + '\n';
     }
-    const QString path = m_folder + registerName;
-    const int fd = systemfile::openRegular(native(path), O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int cause = errno;
-        ::close(fd);
-        errno = cause;
-        return false;
-    }
-    m_registers.push_back({fd, qint64(st.st_size), path});
-    // The size before reaches the disk before any line does: a power cut in between leaves the register as it was.
-    if (!systemfile::writeAll(m_fd, QByteArray(kRegisterLine) + QByteArray::number(qint64(st.st_size)) + ' ' +
-                                        registerName.toUtf8() + '\n') ||
-        !systemfile::syncData(m_fd))
-        return false;
-    interrupts::batchRegister(fd, qint64(st.st_size), native(path));
+    // The sizes before reach the disk before any line does: a power cut in between leaves the registers as they were.
+    if (!systemfile::writeAll(m_fd, sizes) || !systemfile::syncData(m_fd))
+        return fault(appends.front());
+    for (std::size_t i = first; i < m_registers.size(); ++i)
+        interrupts::batchRegister(m_registers[i].fd, m_registers[i].size, native(m_registers[i].path));
     m_synced = false;
-    if (!systemfile::writeAll(fd, bytes))
-        return false;
-    hold::at("batch-register");
+    for (std::size_t i = 0; i < appends.size(); ++i) {
+        if (!systemfile::writeAll(m_registers[first + i].fd, appends[i].bytes))
+            return fault(appends[i]);
+        hold::at("batch-register");
+    }
     return true;
 }
 

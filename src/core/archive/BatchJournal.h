@@ -56,6 +56,13 @@ public:
     // Adds `bytes` at the end of one of kRegisters, its size before kept in the journal first. False, with errno set,
     // when it cannot; rollback() then cuts it back.
     bool appendTo(const QString& registerName, const QByteArray& bytes);
+    // The same for several registers at once, whose sizes before reach the disk with one sync; `failed`, when given,
+    // takes the name of the register that could not be added to.
+    struct Append {
+        QString registerName;
+        QByteArray bytes;
+    };
+    bool appendTo(const std::vector<Append>& appends, QString* failed = nullptr);
     // A file the batch made and then took away again (its invoice failed).
     void forget(const QString& name);
     // Every file added on disk with its name, the registers' lines and the journal, synced together: before the

@@ -259,10 +259,11 @@ std::vector<MessageOutcome> applyExchangeMessages(const ProgramFolder& folder, c
             journal.rollback();
             return outcomes;
         }
-        if (!journal.appendTo(kIssuedFile, lines))
-            throwFromErrno("register", folder.file(kIssuedFile));
-        if (!marks.empty() && !journal.appendTo(kVatIndexFile, vatIndexAppend(folder.dir(), marks)))
-            throwFromErrno("VAT index", folder.file(kVatIndexFile));
+        std::vector<batchjournal::Writer::Append> appends{{kIssuedFile, lines}};
+        if (!marks.empty())
+            appends.push_back({kVatIndexFile, vatIndexAppend(folder.dir(), marks)});
+        if (QString failed; !journal.appendTo(appends, &failed))
+            throwFromErrno("register", folder.file(failed));
         // The program folder too: the VAT index may be made by this batch, its name then a change of that folder.
         journal.sync({}, batchjournal::Names::AndProgramFolder);
         journal.markCommitted();

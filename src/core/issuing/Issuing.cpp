@@ -301,8 +301,6 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
                                 QString(),
                                 {},
                                 name});
-        if (!journal.appendTo(kIssuedFile, lines))
-            throw OutputError(folder.file(kIssuedFile), outputCause(errno));
         // The VAT index takes the lines of the file as written, as a rebuild from the files would.
         std::optional<std::vector<VatRow>> read =
             vatRowsOfBytes(VatSide::Sales, xml, name, r.entry, parseDateText(saved.text(u"Data")));
@@ -311,8 +309,9 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
         std::vector<VatRow> vat = std::move(*read);
         if (replaced)
             vat.push_back(vatMarkOf(VatSide::Sales, replaced->file, VatMark::Replaced));
-        if (!journal.appendTo(kVatIndexFile, vatIndexAppend(folder.dir(), vat)))
-            throw OutputError(folder.file(kVatIndexFile), outputCause(errno));
+        QString failed;
+        if (!journal.appendTo({{kIssuedFile, lines}, {kVatIndexFile, vatIndexAppend(folder.dir(), vat)}}, &failed))
+            throw OutputError(folder.file(failed), outputCause(errno));
         file.seek(r.entry - 1);
         file.write(saved);
         // The invoice, its folder's entry, the register's line, the entry and the program folder (the counter's and
