@@ -7,6 +7,7 @@
 #include "core/fatturapa/InvoiceReader.h"
 #include "core/incoming/InvoiceImport.h"
 #include "core/issuing/InvoiceChecks.h"
+#include "core/issuing/InvoiceWriter.h"
 #include "core/issuing/IssuedRegister.h"
 #include "core/issuing/Issuing.h"
 #include "support/IssueFixture.h"
@@ -219,6 +220,8 @@ void InvoiceIssueTest::invoices() {
     const Issued issued = issueInvoice(tmp.folder(), r, kToday);
     QCOMPARE(QFileInfo(issued.path).fileName(), QStringLiteral("IT01234567897_00001.xml"));
     const QByteArray xml = tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"));
+    // The file checked with the counter 00000, then given its counter, is the file made with it.
+    QCOMPARE(xml, invoiceXml(r, QStringLiteral("00001")));
     QString said;
     QCOMPARE(test::schemaVerdicts({issued.path}, &said).value_or(QList<bool>{false}), QList<bool>{true});
     QCOMPARE(test::fileArithmeticProblems(xml).join(u';'), QString());

@@ -300,6 +300,17 @@ QByteArray invoiceXml(const IssueRequest& r, const QString& progressive) {
     return out;
 }
 
+QByteArray withProgressive(const QByteArray& xml, const QString& progressive) {
+    // The header comes before any text the user gave, and a text never holds a '<' unescaped: the first such tag is
+    // the counter's.
+    static constexpr QByteArrayView kOpen = "<ProgressivoInvio>", kClose = "</ProgressivoInvio>";
+    const qsizetype from = xml.indexOf(kOpen) + kOpen.size();
+    const qsizetype to = xml.indexOf(kClose, from);
+    Q_ASSERT(from >= kOpen.size() && to >= from);
+    QByteArray out = xml;
+    return out.replace(from, to - from, progressive.toLatin1());
+}
+
 QString invoiceFileName(const Business& seller, const QString& progressive) {
     return QStringLiteral("IT%1_%2.xml").arg(seller.vat, progressive);
 }

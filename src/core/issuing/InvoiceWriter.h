@@ -11,6 +11,9 @@ namespace tallivo::einvoice {
 // element's type takes it, every amount with two decimals and a point. The request is taken as checked
 // (invoiceProblems found nothing).
 QByteArray invoiceXml(const IssueRequest& request, const QString& progressive);
+// The same file sent as another `progressive`, from one made by invoiceXml: only ProgressivoInvio's text differs, so
+// the file checked before its counter is reserved is not made again. `progressive` is a counter (letters and digits).
+QByteArray withProgressive(const QByteArray& xml, const QString& progressive);
 
 // "IT01234567897_0000A.xml": the name the exchange system expects for the seller's file sent as `progressive`.
 QString invoiceFileName(const Business& seller, const QString& progressive);

@@ -254,7 +254,8 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
         // A file the official schema refuses is a fault of the program, never of the user: nothing is written and
         // no counter is spent, and the log keeps the validator's words. The counter is the one part of the file
         // still to come, and any counter fits the schema.
-        if (const QStringList errors = schemaErrors(invoiceXml(r, QStringLiteral("00000"))); !errors.isEmpty()) {
+        const QByteArray draft = invoiceXml(r, QStringLiteral("00000"));
+        if (const QStringList errors = schemaErrors(draft); !errors.isEmpty()) {
             qCWarning(lcEinvoice).noquote() << "lo schema FatturaPA rifiuta la fattura della scheda" << r.entry << ":"
                                             << errors.join(QStringLiteral("; "));
             throw IssueRefused({kSchemaRefusedText});
@@ -287,7 +288,7 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
         if (!journal.add(name))
             throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
         // Written under its own name, which the journal holds: a kill leaves no temporary file of it behind.
-        const QByteArray xml = invoiceXml(r, progressive);
+        const QByteArray xml = withProgressive(draft, progressive);
         if (!journal.write(name, xml))
             throw OutputError(path, outputCause(errno));
         const IssuedInvoice line{r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry, {}};
