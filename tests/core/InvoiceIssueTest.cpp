@@ -222,6 +222,7 @@ void InvoiceIssueTest::invoices() {
     const QByteArray xml = tmp.read(QStringLiteral("Documenti_Allegati/IT01234567897_00001.xml"));
     // The file checked with the counter 00000, then given its counter, is the file made with it.
     QCOMPARE(xml, invoiceXml(r, QStringLiteral("00001")));
+    QVERIFY(withProgressive(xml.left(xml.indexOf("</ProgressivoInvio>")), QStringLiteral("00002")).isEmpty());
     QString said;
     QCOMPARE(test::schemaVerdicts({issued.path}, &said).value_or(QList<bool>{false}), QList<bool>{true});
     QCOMPARE(test::fileArithmeticProblems(xml).join(u';'), QString());

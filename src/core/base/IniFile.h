@@ -37,7 +37,7 @@ private:
         QByteArrayView end; // "\r\n", "\n", "\r" (static texts) or nothing for a last line without a break
         // Read once when the line is made, since every lookup walks the lines: whether it is a section header, where
         // the header's or the key's name stands in the text, and the position of a key's '=' in the line's content
-        // (-1 on other lines). Nothing is copied: a file of a thousand clients is read on every invoice.
+        // (-1 on other lines). No string is made of them: a file of a thousand clients is read on every invoice.
         bool header = false;
         qsizetype nameAt = 0;
         qsizetype nameSize = 0;

@@ -304,9 +304,11 @@ QByteArray withProgressive(const QByteArray& xml, const QString& progressive) {
     // The header comes before any text the user gave, and a text never holds a '<' unescaped: the first such tag is
     // the counter's.
     static constexpr QByteArrayView kOpen = "<ProgressivoInvio>", kClose = "</ProgressivoInvio>";
-    const qsizetype from = xml.indexOf(kOpen) + kOpen.size();
-    const qsizetype to = xml.indexOf(kClose, from);
-    Q_ASSERT(from >= kOpen.size() && to >= from);
+    const qsizetype open = xml.indexOf(kOpen);
+    const qsizetype from = open + kOpen.size();
+    const qsizetype to = open < 0 ? -1 : xml.indexOf(kClose, from);
+    if (to < 0)
+        return {};
     QByteArray out = xml;
     return out.replace(from, to - from, progressive.toLatin1());
 }

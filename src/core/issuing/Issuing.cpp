@@ -289,6 +289,8 @@ Issued issueOn(const ProgramFolder& folder, RecordFile& file, const IssueRequest
             throwFromErrno("batch journal", batchjournal::pathIn(folder.dir()));
         // Written under its own name, which the journal holds: a kill leaves no temporary file of it behind.
         const QByteArray xml = withProgressive(draft, progressive);
+        if (xml.isEmpty())
+            throw IssueRefused({kSchemaRefusedText});
         if (!journal.write(name, xml))
             throw OutputError(path, outputCause(errno));
         const IssuedInvoice line{r.invoice.number, r.invoice.date, r.buyer.name, name, r.entry, {}};
